@@ -1,0 +1,92 @@
+#include "disk/geometry.h"
+
+#include <charconv>
+
+namespace veldor {
+
+int32_t AbsoluteSector(const TDriveGeometry& g, uint16_t cylinder, uint8_t head, uint8_t sector) {
+  const int32_t spt = g.SectorsPerTrack;
+  const int32_t heads = int32_t{g.MaxHead} + 1;
+  return int32_t{cylinder} * spt * heads + int32_t{head} * spt + int32_t{sector} - 1;
+}
+
+int32_t LastDiskSector(const TDriveGeometry& g) {
+  return AbsoluteSector(g, g.MaxCylinder, g.MaxHead, g.SectorsPerTrack);
+}
+
+TChs SectorToChs(const TDriveGeometry& g, int32_t n) {
+  const int32_t spt = g.SectorsPerTrack;
+  const int32_t spc = spt * (int32_t{g.MaxHead} + 1);
+  const int32_t r = n % spc;
+  TChs chs;
+  chs.Cylinder = static_cast<uint16_t>(n / spc);
+  chs.Head = static_cast<uint8_t>(r / spt);
+  chs.Sector = static_cast<uint8_t>(r % spt + 1);
+  return chs;
+}
+
+TPackedCylinder PackCylinder(uint16_t cylinder, uint8_t sectorByte) {
+  TPackedCylinder p;
+  p.CylinderByte = static_cast<uint8_t>(cylinder & 0xFF);
+  p.SectorByte = static_cast<uint8_t>((sectorByte & 0x3F) + ((cylinder >> 2) & 0xC0));
+  return p;
+}
+
+TCylinderSector UnpackCylinder(uint8_t cylinderByte, uint8_t sectorByte) {
+  TCylinderSector cs;
+  cs.Sector = static_cast<uint8_t>(sectorByte & 0x3F);
+  cs.Cylinder = static_cast<uint16_t>(cylinderByte + (sectorByte & 0xC0) * 4);
+  return cs;
+}
+
+std::string GeometryProblem(const TGeometryCounts& c) {
+  if (c.Cylinders == 0) return "the geometry has 0 cylinders";
+  if (c.Heads == 0) return "the geometry has 0 heads";
+  if (c.Sectors == 0) return "the geometry has 0 sectors per track";
+  if (c.Cylinders > kMaxCylinders)
+    return "the geometry has " + std::to_string(c.Cylinders) +
+           " cylinders; a BIOS address reaches at most 1024";
+  if (c.Heads > kMaxHeads)
+    return "the geometry has " + std::to_string(c.Heads) +
+           " heads; a BIOS address reaches at most 256";
+  if (c.Sectors > kMaxSectorsPerTrack)
+    return "the geometry has " + std::to_string(c.Sectors) +
+           " sectors per track; a BIOS address reaches at most 63";
+  return {};
+}
+
+TDriveGeometry GeometryFromCounts(const TGeometryCounts& c) {
+  TDriveGeometry g;
+  g.MaxCylinder = static_cast<uint16_t>(c.Cylinders - 1);
+  g.MaxHead = static_cast<uint8_t>(c.Heads - 1);
+  g.SectorsPerTrack = static_cast<uint8_t>(c.Sectors);
+  return g;
+}
+
+TGeometryCounts CountsFromGeometry(const TDriveGeometry& g) {
+  return {uint32_t{g.MaxCylinder} + 1, uint32_t{g.MaxHead} + 1, g.SectorsPerTrack};
+}
+
+std::optional<TGeometryCounts> ParseGeometryText(std::string_view text, std::string& error) {
+  uint32_t values[3] = {0, 0, 0};
+  std::string_view rest = text;
+  for (int i = 0; i < 3; ++i) {
+    const size_t comma = i < 2 ? rest.find(',') : std::string_view::npos;
+    if (i < 2 && comma == std::string_view::npos) {
+      error = "the geometry '" + std::string(text) + "' is not of the form C,H,S";
+      return std::nullopt;
+    }
+    const std::string_view field = rest.substr(0, comma);
+    const char* end = field.data() + field.size();
+    auto [ptr, ec] = std::from_chars(field.data(), end, values[i]);
+    if (field.empty() || ec != std::errc() || ptr != end) {
+      error = "the geometry '" + std::string(text) +
+              "' is not of the form C,H,S with three decimal counts";
+      return std::nullopt;
+    }
+    if (i < 2) rest = rest.substr(comma + 1);
+  }
+  return TGeometryCounts{values[0], values[1], values[2]};
+}
+
+}  // namespace veldor

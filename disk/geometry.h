@@ -1,0 +1,83 @@
+// Drive geometry and the conversions between cylinder/head/sector addresses and absolute
+// sector numbers.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace veldor {
+
+// Highest cylinder, highest head and sectors per track of the drive, as INT 13h function 08h
+// reports them. Filled once at start and never changed.
+struct TDriveGeometry {
+  uint16_t MaxCylinder = 0;
+  uint8_t MaxHead = 0;
+  uint8_t SectorsPerTrack = 0;
+
+  friend bool operator==(const TDriveGeometry&, const TDriveGeometry&) = default;
+};
+
+// Counts as a user gives them: cylinders, heads, sectors per track (QEMU's cyls/heads/secs).
+struct TGeometryCounts {
+  uint32_t Cylinders = 0;
+  uint32_t Heads = 0;
+  uint32_t Sectors = 0;
+
+  friend bool operator==(const TGeometryCounts&, const TGeometryCounts&) = default;
+};
+
+struct TChs {
+  uint16_t Cylinder = 0;
+  uint8_t Head = 0;
+  uint8_t Sector = 0;
+
+  friend bool operator==(const TChs&, const TChs&) = default;
+};
+
+// The packed cylinder/sector pair of BIOS registers CH/CL and entry bytes 3/2 and 7/6.
+struct TPackedCylinder {
+  uint8_t CylinderByte = 0;
+  uint8_t SectorByte = 0;
+
+  friend bool operator==(const TPackedCylinder&, const TPackedCylinder&) = default;
+};
+
+struct TCylinderSector {
+  uint16_t Cylinder = 0;
+  uint8_t Sector = 0;
+
+  friend bool operator==(const TCylinderSector&, const TCylinderSector&) = default;
+};
+
+inline constexpr uint32_t kMaxCylinders = 1024;
+inline constexpr uint32_t kMaxHeads = 256;
+inline constexpr uint32_t kMaxSectorsPerTrack = 63;
+
+// Sector, head and cylinder counted from 0 in that order; signed 32-bit.
+int32_t AbsoluteSector(const TDriveGeometry& g, uint16_t cylinder, uint8_t head, uint8_t sector);
+
+// The last sector of the disk: AbsoluteSector of the highest cylinder, head and sector.
+int32_t LastDiskSector(const TDriveGeometry& g);
+
+// The inverse of AbsoluteSector; the cylinder is kept in 16 bits and not limited here.
+TChs SectorToChs(const TDriveGeometry& g, int32_t n);
+
+// Cylinder bits 8-9 go to bits 6-7 of the sector byte; higher cylinder bits are lost.
+TPackedCylinder PackCylinder(uint16_t cylinder, uint8_t sectorByte);
+TCylinderSector UnpackCylinder(uint8_t cylinderByte, uint8_t sectorByte);
+
+// Empty when the counts describe a geometry the conversions can work with, else a sentence
+// saying what is wrong with them.
+std::string GeometryProblem(const TGeometryCounts& counts);
+
+// Counts to the highest-number form. Only for counts that GeometryProblem accepts.
+TDriveGeometry GeometryFromCounts(const TGeometryCounts& counts);
+TGeometryCounts CountsFromGeometry(const TDriveGeometry& g);
+
+// Parses "C,H,S" (three decimal counts). Sets error and returns nothing on bad text; the
+// counts themselves are checked by GeometryProblem.
+std::optional<TGeometryCounts> ParseGeometryText(std::string_view text, std::string& error);
+
+}  // namespace veldor

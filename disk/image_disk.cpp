@@ -1,0 +1,196 @@
+#include "disk/image_disk.h"
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "disk/geometry_guess.h"
+
+namespace veldor {
+namespace {
+
+std::string Reason(const std::string& path, const char* what) {
+  return path + ": " + what + ": " + std::strerror(errno);
+}
+
+// Reads exactly size bytes at offset; false on an error or a short read.
+bool ReadFully(int fd, uint8_t* data, size_t size, uint64_t offset) {
+  while (size > 0) {
+    const ssize_t n = pread(fd, data, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+    offset += static_cast<uint64_t>(n);
+  }
+  return true;
+}
+
+bool WriteFully(int fd, const uint8_t* data, size_t size, uint64_t offset) {
+  while (size > 0) {
+    const ssize_t n = pwrite(fd, data, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+    offset += static_cast<uint64_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<ImageDisk> ImageDisk::Open(const std::string& path,
+                                           const std::optional<TGeometryCounts>& geometry,
+                                           std::string& error) {
+  bool readOnly = false;
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    readOnly = true;
+  }
+  if (fd < 0) {
+    error = Reason(path, "cannot open the disk");
+    return nullptr;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0) {
+    error = Reason(path, "cannot examine the disk");
+    ::close(fd);
+    return nullptr;
+  }
+  uint64_t size = 0;
+  bool block = false;
+  if (S_ISBLK(st.st_mode)) {
+    block = true;
+    if (ioctl(fd, BLKGETSIZE64, &size) != 0) {
+      error = Reason(path, "cannot read the size of the block device");
+      ::close(fd);
+      return nullptr;
+    }
+  } else if (S_ISREG(st.st_mode)) {
+    size = static_cast<uint64_t>(st.st_size);
+  } else {
+    error = path + ": not a disk image file or a block device";
+    ::close(fd);
+    return nullptr;
+  }
+  if (size == 0) {
+    error = path + ": the disk is empty";
+    ::close(fd);
+    return nullptr;
+  }
+  if (size % kSectorSize != 0) {
+    error = path + ": the size (" + std::to_string(size) + " bytes) is not a multiple of 512 bytes";
+    ::close(fd);
+    return nullptr;
+  }
+  std::unique_ptr<ImageDisk> disk(new ImageDisk(fd, path, readOnly, block, size));
+
+  TGeometryCounts counts;
+  if (geometry) {
+    counts = *geometry;
+  } else {
+    std::array<uint8_t, kSectorSize> sector1{};
+    if (!ReadFully(fd, sector1.data(), sector1.size(), 0)) {
+      error = Reason(path, "cannot read sector 1");
+      return nullptr;
+    }
+    counts = GuessGeometry(size / kSectorSize, sector1);
+  }
+  const std::string problem = GeometryProblem(counts);
+  if (!problem.empty()) {
+    error = path + ": " + problem +
+            (geometry ? "" : " (guessed from the size; give one with --geometry C,H,S)");
+    return nullptr;
+  }
+  disk->geometry_ = GeometryFromCounts(counts);
+  return disk;
+}
+
+ImageDisk::ImageDisk(int fd, std::string path, bool readOnly, bool blockDevice, uint64_t sizeBytes)
+    : fd_(fd),
+      path_(std::move(path)),
+      readOnly_(readOnly),
+      blockDevice_(blockDevice),
+      sizeBytes_(sizeBytes) {}
+
+ImageDisk::~ImageDisk() {
+  ::close(fd_);
+}
+
+TDriveParameters ImageDisk::GetDriveParameters(uint8_t drive) {
+  TDriveParameters p;
+  if (drive != kFirstHardDisk) {
+    p.Status = kStatusBadCommand;
+    return p;
+  }
+  p.CH = static_cast<uint8_t>(geometry_.MaxCylinder & 0xFF);
+  p.CL = static_cast<uint8_t>((geometry_.SectorsPerTrack & 0x3F) |
+                              ((geometry_.MaxCylinder >> 2) & 0xC0));
+  p.DH = geometry_.MaxHead;
+  return p;
+}
+
+std::optional<uint64_t> ImageDisk::Locate(uint8_t drive, uint8_t head, uint8_t cylinderByte,
+                                          uint8_t sectorByte, uint8_t count, size_t bufferSize,
+                                          uint8_t& status) const {
+  status = kStatusBadCommand;
+  if (drive != kFirstHardDisk || count == 0 || bufferSize < size_t{count} * kSectorSize)
+    return std::nullopt;
+  status = kStatusSectorNotFound;
+  const TCylinderSector cs = UnpackCylinder(cylinderByte, sectorByte);
+  if (cs.Sector == 0 || cs.Sector > geometry_.SectorsPerTrack || head > geometry_.MaxHead ||
+      cs.Cylinder > geometry_.MaxCylinder)
+    return std::nullopt;
+  const uint64_t first =
+      static_cast<uint64_t>(AbsoluteSector(geometry_, cs.Cylinder, head, cs.Sector));
+  const uint64_t offset = first * kSectorSize;
+  if (offset + uint64_t{count} * kSectorSize > sizeBytes_) return std::nullopt;
+  status = kStatusOk;
+  return offset;
+}
+
+uint8_t ImageDisk::ReadAttempt(uint8_t drive, uint8_t head, uint8_t cylinderByte,
+                               uint8_t sectorByte, uint8_t count, std::span<uint8_t> buffer) {
+  uint8_t status = kStatusOk;
+  const auto offset = Locate(drive, head, cylinderByte, sectorByte, count, buffer.size(), status);
+  if (!offset) return status;
+  // Read aside first so that a partial read never reaches the caller's buffer.
+  std::vector<uint8_t> data(size_t{count} * kSectorSize);
+  if (!ReadFully(fd_, data.data(), data.size(), *offset)) return kStatusControllerFailure;
+  std::memcpy(buffer.data(), data.data(), data.size());
+  return kStatusOk;
+}
+
+uint8_t ImageDisk::WriteAttempt(uint8_t drive, uint8_t head, uint8_t cylinderByte,
+                                uint8_t sectorByte, uint8_t count,
+                                std::span<const uint8_t> buffer) {
+  uint8_t status = kStatusOk;
+  const auto offset = Locate(drive, head, cylinderByte, sectorByte, count, buffer.size(), status);
+  if (!offset) return status;
+  if (readOnly_) return kStatusWriteProtected;
+  if (!WriteFully(fd_, buffer.data(), size_t{count} * kSectorSize, *offset))
+    return kStatusControllerFailure;
+  // The write only counts once it is on the medium.
+  if (fdatasync(fd_) != 0) return kStatusControllerFailure;
+  return kStatusOk;
+}
+
+std::string ImageDisk::RefreshKernelTable() {
+  if (!blockDevice_) return {};
+  if (ioctl(fd_, BLKRRPART) == 0) return {};
+  const int err = errno;
+  if (err == EINVAL) return {};  // a device without partitions, such as a partition itself
+  return std::string("the kernel could not reread the partition table of ") + path_ + " (" +
+         std::strerror(err) + "); it takes effect after a reboot";
+}
+
+}  // namespace veldor

@@ -1,0 +1,62 @@
+#include "disk/sector_disk.h"
+
+#include <cstdio>
+
+namespace veldor {
+
+TDriveGeometry ReadDriveGeometry(TSectorDisk& disk, uint8_t drive) {
+  const TDriveParameters p = disk.GetDriveParameters(drive);
+  TDriveGeometry g;
+  g.MaxHead = p.DH;
+  g.SectorsPerTrack = static_cast<uint8_t>(p.CL & 0x3F);
+  g.MaxCylinder = static_cast<uint16_t>(p.CH + (p.CL & 0xC0) * 4);
+  return g;
+}
+
+uint8_t ReadSectors(TSectorDisk& disk, uint8_t drive, uint8_t head, uint8_t cylinderByte,
+                    uint8_t sectorByte, uint8_t count, std::span<uint8_t> buffer) {
+  uint8_t status = kStatusOk;
+  for (int attempt = 0; attempt < kTransferAttempts; ++attempt) {
+    status = disk.ReadAttempt(drive, head, cylinderByte, sectorByte, count, buffer);
+    if (status == kStatusOk) break;
+  }
+  return status;
+}
+
+uint8_t WriteSectors(TSectorDisk& disk, uint8_t drive, uint8_t head, uint8_t cylinderByte,
+                     uint8_t sectorByte, uint8_t count, std::span<const uint8_t> buffer) {
+  uint8_t status = kStatusOk;
+  for (int attempt = 0; attempt < kTransferAttempts; ++attempt) {
+    status = disk.WriteAttempt(drive, head, cylinderByte, sectorByte, count, buffer);
+    if (status == kStatusOk) break;
+  }
+  return status;
+}
+
+std::string DiskStatusText(uint8_t status) {
+  const char* meaning = "error";
+  switch (status) {
+    case kStatusOk:
+      meaning = "no error";
+      break;
+    case kStatusBadCommand:
+      meaning = "bad command";
+      break;
+    case kStatusWriteProtected:
+      meaning = "write-protected";
+      break;
+    case kStatusSectorNotFound:
+      meaning = "sector not found";
+      break;
+    case kStatusControllerFailure:
+      meaning = "controller failure";
+      break;
+    default:
+      break;
+  }
+  char code[8];
+  std::snprintf(code, sizeof code, "%02Xh", status);
+  return std::string(code) + " (" + meaning + ")";
+}
+
+}  // namespace veldor

@@ -1,0 +1,65 @@
+// The disk as the BIOS disk services present it: the drive parameters and single transfer
+// attempts addressed by cylinder/head/sector, each answering with a BIOS status byte. The retry
+// loop lives above the backend, in ReadSectors and WriteSectors, so that a test backend can count
+// attempts and inject faults.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "disk/geometry.h"
+
+namespace veldor {
+
+inline constexpr uint8_t kFirstHardDisk = 0x80;
+inline constexpr size_t kSectorSize = 512;
+
+// BIOS disk status codes used by the backends.
+inline constexpr uint8_t kStatusOk = 0x00;
+inline constexpr uint8_t kStatusBadCommand = 0x01;
+inline constexpr uint8_t kStatusWriteProtected = 0x03;
+inline constexpr uint8_t kStatusSectorNotFound = 0x04;
+inline constexpr uint8_t kStatusControllerFailure = 0x20;
+
+// Registers returned by INT 13h function 08h.
+struct TDriveParameters {
+  uint8_t Status = 0;  // AH
+  uint8_t CH = 0;
+  uint8_t CL = 0;
+  uint8_t DH = 0;
+};
+
+class TSectorDisk {
+ public:
+  virtual ~TSectorDisk() = default;
+
+  // INT 13h function 08h.
+  virtual TDriveParameters GetDriveParameters(uint8_t drive) = 0;
+
+  // One attempt of INT 13h function 02h / 03h. The buffer holds count * 512 bytes. A failed
+  // read may leave anything in the buffer, as the BIOS does.
+  virtual uint8_t ReadAttempt(uint8_t drive, uint8_t head, uint8_t cylinderByte, uint8_t sectorByte,
+                              uint8_t count, std::span<uint8_t> buffer) = 0;
+  virtual uint8_t WriteAttempt(uint8_t drive, uint8_t head, uint8_t cylinderByte,
+                               uint8_t sectorByte, uint8_t count,
+                               std::span<const uint8_t> buffer) = 0;
+};
+
+// Fills the geometry from function 08h: MaxHead = DH, SectorsPerTrack = CL & 3Fh,
+// MaxCylinder = CH + (CL & C0h) * 4. The status is not examined, as the BIOS callers never did;
+// callers that need a usable geometry check it with GeometryProblem.
+TDriveGeometry ReadDriveGeometry(TSectorDisk& disk, uint8_t drive);
+
+// Up to five attempts; the result is the status of the last one (0 on success).
+uint8_t ReadSectors(TSectorDisk& disk, uint8_t drive, uint8_t head, uint8_t cylinderByte,
+                    uint8_t sectorByte, uint8_t count, std::span<uint8_t> buffer);
+uint8_t WriteSectors(TSectorDisk& disk, uint8_t drive, uint8_t head, uint8_t cylinderByte,
+                     uint8_t sectorByte, uint8_t count, std::span<const uint8_t> buffer);
+
+inline constexpr int kTransferAttempts = 5;
+
+// "04h (sector not found)" and the like, for messages.
+std::string DiskStatusText(uint8_t status);
+
+}  // namespace veldor

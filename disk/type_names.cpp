@@ -1,0 +1,87 @@
+#include "disk/type_names.h"
+
+#include <array>
+
+namespace veldor {
+namespace {
+
+constexpr std::array<uint8_t, kTypeListSize> kTypeList = {0x01, 0x02, 0x04, 0x06, 0x07, 0x08, 0x16,
+                                                          0x63, 0x64, 0x65, 0x75, 0x82, 0xDB, 0xFF};
+
+}  // namespace
+
+std::string TypeName(uint8_t type) {
+  switch (type) {
+    case 0x00:
+      return " unused";
+    case 0x01:
+      return " FAT 12";
+    case 0x02:
+      return " XENIX";
+    case 0x04:
+      return " FAT 16";
+    case 0x05:
+      return " EXTENDED";
+    case 0x06:
+      return " BIGDOS";
+    case 0x07:
+      return " HPFS/NTFS";
+    case 0x08:
+      return " Split";
+    case 0x0A:
+      return " OS/2 BOOT-MANAGER";
+    case 0x16:
+      return " ?????";
+    case 0x63:
+      return " UNIXWARE";
+    case 0x64:
+      return " NETWARE286";
+    case 0x65:
+      return " NETWARE386";
+    case 0x75:
+      return " PCIX";
+    case 0x82:
+      return " SOLARIS";
+    case 0xDB:
+      return " CP/M";
+    case 0xFF:
+      return " DUMMY";
+    default:
+      return " UNKNOWN TYPE " + std::to_string(type);
+  }
+}
+
+int TypeListIndex(uint8_t type) {
+  for (int i = 0; i < kTypeListSize - 1; ++i)
+    if (kTypeList[static_cast<size_t>(i)] == type) return i;
+  return kTypeListSize - 1;
+}
+
+uint8_t TypeAtListIndex(int index) {
+  if (index < 0 || index >= kTypeListSize) index = kTypeListSize - 1;
+  return kTypeList[static_cast<size_t>(index)];
+}
+
+std::string HexByte(uint8_t value) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  return {kDigits[value >> 4], kDigits[value & 0x0F]};
+}
+
+std::string TrimmedName(std::string_view field) {
+  size_t end = field.size();
+  while (end > 0 && field[end - 1] == ' ') --end;
+  return std::string(field.substr(0, end));
+}
+
+std::string RightAligned10(int64_t value) {
+  std::string digits = std::to_string(value);
+  if (digits.size() < 10) digits.insert(0, 10 - digits.size(), ' ');
+  return digits;
+}
+
+std::string SizeText(uint32_t sectorCount) {
+  // The count is taken as signed 32-bit, as the lists always showed it.
+  return RightAligned10(static_cast<int32_t>(sectorCount) / 2);
+}
+
+}  // namespace veldor

@@ -1,0 +1,33 @@
+// Partition type names, the type list of the edit dialog, and the small text helpers that the
+// list lines are made of.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace veldor {
+
+inline constexpr int kTypeListSize = 14;
+
+// Display name of a type code; every name begins with a blank.
+std::string TypeName(uint8_t type);
+
+// Position 0..13 in the edit dialog's type list; every code not in positions 0..12 gives 13.
+int TypeListIndex(uint8_t type);
+// The code at a position 0..13 (positions outside give the code of position 13).
+uint8_t TypeAtListIndex(int index);
+
+// Two upper-case hexadecimal digits.
+std::string HexByte(uint8_t value);
+
+// The 40-character name field without its trailing blanks; only 20h is removed.
+std::string TrimmedName(std::string_view field);
+
+// SectorCount div 2 (signed 32-bit), right-aligned in ten characters.
+std::string SizeText(uint32_t sectorCount);
+
+// A number right-aligned in ten characters (wider numbers take more).
+std::string RightAligned10(int64_t value);
+
+}  // namespace veldor

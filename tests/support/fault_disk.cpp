@@ -1,0 +1,85 @@
+#include "tests/support/fault_disk.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace veldor::testing {
+
+TFaultDisk::TFaultDisk(const TDriveGeometry& g, uint64_t sectors)
+    : geometry_(g), data_(sectors * kSectorSize, 0) {}
+
+TDriveParameters TFaultDisk::GetDriveParameters(uint8_t drive) {
+  TDriveParameters p;
+  if (drive != kFirstHardDisk) p.Status = kStatusBadCommand;
+  p.CH = static_cast<uint8_t>(geometry_.MaxCylinder & 0xFF);
+  p.CL = static_cast<uint8_t>((geometry_.SectorsPerTrack & 0x3F) |
+                              ((geometry_.MaxCylinder >> 2) & 0xC0));
+  p.DH = geometry_.MaxHead;
+  return p;
+}
+
+namespace {
+
+// Byte offset of a transfer inside data, or -1 when it does not fit.
+int64_t Offset(const TDriveGeometry& g, size_t dataSize, uint8_t head, uint8_t cylinderByte,
+               uint8_t sectorByte, uint8_t count) {
+  const TCylinderSector cs = UnpackCylinder(cylinderByte, sectorByte);
+  if (count == 0 || cs.Sector == 0 || cs.Sector > g.SectorsPerTrack || head > g.MaxHead) return -1;
+  const int64_t first = AbsoluteSector(g, cs.Cylinder, head, cs.Sector);
+  const int64_t offset = first * int64_t{kSectorSize};
+  if (offset + int64_t{count} * int64_t{kSectorSize} > static_cast<int64_t>(dataSize)) return -1;
+  return offset;
+}
+
+}  // namespace
+
+uint8_t TFaultDisk::ReadAttempt(uint8_t drive, uint8_t head, uint8_t cylinderByte,
+                                uint8_t sectorByte, uint8_t count, std::span<uint8_t> buffer) {
+  const TAttempt a{TOp::Read, drive, head, cylinderByte, sectorByte, count};
+  attempts_.push_back(a);
+  const int number = CountAttempts(TOp::Read);
+  const size_t bytes = std::min(buffer.size(), size_t{count} * kSectorSize);
+  if (const uint8_t s = rule_ ? rule_(a, number) : 0; s != 0) {
+    if (garbageSet_) std::fill_n(buffer.begin(), bytes, garbage_);
+    return s;
+  }
+  const int64_t offset = Offset(geometry_, data_.size(), head, cylinderByte, sectorByte, count);
+  if (offset < 0 || buffer.size() < size_t{count} * kSectorSize) return kStatusSectorNotFound;
+  std::memcpy(buffer.data(), data_.data() + offset, bytes);
+  return kStatusOk;
+}
+
+uint8_t TFaultDisk::WriteAttempt(uint8_t drive, uint8_t head, uint8_t cylinderByte,
+                                 uint8_t sectorByte, uint8_t count,
+                                 std::span<const uint8_t> buffer) {
+  const TAttempt a{TOp::Write, drive, head, cylinderByte, sectorByte, count};
+  attempts_.push_back(a);
+  const int number = CountAttempts(TOp::Write);
+  if (const uint8_t s = rule_ ? rule_(a, number) : 0; s != 0) return s;
+  const int64_t offset = Offset(geometry_, data_.size(), head, cylinderByte, sectorByte, count);
+  if (offset < 0 || buffer.size() < size_t{count} * kSectorSize) return kStatusSectorNotFound;
+  std::memcpy(data_.data() + offset, buffer.data(), size_t{count} * kSectorSize);
+  return kStatusOk;
+}
+
+void TFaultDisk::FailTrackZero(TOp op, uint8_t sectorByte, uint8_t status, int times) {
+  auto failed = std::make_shared<int>(0);
+  rule_ = [=](const TAttempt& a, int) -> uint8_t {
+    if (a.Op != op || a.Head != 0 || a.CylinderByte != 0 || a.SectorByte != sectorByte) return 0;
+    if (times != 0 && *failed >= times) return 0;
+    ++*failed;
+    return status;
+  };
+}
+
+std::span<uint8_t> TFaultDisk::Sector(uint64_t absolute) {
+  return {data_.data() + absolute * kSectorSize, kSectorSize};
+}
+
+int TFaultDisk::CountAttempts(TOp op) const {
+  return static_cast<int>(std::count_if(attempts_.begin(), attempts_.end(),
+                                        [op](const TAttempt& a) { return a.Op == op; }));
+}
+
+}  // namespace veldor::testing

@@ -1,0 +1,21 @@
+// The two templates that the build assembles from boot/ and compiles in as data.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "trackzero/manager_image.h"
+#include "trackzero/master_boot.h"
+
+namespace veldor {
+
+const TMasterBoot& MasterBootTemplate();
+const TManagerImage& ManagerTemplate();
+
+// The 32 bytes that stand directly in front of the 2048 template bytes in the program file,
+// by which the upgrade tool finds the template. They exist once in a program: in front of the
+// template itself.
+std::span<const uint8_t> ManagerTemplateMarker();
+inline constexpr size_t kManagerTemplateMarkerSize = 32;
+
+}  // namespace veldor

@@ -1,0 +1,75 @@
+// The operations on the two track-0 images: reading and writing them, the installed test, the
+// entry lines of the menu, adding and removing primary entries, composing fresh images from
+// the templates, and the three option bytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "disk/sector_disk.h"
+#include "trackzero/manager_image.h"
+#include "trackzero/master_boot.h"
+
+namespace veldor {
+
+struct TTrackZeroStatus {
+  uint8_t MasterBoot = kStatusOk;  // sector 1
+  uint8_t Manager = kStatusOk;     // sectors 2 to 5
+  bool ManagerAttempted = true;    // false when a write stopped after sector 1 failed
+
+  bool MasterBootOk() const { return MasterBoot == kStatusOk; }
+  bool ManagerOk() const { return ManagerAttempted && Manager == kStatusOk; }
+  bool Ok() const { return MasterBootOk() && ManagerOk(); }
+  // "sector 1: 04h (sector not found)" and the like; empty when everything went well.
+  std::string Describe() const;
+};
+
+// Sector 1 into the master boot image, then sectors 2 to 5 in one read into the manager image.
+// A failed read leaves in its image whatever the disk layer left there.
+TTrackZeroStatus ReadTrackZero(TSectorDisk& disk, TMasterBoot& mb, TManagerImage& mi);
+
+// Sector 1, then sectors 2 to 5 in one write. When sector 1 cannot be written the manager is
+// not written either, so a failure never leaves a new boot manager behind an old loader.
+TTrackZeroStatus WriteTrackZero(TSectorDisk& disk, const TMasterBoot& mb, const TManagerImage& mi);
+
+bool IsInstalled(const TManagerImage& mi);
+
+// Sets bit 7 of byte 0 (the drive) of every used primary-table slot 1..12.
+void MarkUsedEntries(TMasterBoot& mb);
+
+// N: the first record of 1..13 whose byte 5 is the bottom frame's CDh, minus one; 12 if none.
+int CountPrimaryEntries(const TManagerImage& mi);
+
+// Bytes 5 to 44 of record k without trailing blanks (code page 437 bytes).
+std::string GetEntryName(const TManagerImage& mi, int k);
+// Replaces bytes 5 to 44 of record k by the name (at most 40 bytes), padded with blanks.
+void SetEntryName(TManagerImage& mi, int k, std::string_view name);
+// Makes record k a whole entry line: frame, four blanks, the text (at most 40), blank, frame.
+void ComposeEntryLine(TManagerImage& mi, int k, std::string_view text);
+
+// Adds an entry behind the last used slot and its line before the bottom frame. The caller
+// has checked that fewer than 12 entries are used.
+void AppendPrimaryEntry(TMasterBoot& mb, TManagerImage& mi, const TPartitionEntry& e);
+// Removes slot k (1..N) and its line; the rest moves up by one.
+void RemovePrimaryEntry(TMasterBoot& mb, TManagerImage& mi, int k);
+
+// The master boot template with the current boot table (1BEh-1FDh) copied in.
+void ComposeMasterBoot(const TMasterBoot& current, TMasterBoot& fresh);
+// A fresh boot manager from its template, with one line per used slot of fresh's primary
+// table, named by type. Bytes 616h onward keep what the image held.
+void ComposeManagerImage(const TMasterBoot& fresh, TManagerImage& mi);
+
+// The autoboot time in seconds 1..99, stored as packed BCD.
+int GetAutobootTime(const TManagerImage& mi);
+void SetAutobootTime(TManagerImage& mi, int seconds);
+// The 0-based default entry.
+int GetDefaultEntry(const TManagerImage& mi);
+void SetDefaultEntry(TManagerImage& mi, int index);
+bool GetThruboot(const TManagerImage& mi);
+void SetThruboot(TManagerImage& mi, bool on);
+
+uint8_t EncodeBcd(int value);  // 0..99
+int DecodeBcd(uint8_t byte);
+
+}  // namespace veldor

@@ -1,0 +1,30 @@
+// Which commands are enabled. Views bind their buttons to commands and grey them through the
+// observer; behaviour code only enables and disables.
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <set>
+
+#include "app/commands.h"
+
+namespace veldor {
+
+class TCommandSet {
+ public:
+  // All commands start enabled, as the library starts.
+  bool IsEnabled(TCommand c) const { return disabled_.count(c) == 0; }
+  void EnableCommands(std::initializer_list<TCommand> cs);
+  void DisableCommands(std::initializer_list<TCommand> cs);
+  void Enable(TCommand c) { EnableCommands({c}); }
+  void Disable(TCommand c) { DisableCommands({c}); }
+
+  // Called after every change; views regrey their buttons there.
+  void SetObserver(std::function<void()> observer) { observer_ = std::move(observer); }
+
+ private:
+  std::set<TCommand> disabled_;
+  std::function<void()> observer_;
+};
+
+}  // namespace veldor

@@ -1,0 +1,24 @@
+#include "app/command_set.h"
+
+#include <gtest/gtest.h>
+
+namespace veldor {
+namespace {
+
+TEST(CommandSet, StartsEnabledAndTellsTheObserverOfEveryChange) {
+  TCommandSet set;
+  int changes = 0;
+  set.SetObserver([&] { ++changes; });
+  EXPECT_TRUE(set.IsEnabled(cmSave));
+  set.DisableCommands({cmSave, cmReload});
+  EXPECT_FALSE(set.IsEnabled(cmSave));
+  EXPECT_FALSE(set.IsEnabled(cmReload));
+  EXPECT_TRUE(set.IsEnabled(cmEdit));
+  set.Enable(cmSave);
+  EXPECT_TRUE(set.IsEnabled(cmSave));
+  EXPECT_FALSE(set.IsEnabled(cmReload));
+  EXPECT_EQ(changes, 2);
+}
+
+}  // namespace
+}  // namespace veldor

@@ -1,0 +1,403 @@
+; Boot manager.
+;
+; The loader reads sectors 2 to 5 of track 0 to 0000:0800 and jumps to the first byte with
+; DS = ES = SS = 0 and SP = 7C00h; the loader's copy of sector 1 stays at 0000:0600. This
+; program draws the framed menu of the primary partition table, counts the autoboot time down,
+; moves a marker over the entries and boots the chosen one: it copies the entry into boot-table
+; slot 2, writes sector 1 back and starts the entry's boot sector. A and B boot the floppy drives.
+;
+; The image is 2048 bytes with fixed rooms: program part 1 (000h-282h), the option bytes, the
+; screen lines and name records that the management program edits, and program part 2
+; (5E7h-615h). Every room is closed with `times`, so code that outgrows one fails to assemble.
+; Shifts by an immediate count, pusha and popa need an 80186.
+
+cpu 186
+bits 16
+org 0800h
+
+%ifdef MAPFILE
+[map symbols MAPFILE]
+%endif
+
+MBR_COPY          equ 0600h             ; the loader's copy of sector 1
+PRIMARY_TABLE     equ MBR_COPY + 0EEh   ; primary-table slot k at 06EEh + 16(k-1)
+LAST_SELECTION    equ MBR_COPY + 1CEh   ; boot-table slot 2
+BOOT_BUFFER       equ 7C00h
+BOOT_SIGNATURE    equ 7DFEh
+ATTEMPTS          equ 5
+HARD_DISK         equ 80h
+
+RECORD_SIZE       equ 48
+MENU_COLUMN       equ 16
+MARKER_COLUMN     equ 18
+FIRST_ENTRY_ROW   equ 5
+COUNTDOWN_ROW     equ 3
+COUNTDOWN_COLUMN  equ MENU_COLUMN + 31
+ERROR_ROW         equ 11
+ERROR_COLUMN      equ 15
+STEP_TICKS        equ 19                ; one countdown step, about 1.04 seconds
+; Four fixed lines, the separator, at most twelve entries and the bottom frame. Drawing stops
+; there even without an end mark, so the entry count can never reach past slot 12.
+MAX_LINES         equ 4 + 1 + 12 + 1
+LINES_BESIDE_ENTRIES equ 6
+
+SCAN_UP           equ 48h
+SCAN_DOWN         equ 50h
+SCAN_ENTER        equ 1Ch
+SCAN_A            equ 1Eh
+SCAN_B            equ 30h
+
+; Fails the assembly unless the next byte lies exactly at image offset %1.
+%macro assert_at 1
+%%here:
+        times (%%here - $$) - (%1) db 0
+        times (%1) - (%%here - $$) db 0
+%endmacro
+
+; ===================================================================== program part 1 (000h)
+part1_start:
+start:
+        mov     ax, 3                   ; B8h 03h 00h: the installed test looks for this
+        ; Start is also the restart after an error screen, so set up a clean stack each time.
+        cli
+        xor     cx, cx
+        mov     ss, cx
+        mov     sp, BOOT_BUFFER
+        mov     ds, cx
+        mov     es, cx
+        sti
+        cld
+        int     10h                     ; mode 3, clears the screen
+
+        mov     al, [autoboot_time]
+        mov     [countdown], al
+
+        ; Draw the screen lines one per row until the first empty record.
+        mov     si, fixed_lines
+        xor     dx, dx
+.draw_line:
+        cmp     byte [si], 0
+        je      .lines_drawn
+        cmp     dh, MAX_LINES
+        je      .lines_drawn
+        mov     dl, MENU_COLUMN
+        call    print_at
+        add     si, RECORD_SIZE
+        inc     dh
+        jmp     short .draw_line
+.lines_drawn:
+        sub     dh, LINES_BESIDE_ENTRIES + 1
+        mov     [highest_index], dh     ; entries - 1; negative when there are none
+
+        ; Thruboot: a single entry is booted at once when the flag is on.
+        test    dh, dh
+        jnz     .menu_setup
+        cmp     byte [thruboot], 01h
+        jne     .menu_setup
+        mov     byte [selection], 0
+        jmp     boot_selected
+
+.menu_setup:
+        mov     ah, 00h
+        int     1Ah
+        mov     [tick_reference], dx
+        ; The marker must stand on an existing entry: a default at or beyond the last entry
+        ; starts on entry 0.
+        mov     al, [default_entry]
+        mov     ah, [highest_index]
+        test    ah, ah
+        js      .first_entry
+        cmp     al, ah
+        jbe     .selection_set
+.first_entry:
+        xor     al, al
+.selection_set:
+        mov     [selection], al
+
+menu:
+        mov     si, marker
+        call    print_at_marker
+poll:
+        mov     ah, 01h
+        int     16h
+        jnz     key
+        mov     ah, 00h
+        int     1Ah
+        mov     ax, dx
+        sub     ax, [tick_reference]
+        cmp     ax, STEP_TICKS - 1
+        jle     poll
+        ; Zero is only ever left standing when there was nothing to boot.
+        mov     al, [countdown]
+        test    al, al
+        jz      poll
+        mov     [tick_reference], dx
+        ; Packed BCD decrement: a low digit that underflows to Fh becomes 9.
+        dec     al
+        mov     ah, al
+        and     ah, 0Fh
+        cmp     ah, 0Fh
+        jne     .decremented
+        sub     al, 0Fh - 9
+.decremented:
+        mov     [countdown], al
+        test    al, al
+        jnz     .show_countdown
+        call    boot_selected           ; returns only when there is no entry
+        mov     al, [countdown]
+.show_countdown:
+        mov     ah, al
+        shr     ah, 4
+        and     al, 0Fh
+        add     ax, '00'
+        cmp     ah, '0'
+        jne     .high_digit
+        mov     ah, ' '
+.high_digit:
+        mov     [countdown_digits], ah
+        mov     [countdown_digits + 1], al
+        mov     si, countdown_digits
+        mov     dx, (COUNTDOWN_ROW << 8) | COUNTDOWN_COLUMN
+        call    print_at
+        jmp     short poll
+
+key:
+        mov     ah, 00h
+        int     16h
+        push    ax
+        mov     si, eraser
+        call    print_at_marker
+        pop     ax
+        ; Without entries only A and B do anything.
+        cmp     byte [highest_index], 0
+        jl      .other
+        mov     al, [selection]
+        cmp     ah, SCAN_UP
+        je      .up
+        cmp     ah, SCAN_DOWN
+        je      .down
+        cmp     ah, SCAN_ENTER
+        jne     .other
+        call    boot_selected           ; does not come back while there are entries
+        jmp     menu
+.other:
+        jmp     other_keys
+.up:
+        dec     al
+        jns     .select
+        mov     al, [highest_index]
+        jmp     short .select
+.down:
+        inc     al
+        cmp     al, [highest_index]
+        jle     .select
+        xor     al, al
+.select:
+        mov     [selection], al
+        jmp     menu
+
+; Prints the string at SI over the marker columns of the selected entry's row; nothing when the
+; list is empty, so neither marker nor eraser ever touches a frame.
+print_at_marker:
+        cmp     byte [highest_index], 0
+        jl      print_at.return
+        mov     dh, [selection]
+        add     dh, FIRST_ENTRY_ROW
+        mov     dl, MARKER_COLUMN
+        ; falls through
+
+; Prints the 00h-ended string at SI from row DH, column DL with the teletype service, which
+; keeps the attribute that the mode change left in each cell. Keeps all registers.
+print_at:
+        pusha
+        mov     ah, 02h
+        xor     bx, bx
+        int     10h
+.next_char:
+        lodsb
+        test    al, al
+        jz      .done
+        mov     ah, 0Eh
+        xor     bx, bx
+        int     10h
+        jmp     short .next_char
+.done:
+        popa
+.return:
+        ret
+
+; Boots the entry under the marker. Returns only when the list is empty; every other path ends
+; in the started boot sector or in an error screen.
+boot_selected:
+        cmp     byte [highest_index], 0
+        jl      print_at.return
+        mov     al, [selection]
+        xor     ah, ah
+        shl     ax, 4
+        add     ax, PRIMARY_TABLE
+        mov     si, ax
+        mov     di, LAST_SELECTION
+        mov     cx, 8
+        rep movsw
+        mov     ax, 0301h               ; write sector 1 back with the last selection
+        mov     bx, MBR_COPY
+        mov     cx, 0001h
+        mov     dx, HARD_DISK
+        call    disk_io
+        jc      .write_failed
+        mov     dx, [LAST_SELECTION]    ; DL drive, DH head
+        mov     cx, [LAST_SELECTION + 2] ; CL sector + cylinder bits 8-9, CH cylinder bits 0-7
+        call    read_boot_sector
+        jmp     short start_boot_sector
+.write_failed:
+        mov     si, msg_disk_problem
+        jmp     short error_screen
+
+; Reads one sector at CX, DX to 0000:7C00. A read that fails five times is not reported: the
+; signature test decides on whatever the buffer holds.
+read_boot_sector:
+        mov     ax, 0201h
+        mov     bx, BOOT_BUFFER
+        ; falls through
+
+; One INT 13h transfer (AX, BX, CX, DX as for the call) with at most five attempts and a reset
+; of the same drive after each failure. Carry set when all five failed. Keeps all registers.
+disk_io:
+        mov     di, ATTEMPTS
+.attempt:
+        pusha
+        int     13h
+        popa
+        jnc     .done
+        pusha
+        mov     ah, 00h
+        int     13h
+        popa
+        dec     di
+        jnz     .attempt
+        stc
+.done:
+        ret
+
+; Starts the boot sector read from drive DL when it carries the 55h AAh signature.
+start_boot_sector:
+        push    dx
+        mov     ax, 3
+        int     10h
+        pop     dx
+        cmp     word [BOOT_SIGNATURE], 0AA55h
+        jne     .no_loader
+        mov     si, LAST_SELECTION
+        mov     sp, BOOT_BUFFER
+        jmp     0000h:BOOT_BUFFER
+.no_loader:
+        mov     si, msg_no_loader
+        ; falls through
+
+; Shows the message at SI and the key prompt, waits for a key and starts over.
+error_screen:
+        mov     ax, 3
+        int     10h
+        mov     dx, (ERROR_ROW << 8) | ERROR_COLUMN
+        call    print_at
+        mov     si, msg_press_key
+        inc     dh
+        call    print_at
+        mov     ah, 00h
+        int     16h
+        jmp     start
+
+marker:           db 0F0h, '>', 0
+eraser:           db '   ', 0
+msg_no_loader:    db " Bootstraploader des Betriebssystems nicht ladbar!", 0
+msg_disk_problem: db "  FD/HD-Probleme : Bootvorgang wurde abgebrochen!   ", 0
+msg_press_key:    db "             weiter -> Taste dr", 81h, "cken ", 0
+
+; Working variables; they change in memory only, never on disk.
+countdown:        db 0                  ; remaining seconds, packed BCD
+tick_reference:   dw 0                  ; low word of the tick count at the last step
+selection:        db 0                  ; entry under the marker, 0-based
+highest_index:    db 0                  ; entries - 1, signed
+countdown_digits: db '  ', 0
+part1_end:
+
+        times 283h - ($ - $$) db 0
+
+; ===================================================================== options (283h)
+        assert_at 283h
+autoboot_time:    db 60h                ; packed BCD seconds
+default_entry:    db 00h
+thruboot:         db 00h
+
+; ===================================================================== screen lines (286h)
+; Each line is a 48-byte record: 47 characters of code page 437 and a 00h.
+%define FRAME_TEXT_WIDTH 45
+
+%macro frame_line 3                     ; left, fill, right
+        db      %1
+        times   FRAME_TEXT_WIDTH db %2
+        db      %3, 0
+%endmacro
+
+%macro text_line 1                      ; the text is padded with spaces to 45 characters
+%%text:
+        db      0BAh, %1
+        times   FRAME_TEXT_WIDTH + 1 - ($ - %%text) db ' '
+        db      0BAh, 0
+%endmacro
+
+%define AUTHOR_CREDIT "VELDOR-Team"
+%define SECOND_CREDIT "Freie Software"
+%strlen SECOND_CREDIT_LENGTH SECOND_CREDIT
+
+fixed_lines:
+        assert_at 286h
+        frame_line 0C9h, 0CDh, 0BBh
+        assert_at 2B6h
+        text_line {"  Lumbe-Boot-Manager V1.6 von ", AUTHOR_CREDIT}
+        assert_at 2E6h
+%assign SECOND_CREDIT_INDENT (FRAME_TEXT_WIDTH - SECOND_CREDIT_LENGTH) / 2
+second_credit:
+        db      0BAh
+        times   SECOND_CREDIT_INDENT db ' '
+        db      SECOND_CREDIT
+        times   FRAME_TEXT_WIDTH + 1 - ($ - second_credit) db ' '
+        db      0BAh, 0
+        assert_at 316h
+        text_line "     Autoboot des Systemes in    Sekunden    "
+
+; ===================================================================== name records (346h)
+        assert_at 346h
+        frame_line 0C7h, 0C4h, 0B6h     ; record 0: separator
+        frame_line 0C8h, 0CDh, 0BCh     ; record 1: bottom frame of a list without entries
+        db      0                       ; record 2: end mark
+        ; The rest of the records up to byte 0 of record 14 (5E6h) are zero.
+        times 5E7h - ($ - $$) db 0
+
+; ===================================================================== program part 2 (5E7h)
+        assert_at 5E7h
+part2_start:
+; Keys other than Up, Down and Enter (scan code in AH): A and B boot a floppy drive, the rest
+; are ignored.
+other_keys:
+        mov     dl, 0
+        cmp     ah, SCAN_A
+        je      boot_floppy
+        inc     dx
+        cmp     ah, SCAN_B
+        je      boot_floppy
+        jmp     menu
+
+; Boots sector 1 of floppy drive DL. Sector 1 of the hard disk is not written, so the last
+; selection stays as it is.
+boot_floppy:
+        xor     dh, dh
+        mov     cx, 0001h
+        call    read_boot_sector
+        jmp     start_boot_sector
+part2_end:
+
+        times 616h - ($ - $$) db 0
+
+; ===================================================================== unused (616h)
+        times 800h - ($ - $$) db 0

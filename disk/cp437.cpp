@@ -87,7 +87,7 @@ std::optional<std::string> Utf8ToCp437(std::string_view utf8) {
       continue;
     }
     bool found = false;
-    for (size_t k = 0x80; k < kTable.size(); ++k) {
+    for (size_t k = 0x7F; k < kTable.size(); ++k) {
       if (kTable[k] == cp) {
         out += static_cast<char>(k);
         found = true;

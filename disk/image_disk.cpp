@@ -49,10 +49,10 @@ bool WriteFully(int fd, const uint8_t* data, size_t size, uint64_t offset) {
 
 std::unique_ptr<ImageDisk> ImageDisk::Open(const std::string& path,
                                            const std::optional<TGeometryCounts>& geometry,
-                                           std::string& error) {
-  bool readOnly = false;
-  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+                                           std::string& error, TAccess access) {
+  bool readOnly = access == TAccess::ReadOnly;
+  int fd = ::open(path.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+  if (fd < 0 && !readOnly && (errno == EACCES || errno == EROFS || errno == EPERM)) {
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     readOnly = true;
   }

@@ -15,9 +15,12 @@ class ImageDisk final : public TSectorDisk {
  public:
   // Opens path read-write, or read-only when writing is not permitted. The geometry is the
   // given one, else guessed from the image. On failure returns nullptr and a one-line reason.
+  // ReadOnly never opens for writing at all.
+  enum class TAccess { ReadWriteIfPermitted, ReadOnly };
   static std::unique_ptr<ImageDisk> Open(const std::string& path,
                                          const std::optional<TGeometryCounts>& geometry,
-                                         std::string& error);
+                                         std::string& error,
+                                         TAccess access = TAccess::ReadWriteIfPermitted);
   ~ImageDisk() override;
   ImageDisk(const ImageDisk&) = delete;
   ImageDisk& operator=(const ImageDisk&) = delete;

@@ -1,0 +1,73 @@
+#include "disk/type_names.h"
+
+#include <gtest/gtest.h>
+
+namespace veldor {
+namespace {
+
+TEST(TypeName, NamesEveryKnownCodeAndTheRestByNumber) {
+  struct Case {
+    uint8_t code;
+    const char* name;
+  };
+  for (const Case& c : {Case{0x00, " unused"},
+                        Case{0x01, " FAT 12"},
+                        Case{0x02, " XENIX"},
+                        Case{0x04, " FAT 16"},
+                        Case{0x05, " EXTENDED"},
+                        Case{0x06, " BIGDOS"},
+                        Case{0x07, " HPFS/NTFS"},
+                        Case{0x08, " Split"},
+                        Case{0x0A, " OS/2 BOOT-MANAGER"},
+                        Case{0x16, " ?????"},
+                        Case{0x63, " UNIXWARE"},
+                        Case{0x64, " NETWARE286"},
+                        Case{0x65, " NETWARE386"},
+                        Case{0x75, " PCIX"},
+                        Case{0x82, " SOLARIS"},
+                        Case{0xDB, " CP/M"},
+                        Case{0xFF, " DUMMY"},
+                        Case{131, " UNKNOWN TYPE 131"},
+                        Case{3, " UNKNOWN TYPE 3"},
+                        Case{0xEE, " UNKNOWN TYPE 238"}}) {
+    EXPECT_EQ(TypeName(c.code), c.name) << int{c.code};
+  }
+}
+
+TEST(TypeList, MapsCodesToPositionsAndBack) {
+  const uint8_t codes[] = {0x01, 0x02, 0x04, 0x06, 0x07, 0x08, 0x16,
+                           0x63, 0x64, 0x65, 0x75, 0x82, 0xDB, 0xFF};
+  for (int i = 0; i < kTypeListSize; ++i) {
+    EXPECT_EQ(TypeAtListIndex(i), codes[i]);
+    EXPECT_EQ(TypeListIndex(codes[i]), i);
+  }
+  for (int other : {0x00, 0x05, 0x0A, 0x03, 0xEE})
+    EXPECT_EQ(TypeListIndex(static_cast<uint8_t>(other)), 13);
+}
+
+TEST(HexByte, GivesTwoUpperCaseDigits) {
+  EXPECT_EQ(HexByte(0x0A), "0A");
+  EXPECT_EQ(HexByte(255), "FF");
+  EXPECT_EQ(HexByte(0), "00");
+  EXPECT_EQ(HexByte(0xB7), "B7");
+}
+
+TEST(TrimmedName, RemovesOnlyTrailingBlanks) {
+  EXPECT_EQ(TrimmedName(std::string(40, ' ')), "");
+  const std::string full = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcd";
+  EXPECT_EQ(TrimmedName(full), full);
+  EXPECT_EQ(TrimmedName("DOS 6.22" + std::string(32, ' ')), "DOS 6.22");
+  EXPECT_EQ(TrimmedName(std::string("A\0 ", 3) + std::string(37, ' ')), std::string("A\0", 2));
+}
+
+TEST(SizeText, IsKilobytesRightAlignedInTen) {
+  EXPECT_EQ(SizeText(1), "         0");
+  EXPECT_EQ(SizeText(3), "         1");
+  EXPECT_EQ(SizeText(204800), "    102400");
+  EXPECT_EQ(SizeText(0xFFFFFFFF), "         0");    // -1 div 2 in signed arithmetic
+  EXPECT_EQ(SizeText(0x80000000u), "-1073741824");  // wider than ten takes more
+  EXPECT_EQ(RightAligned10(12345678901), "12345678901");
+}
+
+}  // namespace
+}  // namespace veldor

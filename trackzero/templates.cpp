@@ -34,4 +34,8 @@ std::span<const uint8_t> ManagerTemplateMarker() {
   return {kManagerTemplateBlock, kManagerTemplateMarkerSize};
 }
 
+std::span<const uint8_t> ManagerTemplateBlock() {
+  return {kManagerTemplateBlock, sizeof kManagerTemplateBlock};
+}
+
 }  // namespace veldor

@@ -16,6 +16,8 @@ const TManagerImage& ManagerTemplate();
 // by which the upgrade tool finds the template. They exist once in a program: in front of the
 // template itself.
 std::span<const uint8_t> ManagerTemplateMarker();
+// The marker and the template as they lie in the program file.
+std::span<const uint8_t> ManagerTemplateBlock();
 inline constexpr size_t kManagerTemplateMarkerSize = 32;
 
 }  // namespace veldor

@@ -1,0 +1,347 @@
+#include "trackzero/track_zero.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "disk/cp437.h"
+#include "disk/type_names.h"
+#include "tests/support/fault_disk.h"
+#include "trackzero/templates.h"
+
+namespace veldor {
+namespace {
+
+using testing::TFaultDisk;
+
+TPartitionEntry Entry(uint8_t type, uint32_t count, uint8_t drive = 0) {
+  TPartitionEntry e;
+  e.BootIndicator = drive;
+  e.SysType = type;
+  e.StartHead = 1;
+  e.StartSector = 1;
+  e.EndHead = 15;
+  e.EndSector = 63;
+  e.SectorCount = count;
+  return e;
+}
+
+// A master boot record with the given types in primary slots 1.. and its composed manager.
+void Installed(TMasterBoot& mb, TManagerImage& mi, std::initializer_list<uint8_t> types) {
+  ComposeMasterBoot(TMasterBoot{}, mb);
+  int k = 1;
+  for (uint8_t t : types) {
+    mb.SetPrimarySlot(k, Entry(t, 1000u * static_cast<uint32_t>(k)));
+    ++k;
+  }
+  ComposeManagerImage(mb, mi);
+}
+
+std::string Record(const TManagerImage& mi, int k) {
+  const auto r = mi.Record(k);
+  return std::string(reinterpret_cast<const char*>(r.data()), r.size());
+}
+
+std::string EntryLine(const std::string& text) {
+  std::string line = "\xBA    " + text;
+  line.resize(46, ' ');
+  return line + "\xBA" + std::string(1, '\0');
+}
+
+const std::string kBottomFrame = "\xC8" + std::string(45, '\xCD') + "\xBC" + std::string(1, '\0');
+
+bool SlotIsZero(const TMasterBoot& mb, int k) {
+  const auto s = mb.PrimarySlotBytes(k);
+  return std::all_of(s.begin(), s.end(), [](uint8_t b) { return b == 0; });
+}
+
+TEST(ReadTrackZero, ReadsSector1AndThenSectors2To5InOneRead) {
+  TFaultDisk disk({79, 15, 63}, 80 * 1008);
+  for (uint64_t s = 0; s < 5; ++s) std::fill_n(disk.Sector(s).begin(), 512, uint8_t(0x10 + s));
+  TMasterBoot mb;
+  TManagerImage mi;
+  const TTrackZeroStatus st = ReadTrackZero(disk, mb, mi);
+  EXPECT_TRUE(st.Ok());
+  EXPECT_EQ(mb.Bytes[0], 0x10);
+  EXPECT_EQ(mb.Bytes[511], 0x10);
+  EXPECT_EQ(mi.Bytes[0], 0x11);
+  EXPECT_EQ(mi.Bytes[2047], 0x14);
+  ASSERT_EQ(disk.Attempts().size(), 2u);
+  EXPECT_EQ(disk.Attempts()[0].SectorByte, 1);
+  EXPECT_EQ(disk.Attempts()[0].Count, 1);
+  EXPECT_EQ(disk.Attempts()[1].SectorByte, 2);
+  EXPECT_EQ(disk.Attempts()[1].Count, 4);
+}
+
+TEST(ReadTrackZero, ReportsEachFailedReadSeparately) {
+  TFaultDisk disk({79, 15, 63}, 80 * 1008);
+  disk.FailTrackZero(TFaultDisk::TOp::Read, 2, 0x20);
+  TMasterBoot mb;
+  TManagerImage mi;
+  TTrackZeroStatus st = ReadTrackZero(disk, mb, mi);
+  EXPECT_TRUE(st.MasterBootOk());
+  EXPECT_FALSE(st.ManagerOk());
+  EXPECT_EQ(st.Manager, 0x20);
+  EXPECT_EQ(disk.CountAttempts(TFaultDisk::TOp::Read), 1 + 5);
+  EXPECT_EQ(st.Describe(), "sectors 2 to 5: 20h (controller failure)");
+
+  disk.FailTrackZero(TFaultDisk::TOp::Read, 1, 0x04);
+  st = ReadTrackZero(disk, mb, mi);
+  EXPECT_FALSE(st.MasterBootOk());
+  EXPECT_TRUE(st.ManagerOk());
+  EXPECT_EQ(st.Describe(), "sector 1: 04h (sector not found)");
+}
+
+TEST(WriteTrackZero, WritesSector1ThenSectors2To5) {
+  TFaultDisk disk({79, 15, 63}, 80 * 1008);
+  TMasterBoot mb;
+  TManagerImage mi;
+  mb.Bytes.fill(0xAB);
+  mi.Bytes.fill(0xCD);
+  EXPECT_TRUE(WriteTrackZero(disk, mb, mi).Ok());
+  EXPECT_EQ(disk.Sector(0)[0], 0xAB);
+  EXPECT_EQ(disk.Sector(1)[0], 0xCD);
+  EXPECT_EQ(disk.Sector(4)[511], 0xCD);
+  EXPECT_EQ(disk.Sector(5)[0], 0x00);
+  ASSERT_EQ(disk.Attempts().size(), 2u);
+  EXPECT_EQ(disk.Attempts()[0].SectorByte, 1);
+  EXPECT_EQ(disk.Attempts()[1].Count, 4);
+}
+
+TEST(WriteTrackZero, StopsWhenSector1CannotBeWritten) {
+  TFaultDisk disk({79, 15, 63}, 80 * 1008);
+  disk.FailTrackZero(TFaultDisk::TOp::Write, 1, 0x03);
+  TMasterBoot mb;
+  TManagerImage mi;
+  mi.Bytes.fill(0xCD);
+  const TTrackZeroStatus st = WriteTrackZero(disk, mb, mi);
+  EXPECT_FALSE(st.Ok());
+  EXPECT_FALSE(st.ManagerAttempted);
+  EXPECT_EQ(disk.CountAttempts(TFaultDisk::TOp::Write), 5);
+  EXPECT_EQ(disk.Sector(1)[0], 0x00);
+  EXPECT_EQ(st.Describe(), "sector 1: 03h (write-protected), sectors 2 to 5 were not written");
+}
+
+TEST(WriteTrackZero, ReportsAFailedManagerWrite) {
+  TFaultDisk disk({79, 15, 63}, 80 * 1008);
+  disk.FailTrackZero(TFaultDisk::TOp::Write, 2, 0x20);
+  const TTrackZeroStatus st = WriteTrackZero(disk, TMasterBoot{}, TManagerImage{});
+  EXPECT_TRUE(st.MasterBootOk());
+  EXPECT_FALSE(st.ManagerOk());
+  EXPECT_FALSE(st.Ok());
+}
+
+TEST(IsInstalled, LooksAtTheFirstTwoBytesOnly) {
+  TManagerImage mi;
+  mi.Bytes.fill(0x5A);
+  mi.Bytes[0] = 0xB8;
+  mi.Bytes[1] = 0x03;
+  EXPECT_TRUE(IsInstalled(mi));
+  mi.Bytes[1] = 0x04;
+  EXPECT_FALSE(IsInstalled(mi));
+  EXPECT_FALSE(IsInstalled(TManagerImage{}));
+  EXPECT_TRUE(IsInstalled(ManagerTemplate()));
+}
+
+TEST(MarkUsedEntries, SetsTheDriveBitOfUsedSlotsOnly) {
+  TMasterBoot mb;
+  mb.SetPrimarySlot(1, Entry(0x06, 100, 0x00));
+  mb.SetPrimarySlot(2, Entry(0x01, 100, 0x05));
+  mb.SetPrimarySlot(12, Entry(0x04, 100, 0x00));
+  mb.PrimarySlotBytes(13)[4] = 0x06;  // slot 13 is never touched
+  mb.SetBootSlot(1, Entry(0x06, 100, 0x00));
+  MarkUsedEntries(mb);
+  EXPECT_EQ(mb.PrimarySlot(1).BootIndicator, 0x80);
+  EXPECT_EQ(mb.PrimarySlot(2).BootIndicator, 0x85);
+  EXPECT_EQ(mb.PrimarySlot(12).BootIndicator, 0x80);
+  for (int k = 3; k <= 11; ++k) EXPECT_TRUE(SlotIsZero(mb, k)) << k;
+  EXPECT_EQ(mb.PrimarySlotBytes(13)[0], 0x00);
+  EXPECT_EQ(mb.BootSlot(1).BootIndicator, 0x00);
+}
+
+TEST(ComposeMasterBoot, TakesTheTemplateAndTheCurrentBootTable) {
+  TMasterBoot current;
+  current.Bytes.fill(0x77);
+  current.SetBootSlot(1, Entry(0x06, 500));
+  TMasterBoot fresh;
+  ComposeMasterBoot(current, fresh);
+  const auto& t = MasterBootTemplate().Bytes;
+  EXPECT_TRUE(std::equal(t.begin(), t.begin() + 0x1BE, fresh.Bytes.begin()));
+  EXPECT_TRUE(std::equal(current.Bytes.begin() + 0x1BE, current.Bytes.begin() + 0x1FE,
+                         fresh.Bytes.begin() + 0x1BE));
+  EXPECT_EQ(fresh.Bytes[0x1FE], 0x55);
+  EXPECT_EQ(fresh.Bytes[0x1FF], 0xAA);
+}
+
+TEST(ComposeManagerImage, OneUsedSlot) {
+  TMasterBoot mb;
+  TManagerImage mi;
+  mi.Bytes.fill(0xEE);
+  Installed(mb, mi, {0x06});
+  EXPECT_EQ(Record(mi, 1), EntryLine(" BIGDOS"));
+  EXPECT_EQ(Record(mi, 2), kBottomFrame);
+  EXPECT_EQ(mi.Record(3)[0], 0x00);
+  EXPECT_EQ(CountPrimaryEntries(mi), 1);
+  EXPECT_EQ(mi.Bytes[0x616], 0xEE) << "bytes from 616h on are left as they were";
+  EXPECT_EQ(mi.Bytes[0x7FF], 0xEE);
+}
+
+TEST(ComposeManagerImage, TwelveUsedSlots) {
+  TMasterBoot mb;
+  TManagerImage mi;
+  Installed(mb, mi, {1, 2, 4, 6, 7, 8, 0x16, 0x63, 0x64, 0x65, 0x75, 0x82});
+  for (int k = 1; k <= 12; ++k)
+    EXPECT_EQ(Record(mi, k), EntryLine(TypeName(mb.PrimarySlot(k).SysType))) << k;
+  EXPECT_EQ(Record(mi, 13), kBottomFrame);
+  EXPECT_EQ(mi.Bytes[0x5E6], 0x00);
+  const auto& t = ManagerTemplate().Bytes;
+  EXPECT_TRUE(std::equal(t.begin() + 0x5E7, t.begin() + 0x616, mi.Bytes.begin() + 0x5E7));
+  EXPECT_EQ(CountPrimaryEntries(mi), 12);
+}
+
+TEST(ComposeManagerImage, ResetsTheOptionsAndStopsAtTheFirstFreeSlot) {
+  TMasterBoot mb;
+  TManagerImage mi;
+  Installed(mb, mi, {});
+  SetAutobootTime(mi, 5);
+  SetThruboot(mi, true);
+  mb.SetPrimarySlot(1, Entry(0x06, 10));
+  mb.SetPrimarySlot(3, Entry(0x04, 10));  // behind a free slot: not listed
+  ComposeManagerImage(mb, mi);
+  EXPECT_EQ(mi.Bytes[0x283], 0x60);
+  EXPECT_EQ(mi.Bytes[0x285], 0x00);
+  EXPECT_EQ(CountPrimaryEntries(mi), 1);
+  EXPECT_EQ(Record(mi, 2), kBottomFrame);
+}
+
+TEST(EntryNames, ComposeSetAndGet) {
+  TManagerImage mi = ManagerTemplate();
+  ComposeEntryLine(mi, 1, " BIGDOS");
+  EXPECT_EQ(Record(mi, 1), EntryLine(" BIGDOS"));
+  EXPECT_EQ(GetEntryName(mi, 1), " BIGDOS");
+
+  const std::string forty = "0123456789012345678901234567890123456789";
+  SetEntryName(mi, 1, forty + "EXTRA");
+  EXPECT_EQ(GetEntryName(mi, 1), forty);
+  EXPECT_EQ(mi.Record(1)[45], ' ');
+  EXPECT_EQ(mi.Record(1)[46], 0xBA);
+  EXPECT_EQ(mi.Record(1)[47], 0x00);
+
+  SetEntryName(mi, 1, "DOS 6.22");
+  EXPECT_EQ(Record(mi, 1), EntryLine("DOS 6.22"));
+
+  mi.Record(1)[0] = 0x11;  // SetEntryName leaves the frame bytes alone
+  SetEntryName(mi, 1, "X");
+  EXPECT_EQ(mi.Record(1)[0], 0x11);
+}
+
+TEST(CountPrimaryEntries, EndsAtANameThatBeginsWithTheFrameCharacter) {
+  TMasterBoot mb;
+  TManagerImage mi;
+  Installed(mb, mi, {6, 6, 6});
+  SetEntryName(mi, 2, *Utf8ToCp437("═ODD"));
+  EXPECT_EQ(CountPrimaryEntries(mi), 1);
+}
+
+TEST(CountPrimaryEntries, GivesTwelveWhenNoRecordIsTheBottomFrame) {
+  TManagerImage mi;
+  EXPECT_EQ(CountPrimaryEntries(mi), 12);
+}
+
+TEST(AppendPrimaryEntry, AddsBehindTheLastSlotAndMovesTheFrame) {
+  TMasterBoot mb;
+  TManagerImage mi;
+  Installed(mb, mi, {0x06});
+  AppendPrimaryEntry(mb, mi, Entry(0xFF, 2048));
+  EXPECT_EQ(mb.PrimarySlot(2), Entry(0xFF, 2048));
+  EXPECT_EQ(Record(mi, 2), EntryLine(" DUMMY"));
+  EXPECT_EQ(Record(mi, 3), kBottomFrame);
+  EXPECT_EQ(mi.Record(4)[0], 0x00);
+  EXPECT_EQ(CountPrimaryEntries(mi), 2);
+}
+
+TEST(AppendPrimaryEntry, FillsTheTwelfthSlot) {
+  TMasterBoot mb;
+  TManagerImage mi;
+  Installed(mb, mi, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+  AppendPrimaryEntry(mb, mi, Entry(0x04, 10));
+  EXPECT_EQ(CountPrimaryEntries(mi), 12);
+  EXPECT_EQ(Record(mi, 13), kBottomFrame);
+  EXPECT_EQ(mi.Bytes[0x5E6], 0x00);
+  const auto& t = ManagerTemplate().Bytes;
+  EXPECT_TRUE(std::equal(t.begin() + 0x5E7, t.begin() + 0x616, mi.Bytes.begin() + 0x5E7));
+}
+
+TEST(RemovePrimaryEntry, RemovingSlot1OfThreeMovesEverythingUp) {
+  TMasterBoot mb;
+  TManagerImage mi;
+  Installed(mb, mi, {0x01, 0x04, 0x06});
+  SetEntryName(mi, 2, "TWO");
+  SetEntryName(mi, 3, "THREE");
+  const TPartitionEntry two = mb.PrimarySlot(2), three = mb.PrimarySlot(3);
+  RemovePrimaryEntry(mb, mi, 1);
+  EXPECT_EQ(mb.PrimarySlot(1), two);
+  EXPECT_EQ(mb.PrimarySlot(2), three);
+  EXPECT_TRUE(SlotIsZero(mb, 3));
+  EXPECT_EQ(Record(mi, 1), EntryLine("TWO"));
+  EXPECT_EQ(Record(mi, 2), EntryLine("THREE"));
+  EXPECT_EQ(Record(mi, 3), kBottomFrame);
+  EXPECT_EQ(mi.Record(4)[0], 0x00);
+  EXPECT_EQ(CountPrimaryEntries(mi), 2);
+}
+
+TEST(RemovePrimaryEntry, RemovingTheOnlyEntryLeavesTheTemplateMenu) {
+  TMasterBoot mb;
+  TManagerImage mi;
+  Installed(mb, mi, {0x06});
+  RemovePrimaryEntry(mb, mi, 1);
+  EXPECT_TRUE(SlotIsZero(mb, 1));
+  EXPECT_EQ(Record(mi, 1), kBottomFrame);
+  EXPECT_EQ(mi.Record(2)[0], 0x00);
+  EXPECT_EQ(CountPrimaryEntries(mi), 0);
+}
+
+TEST(RemovePrimaryEntry, RemovingFromAFullTableNeverWritesRecord14) {
+  TMasterBoot mb;
+  TManagerImage mi;
+  Installed(mb, mi, {1, 2, 4, 6, 7, 8, 0x16, 0x63, 0x64, 0x65, 0x75, 0x82});
+  const std::string record14 = Record(mi, 14);
+  RemovePrimaryEntry(mb, mi, 12);
+  EXPECT_EQ(CountPrimaryEntries(mi), 11);
+  EXPECT_EQ(Record(mi, 12), kBottomFrame);
+  EXPECT_EQ(mi.Record(13)[0], 0x00);
+  EXPECT_EQ(Record(mi, 14), record14);
+  EXPECT_TRUE(SlotIsZero(mb, 12));
+}
+
+TEST(Options, AutobootIsPackedBcd) {
+  TManagerImage mi;
+  struct Case {
+    int seconds;
+    uint8_t byte;
+  };
+  for (const Case& c :
+       {Case{99, 0x99}, Case{10, 0x10}, Case{1, 0x01}, Case{60, 0x60}, Case{5, 0x05}}) {
+    SetAutobootTime(mi, c.seconds);
+    EXPECT_EQ(mi.Bytes[0x283], c.byte);
+    EXPECT_EQ(GetAutobootTime(mi), c.seconds);
+  }
+  EXPECT_EQ(DecodeBcd(0x45), 45);
+  EXPECT_EQ(EncodeBcd(37), 0x37);
+}
+
+TEST(Options, DefaultEntryAndThrubootHaveTheirBytes) {
+  TManagerImage mi;
+  SetDefaultEntry(mi, 3);
+  SetThruboot(mi, true);
+  EXPECT_EQ(mi.Bytes[0x284], 3);
+  EXPECT_EQ(mi.Bytes[0x285], 0x01);
+  EXPECT_EQ(GetDefaultEntry(mi), 3);
+  EXPECT_TRUE(GetThruboot(mi));
+  SetThruboot(mi, false);
+  EXPECT_EQ(mi.Bytes[0x285], 0x00);
+  EXPECT_FALSE(GetThruboot(mi));
+}
+
+}  // namespace
+}  // namespace veldor

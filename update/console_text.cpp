@@ -1,0 +1,89 @@
+#include "update/console_text.h"
+
+#include <cstdio>
+
+#include "disk/sector_disk.h"
+
+#ifndef VELDOR_VERSION
+#define VELDOR_VERSION "1.60"
+#endif
+
+namespace veldor {
+namespace {
+
+constexpr std::string_view kPathPlaceholder = "Pfad_der_installierten_VELDOR_Programmdatei";
+
+}  // namespace
+
+std::string Highlighted(std::string_view text, bool bold) {
+  if (!bold) return std::string(text);
+  return "\x1b[1m" + std::string(text) + "\x1b[0m";
+}
+
+void PrintUsage(std::ostream& out, bool bold) {
+  out << Highlighted(kUsageTitle, bold) << '\n'
+      << "Fehler beim Aufruf!\n"
+      << '\n'
+      << "Update " << kPathPlaceholder << '\n'
+      << '\n'
+      << "z.B.: UPDATE C:\\TOOLS\\VELDOR.EXE\n"
+      << "      UPDATE C:\\TOOLS\\VELDOR11.EXE\n"
+      << '\n';
+}
+
+void PrintHelp(std::ostream& out, bool bold) {
+  out << Highlighted(kUsageTitle, bold) << '\n'
+      << '\n'
+      << "Aufruf: update --disk DATENTRÄGER [--geometry Z,K,S] " << kPathPlaceholder << '\n'
+      << '\n'
+      << "Bringt einen Rechner mit einer älteren VELDOR-Version auf Version 1.60: markiert die\n"
+      << "belegten Einträge der Partitionstabelle in Sektor 1, ersetzt den Bootmanager in den\n"
+      << "Sektoren 2 bis 5 durch den neuen und behält dabei die Einträge, und ersetzt die alte\n"
+      << "Programmdatei durch \"Update.160\" aus dem aktuellen Verzeichnis, die danach\n"
+      << "\"VELDOR.EXE\" heißt.\n"
+      << '\n'
+      << "  --disk DATENTRÄGER   Abbilddatei oder Blockgerät der Festplatte (muss angegeben "
+         "werden)\n"
+      << "  --geometry Z,K,S     Zylinder, Köpfe und Sektoren je Spur; sonst geschätzt\n"
+      << "  --help               diese Hilfe\n"
+      << "  --version            die Version\n";
+}
+
+void PrintVersion(std::ostream& out) {
+  out << "update (VELDOR) " << VELDOR_VERSION << '\n';
+}
+
+void PrintSuccess(std::ostream& out) {
+  out << "Update erfolgreich beendet!\n"
+      << "Sie dürfen die alte VELDOR-Version nun nicht mehr benutzen,\n"
+      << "da Sie sonst den Bootmanager und die Partitionierung zerstören!\n"
+      << '\n';
+}
+
+std::string GermanDiskStatus(uint8_t status) {
+  const char* meaning = "Fehler";
+  switch (status) {
+    case kStatusOk:
+      meaning = "kein Fehler";
+      break;
+    case kStatusBadCommand:
+      meaning = "ungültiger Befehl";
+      break;
+    case kStatusWriteProtected:
+      meaning = "schreibgeschützt";
+      break;
+    case kStatusSectorNotFound:
+      meaning = "Sektor nicht gefunden";
+      break;
+    case kStatusControllerFailure:
+      meaning = "Fehler des Controllers";
+      break;
+    default:
+      break;
+  }
+  char code[8];
+  std::snprintf(code, sizeof code, "%02Xh", status);
+  return std::string("Status ") + code + ": " + meaning;
+}
+
+}  // namespace veldor

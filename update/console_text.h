@@ -1,0 +1,32 @@
+// The console texts of the upgrade tool: the usage and help texts, the fixed messages of a run,
+// and BIOS status codes in German words.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace veldor {
+
+inline constexpr std::string_view kUsageTitle = "VELDOR 1.0x -> 1.60 Update";
+inline constexpr std::string_view kOldVersionMissing =
+    "Konnte alte Version von VELDOR nicht finden";
+inline constexpr std::string_view kNewVersionMissing =
+    "Konnte Differrenzdatei UPDATE.160 nicht finden";
+
+// High intensity as the ANSI bold attribute, for terminals only.
+std::string Highlighted(std::string_view text, bool bold);
+
+// The text shown when the call does not have exactly one argument.
+void PrintUsage(std::ostream& out, bool bold);
+// --help: the title, the call with its options, what the tool does.
+void PrintHelp(std::ostream& out, bool bold);
+void PrintVersion(std::ostream& out);
+// The closing lines of a successful run.
+void PrintSuccess(std::ostream& out);
+
+// "Status 04h: Sektor nicht gefunden".
+std::string GermanDiskStatus(uint8_t status);
+
+}  // namespace veldor

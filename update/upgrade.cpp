@@ -1,0 +1,152 @@
+#include "update/upgrade.h"
+
+#include <cstring>
+
+#include "trackzero/templates.h"
+#include "update/console_text.h"
+#include "update/old_release.h"
+#include "update/template_search.h"
+
+namespace veldor {
+namespace {
+
+constexpr uint8_t kHead = 0;
+constexpr uint8_t kCylinderByte = 0;
+constexpr uint8_t kMasterBootSector = 1;
+constexpr uint8_t kManagerSector = 2;
+constexpr uint8_t kManagerSectors = 4;
+
+std::string Quoted(const std::string& path) {
+  return "\"" + path + "\"";
+}
+
+std::string TemplateProblem(const TTemplateSearchResult& r, const std::string& path) {
+  switch (r.Result) {
+    case TTemplateSearch::Found:
+      break;
+    case TTemplateSearch::ReadError:
+      return Quoted(path) + " konnte nicht gelesen werden: " + std::strerror(r.Error);
+    case TTemplateSearch::NoMarker:
+      return Quoted(path) +
+             " ist keine VELDOR-Programmdatei der Version 1.60: die Kennung der "
+             "Bootmanager-Vorlage fehlt";
+    case TTemplateSearch::NotBootManager:
+      return "In " + Quoted(path) +
+             " folgt auf die Kennung der Bootmanager-Vorlage kein Bootmanager (B8h 03h 00h)";
+    case TTemplateSearch::Incomplete:
+      return Quoted(path) + " endet mitten in der Bootmanager-Vorlage";
+  }
+  return {};
+}
+
+}  // namespace
+
+int RunUpdate(TSectorDisk& disk, TUpdateFiles& files, const TUpdatePaths& paths, std::ostream& out,
+              std::ostream& err) {
+  int error = 0;
+  // Only the existence of the old program file matters.
+  if (!files.OpenForReading(paths.OldProgramFile, error)) {
+    out << kOldVersionMissing << '\n';
+    return kExitOk;
+  }
+
+  TMasterBoot mb;
+  if (const uint8_t s =
+          ReadSectors(disk, kFirstHardDisk, kHead, kCylinderByte, kMasterBootSector, 1, mb.Bytes);
+      s != kStatusOk) {
+    err << "Fehler: Sektor 1 konnte nicht gelesen werden (" << GermanDiskStatus(s)
+        << "). Es wurde nichts geschrieben.\n";
+    return kExitFailed;
+  }
+  // Sectors 2 to 4 are read before sector 1 is written: the primary table in sector 1 belongs
+  // to the boot manager only when one is installed. Without it those bytes are whatever the
+  // disk's own master boot record keeps there, often code, and are left alone.
+  TOldManagerImage old;
+  if (const uint8_t s = ReadSectors(disk, kFirstHardDisk, kHead, kCylinderByte, kManagerSector,
+                                    kOldImageSectors, old.Bytes);
+      s != kStatusOk) {
+    err << "Fehler: Die Sektoren 2 bis 4 konnten nicht gelesen werden (" << GermanDiskStatus(s)
+        << "). Es wurde nichts geschrieben.\n";
+    return kExitFailed;
+  }
+  const bool installed = IsInstalled(old);
+  if (installed) {
+    MarkOldReleaseSlots(mb);
+    if (const uint8_t s = WriteSectors(disk, kFirstHardDisk, kHead, kCylinderByte,
+                                       kMasterBootSector, 1, mb.Bytes);
+        s != kStatusOk) {
+      err << "Fehler: Sektor 1 konnte nicht geschrieben werden (" << GermanDiskStatus(s)
+          << "). Bootmanager und Programmdateien sind unverändert.\n";
+      return kExitFailed;
+    }
+  }
+
+  std::unique_ptr<TReadableFile> newFile = files.OpenForReading(paths.NewProgramFile, error);
+  if (!newFile) {
+    out << kNewVersionMissing << '\n';
+    return kExitOk;
+  }
+  // Everything that would stop the file replacement is checked before the boot manager is
+  // written, so that disk and program files do not end up from different releases.
+  if (files.SameFile(paths.OldProgramFile, paths.NewProgramFile)) {
+    err << "Fehler: Die alte Version " << Quoted(paths.OldProgramFile) << " und "
+        << Quoted(paths.NewProgramFile) << " sind dieselbe Datei.\n";
+    return kExitFailed;
+  }
+  TManagerImage fresh;
+  const TTemplateSearchResult found = FindManagerTemplate(*newFile, ManagerTemplateMarker(), fresh);
+  if (found.Result != TTemplateSearch::Found) {
+    err << "Fehler: " << TemplateProblem(found, paths.NewProgramFile)
+        << ". Der Bootmanager wurde nicht geschrieben.\n";
+    return kExitFailed;
+  }
+  if (files.Exists(paths.ProgramFile) && !files.SameFile(paths.ProgramFile, paths.OldProgramFile)) {
+    err << "Fehler: Es gibt schon eine andere Datei " << Quoted(paths.ProgramFile)
+        << "; sie würde überschrieben. Der Bootmanager wurde nicht geschrieben.\n";
+    return kExitFailed;
+  }
+
+  if (installed && HasCurrentLayout(old, fresh)) {
+    out << "Der Bootmanager auf der Festplatte hat schon den Aufbau von Version 1.60; die "
+           "Sektoren 2 bis 5 bleiben unverändert.\n";
+  } else if (installed) {
+    TakeOverOldRecords(old, fresh);
+    if (const uint8_t s = WriteSectors(disk, kFirstHardDisk, kHead, kCylinderByte, kManagerSector,
+                                       kManagerSectors, fresh.Bytes);
+        s != kStatusOk) {
+      err << "Fehler: Die Sektoren 2 bis 5 konnten nicht geschrieben werden ("
+          << GermanDiskStatus(s) << "). Die Programmdateien sind unverändert.\n";
+      return kExitFailed;
+    }
+  }
+  newFile.reset();
+
+  // The new file takes its name first and the old one goes afterwards, so that a failure never
+  // leaves the directory without a program. When the old file is the one under the new name,
+  // the rename replaces it in one step.
+  const bool oldUnderNewName = files.SameFile(paths.OldProgramFile, paths.ProgramFile);
+  if (const int e = files.Rename(paths.NewProgramFile, paths.ProgramFile, oldUnderNewName);
+      e != 0) {
+    err << "Fehler: " << Quoted(paths.NewProgramFile) << " konnte nicht in "
+        << Quoted(paths.ProgramFile) << " umbenannt werden: " << std::strerror(e) << ".\n"
+        << (installed ? "Der Bootmanager auf der Festplatte ist schon erneuert; bitte "
+                        "benennen Sie die Datei von Hand um und löschen Sie die alte Version.\n"
+                      : "");
+    return kExitFailed;
+  }
+  // Still there under another name (a second link, for instance): it goes now.
+  if (files.Exists(paths.OldProgramFile) &&
+      !files.SameFile(paths.OldProgramFile, paths.ProgramFile)) {
+    if (const int e = files.Remove(paths.OldProgramFile); e != 0) {
+      err << "Fehler: Die alte Version " << Quoted(paths.OldProgramFile)
+          << " konnte nicht gelöscht werden: " << std::strerror(e) << ".\n"
+          << "Bitte löschen Sie sie von Hand und benutzen Sie sie nicht mehr.\n";
+      return kExitFailed;
+    }
+  }
+
+  PrintSuccess(out);
+  return kExitOk;
+}
+
+}  // namespace veldor

@@ -1,0 +1,53 @@
+// update [--disk DISK] [--geometry C,H,S] OLD_PROGRAM_FILE
+#include <unistd.h>
+
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "disk/image_disk.h"
+#include "update/command_line.h"
+#include "update/console_text.h"
+#include "update/upgrade.h"
+
+int main(int argc, char** argv) {
+  using namespace veldor;
+  using TAction = TUpdateCommandLine::TAction;
+
+  const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const TUpdateCommandLine cl = ParseUpdateCommandLine(args);
+  const bool bold = ::isatty(STDOUT_FILENO) == 1;
+  switch (cl.Action) {
+    case TAction::Usage:
+      PrintUsage(std::cout, bold);
+      return kExitOk;
+    case TAction::Help:
+      PrintHelp(std::cout, bold);
+      return kExitOk;
+    case TAction::Version:
+      PrintVersion(std::cout);
+      return kExitOk;
+    case TAction::Error:
+      std::cerr << "update: " << cl.Error << '\n';
+      return kExitUsage;
+    case TAction::Run:
+      break;
+  }
+
+  std::string error;
+  const auto disk = ImageDisk::Open(cl.Disk, cl.Geometry, error);
+  if (!disk) {
+    std::cerr << "update: Der Datenträger lässt sich nicht benutzen: " << error << '\n';
+    return kExitUsage;
+  }
+  TUpdatePaths paths;
+  paths.OldProgramFile = cl.OldProgramFile;
+  const int code = RunUpdate(*disk, SystemFiles(), paths, std::cout, std::cerr);
+  std::cout.flush();
+  if (!std::cout) {
+    std::cerr << "update: Die Ausgabe konnte nicht geschrieben werden\n";
+    return code == kExitOk ? kExitFailed : code;
+  }
+  return code;
+}

@@ -1,0 +1,180 @@
+#include "update/template_search.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "tests/update/update_fixtures.h"
+#include "trackzero/templates.h"
+
+namespace veldor {
+namespace {
+
+using testing::FillerBytes;
+using testing::ProgramFileBytes;
+using testing::TestTemplate;
+
+// A file in memory that counts its reads and can fail from a given offset on.
+class TMemoryFile final : public TReadableFile {
+ public:
+  explicit TMemoryFile(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  uint64_t FailFrom = UINT64_MAX;
+  int Reads = 0;
+
+  std::optional<size_t> ReadAt(uint64_t offset, std::span<uint8_t> buffer, int& error) override {
+    ++Reads;
+    if (offset + buffer.size() > FailFrom) {
+      error = EIO;
+      return std::nullopt;
+    }
+    if (offset >= bytes_.size()) return 0;
+    const size_t n = std::min<size_t>(buffer.size(), bytes_.size() - offset);
+    std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(offset), n, buffer.begin());
+    return n;
+  }
+
+ private:
+  std::vector<uint8_t> bytes_;
+};
+
+std::vector<uint8_t> Concat(std::initializer_list<std::span<const uint8_t>> parts) {
+  std::vector<uint8_t> all;
+  for (const auto part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+struct TPlacement {
+  size_t Before;
+  size_t ChunkSize;
+};
+
+class TemplatePlacement : public ::testing::TestWithParam<TPlacement> {};
+
+// The marker lands at the start, inside, across and at the end of chunks of every size.
+TEST_P(TemplatePlacement, FoundWhereverTheMarkerLies) {
+  const TPlacement p = GetParam();
+  const TManagerImage tmpl = TestTemplate();
+  TMemoryFile file(ProgramFileBytes(tmpl, p.Before, 100));
+  TManagerImage found;
+  const auto r = FindManagerTemplate(file, ManagerTemplateMarker(), found, p.ChunkSize);
+  ASSERT_EQ(r.Result, TTemplateSearch::Found);
+  EXPECT_EQ(r.Offset, p.Before + kManagerTemplateMarkerSize);
+  EXPECT_EQ(found, tmpl);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ChunkBoundaries, TemplatePlacement,
+    ::testing::Values(TPlacement{0, kTemplateSearchChunk}, TPlacement{94402, kTemplateSearchChunk},
+                      TPlacement{kTemplateSearchChunk - 10, kTemplateSearchChunk},
+                      TPlacement{kTemplateSearchChunk - 33, kTemplateSearchChunk},
+                      TPlacement{kTemplateSearchChunk - 34, kTemplateSearchChunk},
+                      TPlacement{kTemplateSearchChunk - 35, kTemplateSearchChunk},
+                      TPlacement{kTemplateSearchChunk, kTemplateSearchChunk}, TPlacement{100, 1},
+                      TPlacement{100, 7}, TPlacement{100, 34}, TPlacement{100, 35},
+                      TPlacement{100, 36}, TPlacement{3 * 64 + 1, 64}));
+
+TEST(FindManagerTemplate, TakesTheFirstMarkerThatIsFollowedByTheBootManager) {
+  const TManagerImage tmpl = TestTemplate();
+  const auto marker = ManagerTemplateMarker();
+  const std::vector<uint8_t> notCode = {0xB8, 0x03, 0x01};
+  TManagerImage other = tmpl;
+  other.Bytes[100] ^= 0xFF;
+  const auto bytes = Concat({FillerBytes(500, 1), marker, notCode, FillerBytes(50, 2), marker,
+                             tmpl.Bytes, marker, other.Bytes});
+  TMemoryFile file(bytes);
+  TManagerImage found;
+  const auto r = FindManagerTemplate(file, marker, found, 256);
+  ASSERT_EQ(r.Result, TTemplateSearch::Found);
+  EXPECT_EQ(r.Offset, 500 + 32 + 3 + 50 + 32u);
+  EXPECT_EQ(found, tmpl);
+}
+
+struct TRefusal {
+  const char* Name;
+  std::vector<uint8_t> Bytes;
+  TTemplateSearch Expected;
+};
+
+class TemplateRefusal : public ::testing::TestWithParam<TRefusal> {};
+
+TEST_P(TemplateRefusal, SaysWhyNoTemplateCanBeTaken) {
+  TMemoryFile file(GetParam().Bytes);
+  TManagerImage found;
+  const TManagerImage untouched = found;
+  const auto r = FindManagerTemplate(file, ManagerTemplateMarker(), found, 64);
+  EXPECT_EQ(r.Result, GetParam().Expected);
+  EXPECT_EQ(found, untouched);
+}
+
+std::vector<TRefusal> Refusals() {
+  const auto marker = ManagerTemplateMarker();
+  const TManagerImage tmpl = TestTemplate();
+  const std::vector<uint8_t> b8_03 = {0xB8, 0x03};
+  const std::vector<uint8_t> wrong = {0xB8, 0x03, 0x01};
+  const auto halfMarker = marker.first(20);
+  return {
+      {"Empty", {}, TTemplateSearch::NoMarker},
+      {"NoMarker", FillerBytes(5000, 3), TTemplateSearch::NoMarker},
+      {"HalfAMarker", Concat({FillerBytes(200, 3), halfMarker, tmpl.Bytes}),
+       TTemplateSearch::NoMarker},
+      {"MarkerFollowedByOtherCode", Concat({FillerBytes(200, 3), marker, wrong, tmpl.Bytes}),
+       TTemplateSearch::NotBootManager},
+      {"MarkerAtTheEnd", Concat({FillerBytes(200, 3), marker}), TTemplateSearch::Incomplete},
+      {"EndsInTheFirstInstruction", Concat({FillerBytes(200, 3), marker, b8_03}),
+       TTemplateSearch::Incomplete},
+      {"TemplateCutShort", Concat({FillerBytes(200, 3), marker, std::span(tmpl.Bytes).first(2047)}),
+       TTemplateSearch::Incomplete},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, TemplateRefusal, ::testing::ValuesIn(Refusals()),
+                         [](const auto& p) { return std::string(p.param.Name); });
+
+TEST(FindManagerTemplate, ReportsAReadErrorWithItsCode) {
+  const TManagerImage tmpl = TestTemplate();
+  {
+    TMemoryFile file(ProgramFileBytes(tmpl, 1000, 0));
+    file.FailFrom = 300;  // while searching
+    TManagerImage found;
+    const auto r = FindManagerTemplate(file, ManagerTemplateMarker(), found, 256);
+    EXPECT_EQ(r.Result, TTemplateSearch::ReadError);
+    EXPECT_EQ(r.Error, EIO);
+  }
+  {
+    TMemoryFile file(ProgramFileBytes(tmpl, 1000, 0));
+    file.FailFrom = 2000;  // while reading the template itself
+    TManagerImage found;
+    const auto r = FindManagerTemplate(file, ManagerTemplateMarker(), found, 1100);
+    EXPECT_EQ(r.Result, TTemplateSearch::ReadError);
+  }
+}
+
+TEST(FindManagerTemplate, StopsReadingAtTheFirstFind) {
+  TMemoryFile file(ProgramFileBytes(TestTemplate(), 100, 100000));
+  TManagerImage found;
+  ASSERT_EQ(FindManagerTemplate(file, ManagerTemplateMarker(), found, 4096).Result,
+            TTemplateSearch::Found);
+  EXPECT_EQ(file.Reads, 2);  // the first chunk, then the template
+}
+
+// The real template as the build embeds it, in a real file read through the system.
+TEST(FindManagerTemplate, FindsTheBuiltTemplateInAFile) {
+  testing::TTempDir dir;
+  const std::string path = dir.File("Update.160");
+  testing::WriteFileBytes(path, ProgramFileBytes(ManagerTemplate(), 94402, 20000));
+  int error = 0;
+  auto file = SystemFiles().OpenForReading(path, error);
+  ASSERT_TRUE(file) << error;
+  TManagerImage found;
+  const auto r = FindManagerTemplate(*file, ManagerTemplateMarker(), found);
+  ASSERT_EQ(r.Result, TTemplateSearch::Found);
+  EXPECT_EQ(r.Offset, 94402 + kManagerTemplateMarkerSize);
+  EXPECT_EQ(found, ManagerTemplate());
+  EXPECT_EQ(found.Bytes[0], 0xB8);
+  EXPECT_EQ(found.Bytes[1], 0x03);
+  EXPECT_EQ(found.Bytes[2], 0x00);
+}
+
+}  // namespace
+}  // namespace veldor

@@ -1,0 +1,264 @@
+// The update program itself, started as a user starts it: in a working directory that holds
+// "Update.160", with the disk named on the command line.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "tests/update/update_fixtures.h"
+#include "trackzero/templates.h"
+#include "trackzero/track_zero.h"
+
+namespace veldor {
+namespace {
+
+struct TProgramRun {
+  int ExitCode = -1;
+  std::string Out;
+  std::string Err;
+};
+
+std::string ReadAll(int fd) {
+  std::string text;
+  char buffer[4096];
+  while (true) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  return text;
+}
+
+[[noreturn]] void ExecProgram(const std::string& dir, const std::vector<std::string>& args) {
+  if (::chdir(dir.c_str()) != 0) ::_exit(126);
+  std::vector<char*> argv;
+  std::string program = VELDOR_UPDATE_PROGRAM;
+  argv.push_back(program.data());
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  ::execv(program.c_str(), argv.data());
+  ::_exit(127);
+}
+
+int WaitFor(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Standard output and standard error go to files; neither is a terminal.
+TProgramRun RunProgram(const std::string& dir, const std::vector<std::string>& args) {
+  const testing::TTempDir capture;
+  const std::string outPath = capture.File("out"), errPath = capture.File("err");
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(126);
+    ExecProgram(dir, args);
+  }
+  TProgramRun run;
+  run.ExitCode = WaitFor(pid);
+  const auto text = [](const std::string& path) {
+    const auto bytes = testing::ReadFileBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+  };
+  run.Out = text(outPath);
+  run.Err = text(errPath);
+  return run;
+}
+
+// Standard output is a pseudo-terminal.
+TProgramRun RunOnTerminal(const std::string& dir, const std::vector<std::string>& args) {
+  int master = -1;
+  const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+  if (pid == 0) ExecProgram(dir, args);
+  TProgramRun run;
+  if (pid < 0) return run;
+  run.Out = ReadAll(master);  // ends with EIO once the program has closed the terminal
+  run.ExitCode = WaitFor(pid);
+  ::close(master);
+  return run;
+}
+
+const std::string kUsageText =
+    "VELDOR 1.0x -> 1.60 Update\n"
+    "Fehler beim Aufruf!\n"
+    "\n"
+    "Update Pfad_der_installierten_VELDOR_Programmdatei\n"
+    "\n"
+    "z.B.: UPDATE C:\\TOOLS\\VELDOR.EXE\n"
+    "      UPDATE C:\\TOOLS\\VELDOR11.EXE\n"
+    "\n";
+
+const std::string kSuccessText =
+    "Update erfolgreich beendet!\n"
+    "Sie dürfen die alte VELDOR-Version nun nicht mehr benutzen,\n"
+    "da Sie sonst den Bootmanager und die Partitionierung zerstören!\n"
+    "\n";
+
+// A working directory with "Update.160" (the real template inside) and the old program
+// "VELDOR.EXE", and a disk image with the track 0 of an earlier release.
+class UpdateProgram : public ::testing::Test {
+ protected:
+  UpdateProgram()
+      : track(testing::OldReleaseWithThreeEntries()),
+        newProgram(testing::ProgramFileBytes(ManagerTemplate(), 94402, 5000)),
+        oldProgram(testing::FillerBytes(3000, 0x55)) {
+    ::mkdir(work.c_str(), 0755);
+    testing::WriteFileBytes(work + "/Update.160", newProgram);
+    testing::WriteFileBytes(work + "/VELDOR.EXE", oldProgram);
+    testing::TFaultDisk disk = testing::DiskWith(track);
+    image = disk.Data();
+    testing::WriteFileBytes(imagePath, image);
+  }
+
+  std::vector<std::string> Files() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(work))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  void ExpectNothingTouched() const {
+    EXPECT_EQ(testing::ReadFileBytes(imagePath), image);
+    EXPECT_EQ(testing::ReadFileBytes(work + "/Update.160"), newProgram);
+    EXPECT_EQ(testing::ReadFileBytes(work + "/VELDOR.EXE"), oldProgram);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"Update.160", "VELDOR.EXE"}));
+  }
+
+  testing::TTempDir dir;
+  std::string work = dir.File("tools");
+  std::string imagePath = dir.File("disk.img");
+  testing::TOldTrackZero track;
+  std::vector<uint8_t> newProgram;
+  std::vector<uint8_t> oldProgram;
+  std::vector<uint8_t> image;
+};
+
+TEST_F(UpdateProgram, WrongArgumentCountShowsOnlyTheUsage) {
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {}, {"VELDOR.EXE", "OTHER.EXE"}, {"--disk", imagePath, "VELDOR.EXE", "OTHER.EXE"}}) {
+    const TProgramRun run = RunProgram(work, args);
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Out, kUsageText);  // plain: standard output is no terminal
+    EXPECT_EQ(run.Err, "");
+    ExpectNothingTouched();
+  }
+}
+
+TEST_F(UpdateProgram, UsageTitleIsBoldOnATerminal) {
+  const TProgramRun run = RunOnTerminal(work, {});
+  EXPECT_EQ(run.ExitCode, 0);
+  // The terminal turns each newline into CR LF.
+  EXPECT_EQ(run.Out.rfind("\x1b[1mVELDOR 1.0x -> 1.60 Update\x1b[0m\r\nFehler beim Aufruf!\r\n", 0),
+            0u)
+      << run.Out;
+  EXPECT_EQ(run.Out.find("\x1b[1m", 1), std::string::npos);  // nothing else is bold
+}
+
+struct TUsageError {
+  std::vector<std::string> Args;
+  const char* Says;
+};
+
+TEST_F(UpdateProgram, UsageErrorsEndWithCode2AndTouchNothing) {
+  const std::vector<TUsageError> calls = {
+      {{"VELDOR.EXE"}, "update: Kein Datenträger angegeben"},
+      {{"--disk", "missing.img", "VELDOR.EXE"}, "Der Datenträger lässt sich nicht benutzen"},
+      {{"--disk", imagePath, "--geometry", "0,16,63", "VELDOR.EXE"}, "Unbrauchbare Geometrie"},
+      {{"--disk", imagePath, "--fast", "VELDOR.EXE"}, "Unbekannte Option"},
+  };
+  for (const auto& call : calls) {
+    const TProgramRun run = RunProgram(work, call.Args);
+    EXPECT_EQ(run.ExitCode, 2) << call.Says;
+    EXPECT_EQ(run.Out, "");
+    EXPECT_NE(run.Err.find(call.Says), std::string::npos) << run.Err;
+    ExpectNothingTouched();
+  }
+}
+
+TEST_F(UpdateProgram, HelpAndVersion) {
+  const TProgramRun help = RunProgram(work, {"--help"});
+  EXPECT_EQ(help.ExitCode, 0);
+  EXPECT_NE(help.Out.find("Aufruf: update --disk DATENTRÄGER"), std::string::npos);
+  const TProgramRun version = RunProgram(work, {"--version"});
+  EXPECT_EQ(version.ExitCode, 0);
+  EXPECT_EQ(version.Out, "update (VELDOR) 1.60\n");
+  ExpectNothingTouched();
+}
+
+// The old program is "VELDOR.EXE" in the current directory itself: afterwards that name holds
+// the new program and "Update.160" is gone.
+TEST_F(UpdateProgram, UpgradesInTheCurrentDirectory) {
+  const TProgramRun run =
+      RunProgram(work, {"--disk", imagePath, "--geometry", "2,2,16", "VELDOR.EXE"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(run.Out, kSuccessText);
+  EXPECT_EQ(run.Err, "");
+  EXPECT_EQ(Files(), std::vector<std::string>{"VELDOR.EXE"});
+  EXPECT_EQ(testing::ReadFileBytes(work + "/VELDOR.EXE"), newProgram);
+
+  const auto after = testing::ReadFileBytes(imagePath);
+  TManagerImage written;
+  std::copy_n(after.begin() + kSectorSize, written.Bytes.size(), written.Bytes.begin());
+  EXPECT_TRUE(std::equal(ManagerTemplate().Bytes.begin(),
+                         ManagerTemplate().Bytes.begin() + mgr_offset::kAutobootTime,
+                         written.Bytes.begin()));
+  EXPECT_EQ(CountPrimaryEntries(written), 3);
+  EXPECT_EQ(GetEntryName(written, 1), "MS-DOS 6.22");
+  EXPECT_EQ(after[0x0EE], 0x80);  // slot 1 marked
+  EXPECT_TRUE(
+      std::equal(after.begin() + 5 * kSectorSize, after.end(), image.begin() + 5 * kSectorSize));
+
+  // Run again: "Update.160" is gone now.
+  const TProgramRun again =
+      RunProgram(work, {"--disk", imagePath, "--geometry", "2,2,16", "VELDOR.EXE"});
+  EXPECT_EQ(again.ExitCode, 0);
+  EXPECT_EQ(again.Out, "Konnte Differrenzdatei UPDATE.160 nicht finden\n");
+  EXPECT_EQ(testing::ReadFileBytes(imagePath), after);
+}
+
+// The old program lies elsewhere: it is deleted there, and the new one is named "VELDOR.EXE"
+// in the current directory. The geometry is guessed from a larger image.
+TEST_F(UpdateProgram, OldProgramElsewhereIsDeleted) {
+  ASSERT_EQ(::unlink((work + "/VELDOR.EXE").c_str()), 0);
+  const std::string oldPath = dir.File("VELDOR11.EXE");
+  testing::WriteFileBytes(oldPath, oldProgram);
+  image.resize(2048 * kSectorSize);
+  testing::WriteFileBytes(imagePath, image);
+
+  const TProgramRun run = RunProgram(work, {"--disk", "../disk.img", "../VELDOR11.EXE"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(run.Out, kSuccessText);
+  EXPECT_FALSE(testing::FileExists(oldPath));
+  EXPECT_EQ(Files(), std::vector<std::string>{"VELDOR.EXE"});
+  EXPECT_EQ(testing::ReadFileBytes(work + "/VELDOR.EXE"), newProgram);
+  const auto after = testing::ReadFileBytes(imagePath);
+  EXPECT_EQ(after[kSectorSize], 0xB8);
+  EXPECT_NE(std::vector<uint8_t>(after.begin() + kSectorSize, after.begin() + 5 * kSectorSize),
+            std::vector<uint8_t>(image.begin() + kSectorSize, image.begin() + 5 * kSectorSize));
+}
+
+TEST_F(UpdateProgram, ReadOnlyImageFailsWithCode1BeforeAnyChange) {
+  ASSERT_EQ(::chmod(imagePath.c_str(), 0444), 0);
+  if (::access(imagePath.c_str(), W_OK) == 0) GTEST_SKIP() << "running with rights to write anyway";
+  const TProgramRun run =
+      RunProgram(work, {"--disk", imagePath, "--geometry", "2,2,16", "VELDOR.EXE"});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Out, "");
+  EXPECT_NE(run.Err.find("Sektor 1 konnte nicht geschrieben werden (Status 03h"), std::string::npos)
+      << run.Err;
+  ExpectNothingTouched();
+}
+
+}  // namespace
+}  // namespace veldor

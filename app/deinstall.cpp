@@ -1,0 +1,83 @@
+#include "app/deinstall.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cassert>
+#include <cerrno>
+
+namespace veldor {
+namespace {
+
+constexpr size_t kSignatureOffset = 510;
+
+void Error(TPrompts& prompts, const std::string& text) {
+  prompts.MessageBox(text, TMessageKind::Error, TButtons::Ok);
+}
+
+}  // namespace
+
+std::optional<std::array<uint8_t, 512>> ReadBootSectorFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::array<uint8_t, 512> sector{};
+  size_t got = 0;
+  while (got < sector.size()) {
+    const ssize_t n = ::read(fd, sector.data() + got, sector.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  if (got < sector.size()) return std::nullopt;
+  return sector;
+}
+
+bool Deinstall(TProgramState& state, TPrompts& prompts) {
+  if (prompts.MessageBox("Deinstalling VELDOR? Are You SURE?", TMessageKind::Warning,
+                         TButtons::YesNoCancel) != cmYes)
+    return false;
+  const auto name = prompts.FileDialog("Enter name of saved bootsector", "A:\\BOOTSECT.ORG", false);
+  if (!name) return false;
+  const auto sector = ReadBootSectorFile(*name);
+  if (!sector || (*sector)[kSignatureOffset] != 0x55 || (*sector)[kSignatureOffset + 1] != 0xAA) {
+    Error(prompts, "This is not a valid bootsector!");
+    return false;
+  }
+  if (prompts.MessageBox("Click \"YES\" to write bootsector!", TMessageKind::Confirmation,
+                         TButtons::YesNoCancel) != cmYes)
+    return false;
+
+  assert(state.Disk != nullptr);
+  TSectorDisk& disk = *state.Disk;
+  const uint8_t first = WriteSectors(disk, kFirstHardDisk, 0, 0, 1, 1, *sector);
+  if (first != kStatusOk) {
+    // Sectors 2 to 5 stay as they are, so the installed boot manager still starts.
+    Error(prompts, "Writing sector 1 failed (" + DiskStatusText(first) +
+                       "). Nothing was changed; the boot manager is still installed.");
+    return false;
+  }
+  // All four are tried even after a failure, to clear as much of the boot manager as can be.
+  const std::array<uint8_t, 512> zeros{};
+  std::string failed;
+  for (uint8_t s = 2; s <= 5; ++s) {
+    const uint8_t status = WriteSectors(disk, kFirstHardDisk, 0, 0, s, 1, zeros);
+    if (status == kStatusOk) continue;
+    if (!failed.empty()) failed += ", ";
+    failed += "sector " + std::to_string(s) + ": " + DiskStatusText(status);
+  }
+  if (state.AfterTrackZeroWritten) {
+    if (const std::string warning = state.AfterTrackZeroWritten(); !warning.empty())
+      prompts.MessageBox(warning, TMessageKind::Warning, TButtons::Ok);
+  }
+  if (!failed.empty()) {
+    Error(prompts, "Clearing sectors 2 to 5 failed (" + failed +
+                       "). Sector 1 was restored from the file, so the disk starts as before "
+                       "the installation, but parts of the boot manager are still on it.");
+    return false;
+  }
+  prompts.MessageBox("VELDOR deinstall! Please reboot!", TMessageKind::Information, TButtons::Ok);
+  return true;
+}
+
+}  // namespace veldor

@@ -1,0 +1,48 @@
+// What the install dialog does: moving boot-table lines between its two lists, Ok (saving the
+// old sector 1, composing and writing the boot manager) and the steps that run whenever the
+// dialog closes. The view shows the two lists and the check box and forwards the commands.
+#pragma once
+
+#include "app/program_state.h"
+#include "app/prompts.h"
+
+namespace veldor {
+
+enum class TInstallOutcome { StayOpen, Close };
+
+class TInstallBehaviour {
+ public:
+  TInstallBehaviour(TProgramState& state, TPrompts& prompts);
+
+  // Left list "Original boottable": the boot-table slots not chosen. Right list "New primary
+  // boottable": the chosen ones, in the order in which they fill the primary table.
+  TListState BootSlotList;
+  TListState ChosenList;
+  bool SaveOldTable = true;
+
+  // Moves the focused line to the end of the other list and focuses the first line of both.
+  // Lines of extended or dummy partitions and of unused slots do not go to the right.
+  void MoveRight();
+  void MoveLeft();
+
+  // Close: the dialog ends with cmOK.
+  TInstallOutcome Ok();
+
+  // Run once, whichever way the dialog ends: the tone, track 0 read again, both lists and
+  // the enabled commands made to match it.
+  void Close();
+
+ private:
+  TInstallOutcome OkNotInstalled();
+  TInstallOutcome OkInstalled();
+  bool SaveOldSector();
+  void Error(const std::string& text);
+  void WriteComposed(const TMasterBoot& fresh);
+
+  TProgramState& state_;
+  TPrompts& prompts_;
+  // Sectors 2 to 5 as read when the dialog opened: what Ok checks and composes from.
+  TManagerImage diskManager_;
+};
+
+}  // namespace veldor

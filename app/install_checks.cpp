@@ -1,0 +1,50 @@
+#include "app/install_checks.h"
+
+#include <algorithm>
+
+#include "trackzero/track_zero.h"
+
+namespace veldor {
+namespace {
+
+// Sectors 2 to 5 of track 0 as absolute sector numbers.
+constexpr int64_t kManagerFirst = 1;
+constexpr int64_t kManagerLast = 4;
+
+bool Overlaps(int64_t first, int64_t last) {
+  return first <= kManagerLast && last >= kManagerFirst;
+}
+
+// The range from the address fields, and the one from the linear fields: a disk written by
+// another tool may be read by either, so both must keep clear of the boot manager.
+bool CoversManagerSectors(const TDriveGeometry& g, const TPartitionEntry& e) {
+  if (Overlaps(EntryFirstSector(g, e), EntryLastSector(g, e))) return true;
+  if (e.SectorCount == 0) return false;
+  return Overlaps(int64_t{e.FirstSector}, int64_t{e.FirstSector} + e.SectorCount - 1);
+}
+
+}  // namespace
+
+std::string InstallRefusal(const TDriveGeometry& g, const TMasterBoot& current) {
+  for (int d = 1; d <= kBootSlots; ++d) {
+    if (current.BootSlot(d).SysType == kTypeGptProtective)
+      return "Boot table slot " + std::to_string(d) +
+             " holds a GPT protective entry (type EEh): this disk is partitioned with GPT, "
+             "and the boot manager would overwrite its partition table. Nothing was written.";
+  }
+  for (int d = 1; d <= kBootSlots; ++d) {
+    const TPartitionEntry e = current.BootSlot(d);
+    if (e.Used() && CoversManagerSectors(g, e))
+      return "The partition in boot table slot " + std::to_string(d) +
+             " covers sectors 2 to 5 of track 0, where the boot manager would be written: "
+             "its data would be destroyed. Nothing was written.";
+  }
+  return {};
+}
+
+bool HoldsForeignData(const TManagerImage& sectors) {
+  if (IsInstalled(sectors)) return false;
+  return std::any_of(sectors.Bytes.begin(), sectors.Bytes.end(), [](uint8_t b) { return b != 0; });
+}
+
+}  // namespace veldor

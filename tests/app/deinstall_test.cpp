@@ -1,0 +1,189 @@
+#include "app/deinstall.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "tests/app/support/scripted_prompts.h"
+#include "tests/support/fault_disk.h"
+
+namespace veldor {
+namespace {
+
+using testing::TFaultDisk;
+using testing::TScriptedPrompts;
+using TOp = TFaultDisk::TOp;
+
+const TDriveGeometry kGeometry{9, 15, 63};
+
+std::vector<uint8_t> SavedSector(size_t size, uint8_t b510 = 0x55, uint8_t b511 = 0xAA) {
+  std::vector<uint8_t> bytes(size);
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * 13 + 1);
+  if (size > 511) {
+    bytes[510] = b510;
+    bytes[511] = b511;
+  }
+  return bytes;
+}
+
+// An installed-looking track 0 on the disk, and the state read from it.
+class DeinstallTest : public ::testing::Test {
+ protected:
+  DeinstallTest() : disk_(kGeometry, 10 * 16 * 63) {
+    std::string pattern = ::testing::TempDir() + "/deinstall_XXXXXX";
+    dir_ = mkdtemp(pattern.data());
+    for (size_t i = 0; i < 5 * kSectorSize; ++i)
+      disk_.Data()[i] = static_cast<uint8_t>(0xC0 + i % 7);
+    disk_.Sector(1)[0] = 0xB8;
+    disk_.Sector(1)[1] = 0x03;
+    before_.assign(disk_.Data().begin(), disk_.Data().begin() + 5 * kSectorSize);
+    state_.Disk = &disk_;
+    state_.Geometry = kGeometry;
+    state_.Installed = true;
+    state_.MasterBoot.Bytes[0] = 0x11;
+    state_.Manager.Bytes[0] = 0xB8;
+  }
+  ~DeinstallTest() override { std::filesystem::remove_all(dir_); }
+
+  std::string WriteFile(const std::vector<uint8_t>& bytes) {
+    const std::string path = (dir_ / "BOOTSECT.ORG").string();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    return path;
+  }
+
+  std::vector<uint8_t> DiskSectors(uint64_t first, uint64_t count) {
+    return {disk_.Data().begin() + static_cast<std::ptrdiff_t>(first * kSectorSize),
+            disk_.Data().begin() + static_cast<std::ptrdiff_t>((first + count) * kSectorSize)};
+  }
+
+  TFaultDisk disk_;
+  TProgramState state_;
+  TScriptedPrompts prompts_;
+  std::filesystem::path dir_;
+  std::vector<uint8_t> before_;
+};
+
+TEST_F(DeinstallTest, ValidFileRestoresSectorOneAndClearsTheManager) {
+  const std::vector<uint8_t> file = SavedSector(700);  // bytes after the first 512 are ignored
+  const TMasterBoot mb = state_.MasterBoot;
+  const TManagerImage mi = state_.Manager;
+  prompts_.MessageAnswers = {cmYes, cmYes, cmOK};
+  prompts_.FileAnswers = {WriteFile(file)};
+  int hookCalls = 0;
+  state_.AfterTrackZeroWritten = [&] {
+    ++hookCalls;
+    return std::string();
+  };
+
+  EXPECT_TRUE(Deinstall(state_, prompts_));
+
+  EXPECT_EQ(DiskSectors(0, 1), std::vector<uint8_t>(file.begin(), file.begin() + 512));
+  EXPECT_EQ(DiskSectors(1, 4), std::vector<uint8_t>(4 * kSectorSize, 0));
+  EXPECT_EQ(prompts_.FileTitles, (std::vector<std::string>{"Enter name of saved bootsector"}));
+  EXPECT_EQ(prompts_.FileProposals, (std::vector<std::string>{"A:\\BOOTSECT.ORG"}));
+  ASSERT_EQ(prompts_.Messages.size(), 3u);
+  EXPECT_EQ(prompts_.Messages[0].Text, "Deinstalling VELDOR? Are You SURE?");
+  EXPECT_EQ(prompts_.Messages[0].Kind, TMessageKind::Warning);
+  EXPECT_EQ(prompts_.Messages[0].Buttons, TButtons::YesNoCancel);
+  EXPECT_EQ(prompts_.Messages[1].Text, "Click \"YES\" to write bootsector!");
+  EXPECT_EQ(prompts_.Messages[1].Kind, TMessageKind::Confirmation);
+  EXPECT_EQ(prompts_.Messages[1].Buttons, TButtons::YesNoCancel);
+  EXPECT_EQ(prompts_.Messages[2].Text, "VELDOR deinstall! Please reboot!");
+  EXPECT_EQ(prompts_.Messages[2].Kind, TMessageKind::Information);
+  EXPECT_EQ(hookCalls, 1);
+  EXPECT_EQ(state_.MasterBoot, mb);
+  EXPECT_EQ(state_.Manager, mi);
+  // Sector 1 first, then sectors 2 to 5 one at a time.
+  std::vector<uint8_t> order;
+  for (const auto& a : disk_.Attempts()) order.push_back(a.SectorByte);
+  EXPECT_EQ(order, (std::vector<uint8_t>{1, 2, 3, 4, 5}));
+}
+
+struct TStopCase {
+  const char* Name;
+  std::vector<TCommand> Answers;
+  bool FileChosen;
+  std::vector<uint8_t> File;  // empty: no file at the chosen name
+  const char* LastMessage;
+};
+
+const char kFirstQuestion[] = "Deinstalling VELDOR? Are You SURE?";
+const char kSecondQuestion[] = "Click \"YES\" to write bootsector!";
+const char kNotValid[] = "This is not a valid bootsector!";
+
+class DeinstallStopTest : public DeinstallTest, public ::testing::WithParamInterface<TStopCase> {};
+
+TEST_P(DeinstallStopTest, WritesNothing) {
+  const TStopCase& c = GetParam();
+  prompts_.MessageAnswers = {c.Answers.begin(), c.Answers.end()};
+  if (c.FileChosen)
+    prompts_.FileAnswers = {c.File.empty() ? (dir_ / "missing").string() : WriteFile(c.File)};
+  else
+    prompts_.FileAnswers = {std::nullopt};
+  EXPECT_FALSE(Deinstall(state_, prompts_));
+  EXPECT_EQ(disk_.CountAttempts(TOp::Write), 0);
+  EXPECT_EQ(DiskSectors(0, 5), before_);
+  ASSERT_FALSE(prompts_.Messages.empty());
+  EXPECT_EQ(prompts_.Messages.back().Text, c.LastMessage);
+  const TMessageKind kind = std::string(c.LastMessage) == kNotValid ? TMessageKind::Error
+                            : c.Answers.size() == 1                 ? TMessageKind::Warning
+                                                                    : TMessageKind::Confirmation;
+  EXPECT_EQ(prompts_.Messages.back().Kind, kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DeinstallStopTest,
+    ::testing::Values(
+        TStopCase{"NoAtFirst", {cmNo}, false, {}, kFirstQuestion},
+        TStopCase{"CancelAtFirst", {cmCancel}, false, {}, kFirstQuestion},
+        TStopCase{"MissingFile", {cmYes, cmOK}, true, {}, kNotValid},
+        TStopCase{"SignatureSwapped", {cmYes, cmOK}, true, SavedSector(512, 0xAA, 0x55), kNotValid},
+        TStopCase{"ShortFile", {cmYes, cmOK}, true, SavedSector(511), kNotValid},
+        TStopCase{"NoAtSecond", {cmYes, cmNo}, true, SavedSector(512), kSecondQuestion},
+        TStopCase{"CancelAtSecond", {cmYes, cmCancel}, true, SavedSector(512), kSecondQuestion}),
+    [](const auto& p) { return std::string(p.param.Name); });
+
+TEST_F(DeinstallTest, CancelledFileDialogStopsWithoutAMessage) {
+  prompts_.MessageAnswers = {cmYes};
+  prompts_.FileAnswers = {std::nullopt};
+  EXPECT_FALSE(Deinstall(state_, prompts_));
+  EXPECT_EQ(prompts_.Messages.size(), 1u);
+  EXPECT_EQ(disk_.CountAttempts(TOp::Write), 0);
+}
+
+TEST_F(DeinstallTest, FailedSectorOneLeavesTheBootManagerInPlace) {
+  disk_.FailTrackZero(TOp::Write, 1, kStatusWriteProtected);
+  prompts_.MessageAnswers = {cmYes, cmYes, cmOK};
+  prompts_.FileAnswers = {WriteFile(SavedSector(512))};
+  EXPECT_FALSE(Deinstall(state_, prompts_));
+  EXPECT_EQ(DiskSectors(0, 5), before_);
+  const auto& m = prompts_.Messages.back();
+  EXPECT_EQ(m.Kind, TMessageKind::Error);
+  EXPECT_NE(m.Text.find("03h"), std::string::npos) << m.Text;
+  for (const auto& a : disk_.Attempts()) EXPECT_EQ(a.SectorByte, 1);
+}
+
+TEST_F(DeinstallTest, FailedClearingIsReportedAndTheProgramGoesOn) {
+  disk_.FailTrackZero(TOp::Write, 3, kStatusControllerFailure);
+  const std::vector<uint8_t> file = SavedSector(512);
+  prompts_.MessageAnswers = {cmYes, cmYes, cmOK};
+  prompts_.FileAnswers = {WriteFile(file)};
+  EXPECT_FALSE(Deinstall(state_, prompts_));
+  EXPECT_EQ(DiskSectors(0, 1), file);
+  EXPECT_EQ(DiskSectors(1, 1), std::vector<uint8_t>(512, 0));
+  EXPECT_EQ(DiskSectors(2, 1),
+            std::vector<uint8_t>(before_.begin() + 1024, before_.begin() + 1536));
+  EXPECT_EQ(DiskSectors(3, 2), std::vector<uint8_t>(1024, 0)) << "the others are still cleared";
+  const auto& m = prompts_.Messages.back();
+  EXPECT_EQ(m.Kind, TMessageKind::Error);
+  EXPECT_NE(m.Text.find("sector 3: 20h"), std::string::npos) << m.Text;
+  for (const auto& msg : prompts_.Messages) EXPECT_NE(msg.Text, "VELDOR deinstall! Please reboot!");
+}
+
+}  // namespace
+}  // namespace veldor

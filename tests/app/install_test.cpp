@@ -1,0 +1,699 @@
+#include "app/install.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <vector>
+
+#include "app/install_checks.h"
+#include "app/install_compose.h"
+#include "tests/app/support/scripted_prompts.h"
+#include "tests/support/fault_disk.h"
+#include "trackzero/templates.h"
+#include "trackzero/track_zero.h"
+
+namespace veldor {
+namespace {
+
+using testing::TFaultDisk;
+using testing::TScriptedPrompts;
+using TOp = TFaultDisk::TOp;
+
+const TDriveGeometry kGeometry{19, 15, 63};  // 20 cylinders of 1008 sectors
+constexpr int32_t kCylinder = 16 * 63;
+
+// A partition of whole cylinders first..last (first >= 1) with the given type and byte 0.
+TPartitionEntry Partition(uint8_t type, int first, int last, uint8_t boot = 0) {
+  TPartitionEntry e;
+  SetEntryRange(kGeometry, e, first * kCylinder, (last + 1) * kCylinder - 1);
+  e.SysType = type;
+  e.BootIndicator = boot;
+  return e;
+}
+
+// A sector 1 that another program wrote: its own code, the given boot table, the signature.
+TMasterBoot ForeignMasterBoot(const std::array<TPartitionEntry, 4>& slots) {
+  TMasterBoot mb;
+  for (size_t i = 0; i < mbr_offset::kBootTable; ++i) mb.Bytes[i] = static_cast<uint8_t>(i * 7);
+  for (int d = 1; d <= kBootSlots; ++d) mb.SetBootSlot(d, slots[static_cast<size_t>(d - 1)]);
+  mb.Bytes[510] = 0x55;
+  mb.Bytes[511] = 0xAA;
+  return mb;
+}
+
+std::vector<uint8_t> ReadFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<uint8_t> Bytes(std::span<const uint8_t> s) {
+  return {s.begin(), s.end()};
+}
+
+// The disk, the program-wide state read from it as at start-up, and a scratch directory.
+class InstallTest : public ::testing::Test {
+ protected:
+  InstallTest() : disk_(kGeometry, 20 * kCylinder) {
+    std::string pattern = ::testing::TempDir() + "/install_XXXXXX";
+    dir_ = mkdtemp(pattern.data());
+  }
+  ~InstallTest() override { std::filesystem::remove_all(dir_); }
+
+  void PutTrackZero(const TMasterBoot& mb, const TManagerImage* mi = nullptr) {
+    std::copy(mb.Bytes.begin(), mb.Bytes.end(), disk_.Sector(0).begin());
+    if (mi) std::copy(mi->Bytes.begin(), mi->Bytes.end(), disk_.Sector(1).begin());
+    original_ = Bytes({disk_.Data().data(), 5 * kSectorSize});
+  }
+
+  // Start-up: read track 0, the installed test, the lists and commands as the main window has.
+  void Start() {
+    state_.Disk = &disk_;
+    state_.Geometry = kGeometry;
+    state_.TrackZeroReadOk = ReadTrackZero(disk_, state_.MasterBoot, state_.Manager).Ok();
+    state_.Installed = IsInstalled(state_.Manager);
+    state_.BootList = {BootTableLines(state_.MasterBoot), 0};
+    if (state_.Installed) {
+      state_.PrimaryList = {PrimaryTableLines(state_.MasterBoot, state_.Manager), 0};
+    } else {
+      state_.Commands.DisableCommands(
+          {cmAdd, cmEdit, cmRemove, cmReload, cmSave, cmDummy, cmDeinstall});
+    }
+    disk_.ClearAttempts();
+  }
+
+  // Moves the lines of the given boot-table slots to the right, in that order.
+  void Choose(TInstallBehaviour& dialog, std::initializer_list<int> slots) {
+    for (int d : slots) {
+      const auto& left = dialog.BootSlotList.Lines;
+      for (size_t i = 0; i < left.size(); ++i)
+        if (SlotOfLine(left[i]) == d) dialog.BootSlotList.Focused = static_cast<int>(i);
+      dialog.MoveRight();
+    }
+  }
+
+  std::vector<uint8_t> TrackZeroOnDisk() { return Bytes({disk_.Data().data(), 5 * kSectorSize}); }
+  std::string FilePath(const char* name) const { return (dir_ / name).string(); }
+
+  TFaultDisk disk_;
+  TProgramState state_;
+  TScriptedPrompts prompts_;
+  std::filesystem::path dir_;
+  std::vector<uint8_t> original_;
+};
+
+// --- ArrangeBootTable and the moves into the primary table -------------------------------
+
+struct TArrangeCase {
+  const char* Name;
+  std::array<uint8_t, 4> Types;  // boot table before; 0 = free
+  std::vector<int> Chosen;       // slots moved, in order
+  std::array<int, 4> Expected;   // old slot now in each new slot; 0 = free
+};
+
+class ArrangeTest : public ::testing::TestWithParam<TArrangeCase> {};
+
+TEST_P(ArrangeTest, MovesTheChosenSlotsAndArrangesTheRest) {
+  const TArrangeCase& c = GetParam();
+  std::array<TPartitionEntry, 4> slots{};
+  for (size_t i = 0; i < 4; ++i)
+    if (c.Types[i])
+      slots[i] = Partition(c.Types[i], 1 + 4 * static_cast<int>(i), 4 + 4 * static_cast<int>(i),
+                           i == 1 ? 0x80 : 0);
+  const TMasterBoot current = ForeignMasterBoot(slots);
+  const TLineList lines = BootTableLines(current);
+  TLineList chosen;
+  for (int d : c.Chosen) chosen.push_back(lines[static_cast<size_t>(d - 1)]);
+
+  TMasterBoot fresh;
+  ASSERT_TRUE(ComposeInstallMasterBoot(current, chosen, fresh));
+
+  EXPECT_TRUE(std::equal(fresh.Bytes.begin(), fresh.Bytes.begin() + mbr_offset::kPrimaryTable,
+                         MasterBootTemplate().Bytes.begin()))
+      << "the loader area comes from the template";
+  for (size_t i = 0; i < c.Chosen.size(); ++i) {
+    TPartitionEntry expected = slots[static_cast<size_t>(c.Chosen[i] - 1)];
+    expected.BootIndicator |= 0x80;
+    EXPECT_EQ(fresh.PrimarySlot(static_cast<int>(i) + 1), expected) << "entry " << i + 1;
+  }
+  EXPECT_EQ(fresh.PrimarySlot(static_cast<int>(c.Chosen.size()) + 1), TPartitionEntry{});
+  for (int d = 1; d <= 4; ++d) {
+    const int from = c.Expected[static_cast<size_t>(d - 1)];
+    EXPECT_EQ(fresh.BootSlot(d), from ? slots[static_cast<size_t>(from - 1)] : TPartitionEntry{})
+        << "boot table slot " << d;
+  }
+  EXPECT_EQ(fresh.Bytes[510], 0x55);
+  EXPECT_EQ(fresh.Bytes[511], 0xAA);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ArrangeTest,
+    ::testing::Values(
+        TArrangeCase{"Fat16ThenExtended", {0x04, 0x05, 0, 0}, {1}, {2, 0, 0, 0}},
+        TArrangeCase{"TwoBigdosSecondFirst", {0x06, 0x06, 0, 0}, {2, 1}, {0, 0, 0, 0}},
+        TArrangeCase{"ExtendedDummyDummyFat16", {0x05, 0xFF, 0xFF, 0x04}, {4}, {1, 0, 3, 2}},
+        TArrangeCase{"DummyFat16FreeExtended", {0xFF, 0x04, 0, 0x05}, {2}, {4, 0, 0, 1}},
+        TArrangeCase{"FourPartitionsFirstChosen", {0x06, 0x07, 0x01, 0x04}, {1}, {4, 0, 3, 2}},
+        // Slots 2 and 4 both used after the rules: slot 2 goes to the free slot 3.
+        TArrangeCase{"FourPartitionsThirdChosen", {0x06, 0x07, 0x01, 0x04}, {3}, {4, 0, 1, 2}},
+        TArrangeCase{"OnlyPartitionChosen", {0, 0x06, 0, 0}, {2}, {0, 0, 0, 0}}),
+    [](const auto& c) { return std::string(c.param.Name); });
+
+TEST(ArrangeBootTable, RefusesWhenNoSlotIsFreeForTheLastSelection) {
+  TMasterBoot mb;
+  for (int d = 1; d <= 4; ++d) mb.SetBootSlot(d, Partition(0x06, d, d));
+  EXPECT_FALSE(ArrangeBootTable(mb));
+}
+
+TEST(ComposeManagerImage, NamesOneLinePerMovedEntryByType) {
+  const TMasterBoot current =
+      ForeignMasterBoot({Partition(0x06, 1, 4), Partition(0x06, 5, 8, 0x80), {}, {}});
+  const TLineList lines = BootTableLines(current);
+  TMasterBoot fresh;
+  ASSERT_TRUE(ComposeInstallMasterBoot(current, {lines[1], lines[0]}, fresh));
+  TManagerImage mi;
+  ComposeManagerImage(fresh, mi);
+  EXPECT_EQ(CountPrimaryEntries(mi), 2);
+  EXPECT_EQ(GetEntryName(mi, 1), " BIGDOS");
+  EXPECT_EQ(GetEntryName(mi, 2), " BIGDOS");
+  EXPECT_EQ(GetAutobootTime(mi), 60);
+  EXPECT_EQ(GetDefaultEntry(mi), 0);
+  EXPECT_FALSE(GetThruboot(mi));
+}
+
+// --- Move > and Move < ---------------------------------------------------------------
+
+TEST_F(InstallTest, MoveRightRefusesExtendedDummyAndUnusedLines) {
+  PutTrackZero(ForeignMasterBoot({Partition(0x05, 1, 4), Partition(0xFF, 5, 8), {}, {}}));
+  Start();
+  TInstallBehaviour dialog(state_, prompts_);
+  const TLineList before = dialog.BootSlotList.Lines;
+  for (int focused : {0, 1, 2}) {
+    dialog.BootSlotList.Focused = focused;
+    prompts_.MessageAnswers.push_back(cmOK);
+    dialog.MoveRight();
+    ASSERT_EQ(prompts_.Messages.size(), static_cast<size_t>(focused + 1));
+    EXPECT_EQ(prompts_.Messages.back().Text, "That makes no sense!");
+    EXPECT_EQ(prompts_.Messages.back().Kind, TMessageKind::Error);
+    EXPECT_EQ(prompts_.Messages.back().Buttons, TButtons::Ok);
+  }
+  EXPECT_EQ(dialog.BootSlotList.Lines, before);
+  EXPECT_TRUE(dialog.ChosenList.Lines.empty());
+}
+
+TEST_F(InstallTest, MovedLinesKeepTheirOrderAndComeBackAtTheEnd) {
+  PutTrackZero(ForeignMasterBoot({Partition(0x06, 1, 4), Partition(0x04, 5, 8), {}, {}}));
+  Start();
+  TInstallBehaviour dialog(state_, prompts_);
+  const TLineList lines = dialog.BootSlotList.Lines;
+  Choose(dialog, {2, 1});
+  EXPECT_EQ(dialog.ChosenList.Lines, (TLineList{lines[1], lines[0]}));
+  EXPECT_EQ(dialog.BootSlotList.Lines, (TLineList{lines[2], lines[3]}));
+  EXPECT_EQ(dialog.BootSlotList.Focused, 0);
+  EXPECT_EQ(dialog.ChosenList.Focused, 0);
+
+  dialog.ChosenList.Focused = 1;  // slot 1's line goes back behind the others
+  dialog.MoveLeft();
+  EXPECT_EQ(dialog.BootSlotList.Lines, (TLineList{lines[2], lines[3], lines[0]}));
+  EXPECT_EQ(dialog.ChosenList.Lines, (TLineList{lines[1]}));
+  dialog.MoveLeft();
+  dialog.MoveLeft();  // nothing left on the right: no change
+  EXPECT_EQ(dialog.BootSlotList.Lines, (TLineList{lines[2], lines[3], lines[0], lines[1]}));
+  EXPECT_TRUE(prompts_.Messages.empty());
+}
+
+// --- Ok on a disk without the boot manager -------------------------------------------
+
+TEST_F(InstallTest, OkSavesTheOldSectorBeforeWritingTheBootManager) {
+  const TMasterBoot old =
+      ForeignMasterBoot({Partition(0x04, 1, 4, 0x80), Partition(0x05, 5, 19), {}, {}});
+  PutTrackZero(old);
+  Start();
+  int hookCalls = 0;
+  state_.AfterTrackZeroWritten = [&] {
+    ++hookCalls;
+    return std::string();
+  };
+  const std::string backup = FilePath("BOOTSECT.ORG");
+  // At the first write to the disk the backup must already hold the old sector 1.
+  std::vector<uint8_t> fileAtFirstWrite;
+  bool sawWrite = false;
+  disk_.SetFailRule([&](const TFaultDisk::TAttempt& a, int) -> uint8_t {
+    if (a.Op == TOp::Write && !sawWrite) {
+      sawWrite = true;
+      fileAtFirstWrite = ReadFile(backup);
+    }
+    return 0;
+  });
+
+  TInstallBehaviour dialog(state_, prompts_);
+  EXPECT_TRUE(dialog.SaveOldTable);
+  Choose(dialog, {1});
+  prompts_.FileAnswers.push_back(backup);
+  prompts_.MessageAnswers.push_back(cmYes);
+  EXPECT_EQ(dialog.Ok(), TInstallOutcome::Close);
+
+  EXPECT_EQ(prompts_.FileTitles, (std::vector<std::string>{"Save Bootsector"}));
+  EXPECT_EQ(prompts_.FileProposals, (std::vector<std::string>{"BOOTSECT.ORG"}));
+  ASSERT_EQ(prompts_.Messages.size(), 1u);
+  EXPECT_EQ(prompts_.Messages[0].Text, "Activate Boot-Manager now?");
+  EXPECT_EQ(prompts_.Messages[0].Kind, TMessageKind::Warning);
+  EXPECT_EQ(prompts_.Messages[0].Buttons, TButtons::YesNoCancel);
+  ASSERT_TRUE(sawWrite);
+  EXPECT_EQ(fileAtFirstWrite, Bytes(old.Bytes));
+  EXPECT_EQ(ReadFile(backup), Bytes(old.Bytes));
+  EXPECT_EQ(hookCalls, 1);
+  EXPECT_EQ(state_.MasterBoot, old) << "Ok does not change the sector 1 in memory";
+
+  TMasterBoot written;
+  std::copy_n(disk_.Sector(0).begin(), 512, written.Bytes.begin());
+  TPartitionEntry entry = old.BootSlot(1);
+  EXPECT_EQ(written.PrimarySlot(1), entry);  // byte 0 was 80h already
+  EXPECT_EQ(written.BootSlot(1), old.BootSlot(2));
+  for (int d = 2; d <= 4; ++d) EXPECT_EQ(written.BootSlot(d), TPartitionEntry{});
+  TManagerImage manager;
+  std::copy_n(disk_.Data().begin() + 512, 2048, manager.Bytes.begin());
+  EXPECT_TRUE(IsInstalled(manager));
+  EXPECT_EQ(CountPrimaryEntries(manager), 1);
+  EXPECT_EQ(GetEntryName(manager, 1), " FAT 16");
+  EXPECT_EQ(manager, state_.Manager);
+
+  dialog.Close();
+  EXPECT_EQ(prompts_.Beeps, 1);
+  EXPECT_TRUE(state_.Installed);
+  EXPECT_EQ(state_.MasterBoot, written);
+  EXPECT_EQ(state_.BootList.Lines, BootTableLines(written));
+  EXPECT_EQ(state_.PrimaryList.Lines, PrimaryTableLines(written, manager));
+  EXPECT_EQ(state_.PrimaryList.Lines.size(), 1u);
+  for (TCommand c : {cmAdd, cmEdit, cmRemove, cmSave, cmDummy, cmInstall, cmDeinstall})
+    EXPECT_TRUE(state_.Commands.IsEnabled(c)) << c;
+}
+
+TEST_F(InstallTest, OkNoOkComposesTheSameImagesAndSavesAgain) {
+  const TMasterBoot old =
+      ForeignMasterBoot({Partition(0x06, 1, 4), Partition(0x06, 5, 8, 0x80), {}, {}});
+  PutTrackZero(old);
+  Start();
+  TInstallBehaviour dialog(state_, prompts_);
+  Choose(dialog, {2, 1});
+  const std::string backup = FilePath("old.bin");
+  prompts_.FileAnswers = {backup, backup};
+  prompts_.MessageAnswers = {cmNo, cmYes};
+
+  EXPECT_EQ(dialog.Ok(), TInstallOutcome::StayOpen);
+  EXPECT_EQ(disk_.CountAttempts(TOp::Write), 0);
+  EXPECT_EQ(TrackZeroOnDisk(), original_);
+  const TManagerImage first = state_.Manager;
+  ASSERT_TRUE(std::filesystem::remove(backup));
+
+  EXPECT_EQ(dialog.Ok(), TInstallOutcome::Close);
+  EXPECT_EQ(state_.Manager, first);
+  EXPECT_EQ(ReadFile(backup), Bytes(old.Bytes)) << "written again by the second Ok";
+  EXPECT_EQ(prompts_.FileTitles.size(), 2u);
+  TMasterBoot written;
+  std::copy_n(disk_.Sector(0).begin(), 512, written.Bytes.begin());
+  EXPECT_EQ(written.PrimarySlot(1).FirstSector, old.BootSlot(2).FirstSector);
+  EXPECT_EQ(written.PrimarySlot(2).BootIndicator, 0x80);
+}
+
+TEST_F(InstallTest, OkNoThenCancelLeavesTrackZeroAndTheWindowAsTheyWere) {
+  PutTrackZero(ForeignMasterBoot({Partition(0x06, 1, 4), {}, {}, {}}));
+  Start();
+  {
+    TInstallBehaviour dialog(state_, prompts_);
+    Choose(dialog, {1});
+    dialog.SaveOldTable = false;
+    prompts_.MessageAnswers = {cmNo};
+    EXPECT_EQ(dialog.Ok(), TInstallOutcome::StayOpen);
+    EXPECT_TRUE(IsInstalled(state_.Manager)) << "composed, not written";
+    dialog.Close();
+  }
+  EXPECT_TRUE(prompts_.FileTitles.empty());
+  EXPECT_EQ(disk_.CountAttempts(TOp::Write), 0);
+  EXPECT_EQ(TrackZeroOnDisk(), original_);
+  EXPECT_FALSE(state_.Installed);
+  EXPECT_FALSE(IsInstalled(state_.Manager));
+  EXPECT_EQ(state_.BootList.Lines, BootTableLines(state_.MasterBoot));
+  EXPECT_TRUE(state_.PrimaryList.Lines.empty());
+  for (TCommand c : {cmAdd, cmEdit, cmRemove, cmReload, cmSave, cmDummy, cmDeinstall})
+    EXPECT_FALSE(state_.Commands.IsEnabled(c)) << c;
+  EXPECT_TRUE(state_.Commands.IsEnabled(cmInstall));
+  EXPECT_EQ(prompts_.Beeps, 1);
+}
+
+TEST_F(InstallTest, CancelledFileDialogInstallsWithoutBackup) {
+  PutTrackZero(ForeignMasterBoot({Partition(0x06, 1, 4), {}, {}, {}}));
+  Start();
+  TInstallBehaviour dialog(state_, prompts_);
+  Choose(dialog, {1});
+  prompts_.FileAnswers = {std::nullopt};
+  prompts_.MessageAnswers = {cmYes};
+  EXPECT_EQ(dialog.Ok(), TInstallOutcome::Close);
+  EXPECT_TRUE(std::filesystem::is_empty(dir_));
+  EXPECT_EQ(disk_.Sector(1)[0], 0xB8);
+}
+
+TEST_F(InstallTest, OkWithNothingChosenDoesNothing) {
+  for (bool installed : {false, true}) {
+    PutTrackZero(ForeignMasterBoot({Partition(0x06, 1, 4), {}, {}, {}}));
+    Start();
+    state_.Installed = installed;
+    TInstallBehaviour dialog(state_, prompts_);
+    EXPECT_EQ(dialog.Ok(), TInstallOutcome::StayOpen) << installed;
+  }
+  EXPECT_TRUE(prompts_.Messages.empty());
+  EXPECT_TRUE(prompts_.FileTitles.empty());
+  EXPECT_EQ(disk_.CountAttempts(TOp::Write), 0);
+}
+
+// --- Refusals and the backup that cannot be written ----------------------------------
+
+struct TBackupFailure {
+  const char* Name;
+  std::string Path;  // "@" stands for the scratch directory
+  const char* Reason;
+};
+
+class BackupFailureTest : public InstallTest,
+                          public ::testing::WithParamInterface<TBackupFailure> {};
+
+TEST_P(BackupFailureTest, StopsTheInstallationAndNamesFileAndReason) {
+  PutTrackZero(ForeignMasterBoot({Partition(0x06, 1, 4), {}, {}, {}}));
+  Start();
+  std::string path = GetParam().Path;
+  if (path.starts_with("@")) path = dir_.string() + path.substr(1);
+  TInstallBehaviour dialog(state_, prompts_);
+  Choose(dialog, {1});
+  prompts_.FileAnswers = {path};
+  prompts_.MessageAnswers = {cmOK};
+  EXPECT_EQ(dialog.Ok(), TInstallOutcome::StayOpen);
+  ASSERT_EQ(prompts_.Messages.size(), 1u);
+  const auto& m = prompts_.Messages[0];
+  EXPECT_EQ(m.Kind, TMessageKind::Error);
+  EXPECT_NE(m.Text.find(path), std::string::npos) << m.Text;
+  EXPECT_NE(m.Text.find(GetParam().Reason), std::string::npos) << m.Text;
+  EXPECT_EQ(disk_.CountAttempts(TOp::Write), 0);
+  EXPECT_FALSE(IsInstalled(state_.Manager)) << "nothing composed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BackupFailureTest,
+    ::testing::Values(TBackupFailure{"NoSuchDirectory", "@/missing/BOOTSECT.ORG",
+                                     "No such file or directory"},
+                      TBackupFailure{"IsADirectory", "@", "Is a directory"},
+                      TBackupFailure{"DiskFull", "/dev/full", "No space left on device"}),
+    [](const auto& c) { return std::string(c.param.Name); });
+
+struct TRefusalCase {
+  const char* Name;
+  TPartitionEntry Slot3;
+  const char* Says;  // part of the message; empty when the disk is fine
+};
+
+TPartitionEntry Raw(uint8_t type, uint8_t startHead, uint8_t startSector, uint32_t first,
+                    uint32_t count) {
+  TPartitionEntry e;
+  e.SysType = type;
+  e.StartHead = startHead;
+  e.StartSector = startSector;
+  e.EndHead = 15;
+  e.EndSector = 63;
+  e.EndCylinder = 3;
+  e.FirstSector = first;
+  e.SectorCount = count;
+  return e;
+}
+
+class RefusalTest : public ::testing::TestWithParam<TRefusalCase> {};
+
+TEST_P(RefusalTest, FindsWhatTheBootManagerWouldDestroy) {
+  const TMasterBoot mb = ForeignMasterBoot({Partition(0x06, 4, 8), {}, GetParam().Slot3, {}});
+  const std::string why = InstallRefusal(kGeometry, mb);
+  if (*GetParam().Says == '\0') {
+    EXPECT_EQ(why, "");
+  } else {
+    EXPECT_NE(why.find(GetParam().Says), std::string::npos) << why;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusalTest,
+    ::testing::Values(
+        TRefusalCase{"GptProtective", Raw(0xEE, 0, 2, 1, 20159), "GPT protective entry"},
+        TRefusalCase{"StartsInSectorTwo", Raw(0x06, 0, 2, 1, 4031), "slot 3 covers sectors 2 to 5"},
+        TRefusalCase{"StartsInSectorOne", Raw(0x06, 0, 1, 0, 4032), "slot 3 covers sectors 2 to 5"},
+        // Address fields of zeros: only the linear fields say where it lies.
+        TRefusalCase{"LinearFieldsOnly",
+                     [] {
+                       TPartitionEntry e;
+                       e.SysType = 0x83;
+                       e.FirstSector = 4;
+                       e.SectorCount = 100;
+                       return e;
+                     }(),
+                     "slot 3 covers sectors 2 to 5"},
+        TRefusalCase{"StartsInSectorSix", Raw(0x06, 0, 6, 5, 4027), ""},
+        TRefusalCase{"StartsAtHeadOne", Raw(0x06, 1, 1, 63, 3969), ""},
+        TRefusalCase{"UnusedSlotIgnored", Raw(0x00, 0, 2, 1, 100), ""}),
+    [](const auto& c) { return std::string(c.param.Name); });
+
+TEST_F(InstallTest, RefusedDiskGetsAMessageAndNothingIsWritten) {
+  PutTrackZero(ForeignMasterBoot({Partition(0x06, 4, 8), Raw(0xEE, 0, 2, 1, 20159), {}, {}}));
+  Start();
+  TInstallBehaviour dialog(state_, prompts_);
+  Choose(dialog, {1});
+  prompts_.MessageAnswers = {cmOK};
+  EXPECT_EQ(dialog.Ok(), TInstallOutcome::StayOpen);
+  ASSERT_EQ(prompts_.Messages.size(), 1u);
+  EXPECT_EQ(prompts_.Messages[0].Kind, TMessageKind::Error);
+  EXPECT_NE(prompts_.Messages[0].Text.find("GPT"), std::string::npos);
+  EXPECT_TRUE(prompts_.FileTitles.empty());
+  EXPECT_EQ(disk_.CountAttempts(TOp::Write), 0);
+}
+
+TEST_F(InstallTest, UnreadTrackZeroIsNotInstalledOver) {
+  PutTrackZero(ForeignMasterBoot({Partition(0x06, 4, 8), {}, {}, {}}));
+  disk_.FailTrackZero(TOp::Read, 2, kStatusControllerFailure);
+  Start();
+  ASSERT_FALSE(state_.TrackZeroReadOk);
+  disk_.SetFailRule(nullptr);
+  TInstallBehaviour dialog(state_, prompts_);
+  Choose(dialog, {1});
+  prompts_.MessageAnswers = {cmOK};
+  EXPECT_EQ(dialog.Ok(), TInstallOutcome::StayOpen);
+  ASSERT_EQ(prompts_.Messages.size(), 1u);
+  EXPECT_NE(prompts_.Messages[0].Text.find("could not be read"), std::string::npos);
+  EXPECT_EQ(disk_.CountAttempts(TOp::Write), 0);
+}
+
+TEST(HoldsForeignData, OnlyDataThatIsNeitherZerosNorOurs) {
+  TManagerImage mi;
+  EXPECT_FALSE(HoldsForeignData(mi));
+  mi.Bytes[2047] = 1;
+  EXPECT_TRUE(HoldsForeignData(mi));
+  mi.Bytes[0] = 0xB8;
+  mi.Bytes[1] = 0x03;
+  EXPECT_FALSE(HoldsForeignData(mi));
+}
+
+TEST_F(InstallTest, ForeignDataInTheManagerSectorsIsAskedAboutFirst) {
+  TManagerImage other;
+  for (size_t i = 0; i < other.Bytes.size(); ++i)
+    other.Bytes[i] = static_cast<uint8_t>(i % 251 + 1);
+  PutTrackZero(ForeignMasterBoot({Partition(0x06, 4, 8), {}, {}, {}}), &other);
+  Start();
+  TInstallBehaviour dialog(state_, prompts_);
+  Choose(dialog, {1});
+  const std::string backup = FilePath("b.org");
+
+  for (TCommand answer : {cmNo, cmCancel}) {
+    prompts_.MessageAnswers = {answer};
+    EXPECT_EQ(dialog.Ok(), TInstallOutcome::StayOpen);
+  }
+  ASSERT_EQ(prompts_.Messages.size(), 2u);
+  const auto& q = prompts_.Messages[0];
+  EXPECT_EQ(q.Kind, TMessageKind::Warning);
+  EXPECT_EQ(q.Buttons, TButtons::YesNoCancel);
+  EXPECT_NE(q.Text.find("Sectors 2 to 5"), std::string::npos);
+  EXPECT_NE(q.Text.find("not part of the saved boot sector"), std::string::npos);
+  EXPECT_TRUE(prompts_.FileTitles.empty());
+  EXPECT_EQ(disk_.CountAttempts(TOp::Write), 0);
+
+  prompts_.MessageAnswers = {cmYes, cmYes};
+  prompts_.FileAnswers = {backup};
+  EXPECT_EQ(dialog.Ok(), TInstallOutcome::Close);
+  EXPECT_EQ(prompts_.Messages.back().Text, "Activate Boot-Manager now?");
+  EXPECT_EQ(disk_.Sector(1)[0], 0xB8);
+}
+
+// --- Failed writes -------------------------------------------------------------------
+
+TEST_F(InstallTest, FailedSectorOneIsReportedAndNothingElseIsWritten) {
+  PutTrackZero(ForeignMasterBoot({Partition(0x06, 4, 8), {}, {}, {}}));
+  Start();
+  disk_.FailTrackZero(TOp::Write, 1, kStatusWriteProtected);
+  TInstallBehaviour dialog(state_, prompts_);
+  Choose(dialog, {1});
+  dialog.SaveOldTable = false;
+  prompts_.MessageAnswers = {cmYes, cmOK};
+  EXPECT_EQ(dialog.Ok(), TInstallOutcome::Close);
+  ASSERT_EQ(prompts_.Messages.size(), 2u);
+  EXPECT_EQ(prompts_.Messages[1].Kind, TMessageKind::Error);
+  EXPECT_NE(prompts_.Messages[1].Text.find("sector 1: 03h"), std::string::npos)
+      << prompts_.Messages[1].Text;
+  EXPECT_EQ(TrackZeroOnDisk(), original_);
+  for (const auto& a : disk_.Attempts()) EXPECT_EQ(a.SectorByte, 1) << "only sector 1 tried";
+}
+
+TEST_F(InstallTest, FailedManagerSectorsPutTheOldSectorOneBack) {
+  PutTrackZero(ForeignMasterBoot({Partition(0x06, 4, 8), {}, {}, {}}));
+  Start();
+  disk_.FailTrackZero(TOp::Write, 2, kStatusControllerFailure);
+  TInstallBehaviour dialog(state_, prompts_);
+  Choose(dialog, {1});
+  dialog.SaveOldTable = false;
+  prompts_.MessageAnswers = {cmYes, cmOK};
+  EXPECT_EQ(dialog.Ok(), TInstallOutcome::Close);
+  const std::string& text = prompts_.Messages.back().Text;
+  EXPECT_NE(text.find("sectors 2 to 5: 20h"), std::string::npos) << text;
+  EXPECT_NE(text.find("written back"), std::string::npos) << text;
+  EXPECT_EQ(TrackZeroOnDisk(), original_);
+}
+
+TEST_F(InstallTest, FailedRestoreOfSectorOneIsSaidToo) {
+  PutTrackZero(ForeignMasterBoot({Partition(0x06, 4, 8), {}, {}, {}}));
+  Start();
+  int sectorOneWrites = 0;
+  disk_.SetFailRule([&](const TFaultDisk::TAttempt& a, int) -> uint8_t {
+    if (a.Op != TOp::Write) return 0;
+    if (a.SectorByte == 2) return kStatusControllerFailure;
+    return ++sectorOneWrites > 1 ? kStatusControllerFailure : 0;
+  });
+  TInstallBehaviour dialog(state_, prompts_);
+  Choose(dialog, {1});
+  dialog.SaveOldTable = false;
+  prompts_.MessageAnswers = {cmYes, cmOK};
+  EXPECT_EQ(dialog.Ok(), TInstallOutcome::Close);
+  const std::string& text = prompts_.Messages.back().Text;
+  EXPECT_EQ(prompts_.Messages.back().Kind, TMessageKind::Error);
+  EXPECT_NE(text.find("failed too"), std::string::npos) << text;
+}
+
+// --- Ok when installed, and the closing steps -----------------------------------------
+
+class InstalledTest : public InstallTest {
+ protected:
+  // Installs with `entries` partitions in the primary table, through the dialog itself.
+  void SetUpInstalled(int entries) {
+    TMasterBoot mb = ForeignMasterBoot(
+        {Partition(0x06, 1, 1), Partition(0x05, 10, 19), Partition(0x04, 2, 2), {}});
+    TMasterBoot fresh;
+    ASSERT_TRUE(ComposeInstallMasterBoot(mb, {BootTableLines(mb)[0]}, fresh));
+    TManagerImage mi;
+    ComposeManagerImage(fresh, mi);
+    for (int k = 2; k <= entries; ++k)
+      AppendPrimaryEntry(fresh, mi, Partition(0x06, k + 1, k + 1));  // overlaps do not matter here
+    SetAutobootTime(mi, 5);
+    PutTrackZero(fresh, &mi);
+    Start();
+    ASSERT_TRUE(state_.Installed);
+    ASSERT_EQ(state_.PrimaryList.Lines.size(), static_cast<size_t>(entries));
+  }
+};
+
+TEST_F(InstalledTest, OkChangesNothingAndWarnsWhenThePrimaryTableIsFull) {
+  for (int entries : {10, 11, 12}) {
+    SetUpInstalled(entries);
+    prompts_.Messages.clear();
+    TInstallBehaviour dialog(state_, prompts_);
+    Choose(dialog, {3});
+    ASSERT_EQ(dialog.ChosenList.Lines.size(), 1u);
+    if (entries >= 11) prompts_.MessageAnswers = {cmOK};
+    EXPECT_EQ(dialog.Ok(), TInstallOutcome::Close);
+    if (entries >= 11) {
+      ASSERT_EQ(prompts_.Messages.size(), 1u) << entries;
+      EXPECT_EQ(prompts_.Messages[0].Text, "Primary partitiontable is full!");
+      EXPECT_EQ(prompts_.Messages[0].Kind, TMessageKind::Information);
+    } else {
+      EXPECT_TRUE(prompts_.Messages.empty());
+    }
+    dialog.Close();
+    EXPECT_EQ(disk_.CountAttempts(TOp::Write), 0);
+    EXPECT_EQ(TrackZeroOnDisk(), original_);
+  }
+  EXPECT_TRUE(prompts_.FileTitles.empty());
+}
+
+TEST_F(InstalledTest, CancelShowsTheDiskAgainAndDropsUnsavedChanges) {
+  SetUpInstalled(2);
+  const TLineList diskPrimary = state_.PrimaryList.Lines;
+  const TLineList diskBoot = state_.BootList.Lines;
+  // Unsaved changes made before the dialog: an entry removed, Save and Edit switched off.
+  RemovePrimaryEntry(state_.MasterBoot, state_.Manager, 1);
+  state_.PrimaryList.Lines.erase(state_.PrimaryList.Lines.begin());
+  state_.BootList.Lines[0] = UnusedLine();
+  state_.Commands.DisableCommands({cmSave, cmEdit, cmRemove});
+  int redraws = 0;
+  state_.ListsChanged = [&] { ++redraws; };
+
+  TInstallBehaviour dialog(state_, prompts_);
+  dialog.Close();
+  EXPECT_EQ(state_.PrimaryList.Lines, diskPrimary);
+  EXPECT_EQ(state_.BootList.Lines, diskBoot);
+  EXPECT_EQ(GetAutobootTime(state_.Manager), 5);
+  EXPECT_TRUE(state_.Commands.IsEnabled(cmSave));
+  EXPECT_TRUE(state_.Commands.IsEnabled(cmEdit));
+  EXPECT_EQ(redraws, 1);
+  EXPECT_EQ(prompts_.Beeps, 1);
+  EXPECT_EQ(disk_.CountAttempts(TOp::Write), 0);
+}
+
+TEST_F(InstalledTest, ClosingWithNoEntriesLeavesEditAndRemoveOff) {
+  SetUpInstalled(1);
+  RemovePrimaryEntry(state_.MasterBoot, state_.Manager, 1);
+  ASSERT_TRUE(WriteTrackZero(disk_, state_.MasterBoot, state_.Manager).Ok());
+  TInstallBehaviour dialog(state_, prompts_);
+  dialog.Close();
+  EXPECT_TRUE(state_.Installed);
+  EXPECT_TRUE(state_.PrimaryList.Lines.empty());
+  EXPECT_FALSE(state_.Commands.IsEnabled(cmEdit));
+  EXPECT_FALSE(state_.Commands.IsEnabled(cmRemove));
+  EXPECT_TRUE(state_.Commands.IsEnabled(cmAdd));
+}
+
+TEST_F(InstalledTest, FailedRereadIsReported) {
+  SetUpInstalled(1);
+  disk_.FailTrackZero(TOp::Read, 2, kStatusControllerFailure);
+  TInstallBehaviour dialog(state_, prompts_);
+  prompts_.MessageAnswers = {cmOK};
+  dialog.Close();
+  EXPECT_FALSE(state_.TrackZeroReadOk);
+  ASSERT_EQ(prompts_.Messages.size(), 1u);
+  EXPECT_EQ(prompts_.Messages[0].Kind, TMessageKind::Warning);
+  EXPECT_NE(prompts_.Messages[0].Text.find("sectors 2 to 5: 20h"), std::string::npos);
+}
+
+TEST_F(InstalledTest, AfterYesTheOptionsAreTheTemplatesAgain) {
+  // An earlier boot manager whose signature was lost: installed over as a new one.
+  SetUpInstalled(1);
+  TManagerImage old = state_.Manager;
+  old.Bytes[0] = 0x00;
+  PutTrackZero(ForeignMasterBoot({Partition(0x06, 1, 2), {}, {}, {}}), &old);
+  Start();
+  ASSERT_FALSE(state_.Installed);
+  TInstallBehaviour dialog(state_, prompts_);
+  Choose(dialog, {1});
+  dialog.SaveOldTable = false;
+  prompts_.MessageAnswers = {cmYes, cmYes};  // the foreign data, then activation
+  EXPECT_EQ(dialog.Ok(), TInstallOutcome::Close);
+  dialog.Close();
+  EXPECT_EQ(GetAutobootTime(state_.Manager), 60);
+  EXPECT_EQ(GetDefaultEntry(state_.Manager), 0);
+  EXPECT_FALSE(GetThruboot(state_.Manager));
+}
+
+}  // namespace
+}  // namespace veldor

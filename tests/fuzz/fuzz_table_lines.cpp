@@ -15,8 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto primary = veldor::PrimaryTableLines(mb, mi);
   const auto boot = veldor::BootTableLines(mb);
   const int n = veldor::CountPrimaryEntries(mi);
-  if (boot.size() != 4 || n < 0 || n > 12 || primary.size() != static_cast<size_t>(n))
-    std::abort();
+  if (boot.size() != 4 || n < 0 || n > 12 || primary.size() != static_cast<size_t>(n)) std::abort();
   for (int k = 1; k <= n; ++k) {
     if (veldor::GetEntryName(mi, k).size() > 40) std::abort();
   }

@@ -81,3 +81,32 @@ TEST(DiskStatusText, NamesTheCode) {
 
 }  // namespace
 }  // namespace veldor
+
+namespace veldor {
+namespace {
+
+TEST(FaultDisk, FailsTheChosenTransferAndGroupsAttemptsIntoTransfers) {
+  TFaultDisk disk({9, 1, 8}, 160);
+  std::array<uint8_t, 512> buffer{};
+  disk.FailTransfer(1, 2);  // the second transfer succeeds on its third attempt
+  EXPECT_EQ(ReadSectors(disk, 0x80, 0, 0, 1, 1, buffer), 0);
+  EXPECT_EQ(WriteSectors(disk, 0x80, 0, 0, 1, 1, buffer), 0);
+  EXPECT_EQ(WriteSectors(disk, 0x80, 0, 0, 2, 1, buffer), 0);
+  disk.FailTransfer(3, 5, 0x03);
+  EXPECT_EQ(WriteSectors(disk, 0x80, 0, 0, 2, 1, buffer), 0x03);
+  EXPECT_EQ(WriteSectors(disk, 0x80, 0, 0, 2, 1, buffer), 0);  // the same address once more
+  const auto t = disk.Transfers();
+  ASSERT_EQ(t.size(), 5u);
+  EXPECT_EQ(t[0].Attempts, 1);
+  EXPECT_EQ(t[1].Attempts, 3);
+  EXPECT_EQ(t[1].Status, 0);
+  EXPECT_EQ(t[2].FirstAbsolute, 1u);
+  EXPECT_EQ(t[3].Attempts, 5);
+  EXPECT_EQ(t[3].Status, 0x03);
+  EXPECT_EQ(t[4].Attempts, 1);
+  disk.ClearAttempts();
+  EXPECT_TRUE(disk.Transfers().empty());
+}
+
+}  // namespace
+}  // namespace veldor

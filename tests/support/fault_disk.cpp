@@ -37,15 +37,16 @@ int64_t Offset(const TDriveGeometry& g, size_t dataSize, uint8_t head, uint8_t c
 uint8_t TFaultDisk::ReadAttempt(uint8_t drive, uint8_t head, uint8_t cylinderByte,
                                 uint8_t sectorByte, uint8_t count, std::span<uint8_t> buffer) {
   const TAttempt a{TOp::Read, drive, head, cylinderByte, sectorByte, count};
-  attempts_.push_back(a);
+  Begin(a);
   const int number = CountAttempts(TOp::Read);
   const size_t bytes = std::min(buffer.size(), size_t{count} * kSectorSize);
   if (const uint8_t s = rule_ ? rule_(a, number) : 0; s != 0) {
     if (garbageSet_) std::fill_n(buffer.begin(), bytes, garbage_);
-    return s;
+    return attempts_.back().Status = s;
   }
   const int64_t offset = Offset(geometry_, data_.size(), head, cylinderByte, sectorByte, count);
-  if (offset < 0 || buffer.size() < size_t{count} * kSectorSize) return kStatusSectorNotFound;
+  if (offset < 0 || buffer.size() < size_t{count} * kSectorSize)
+    return attempts_.back().Status = kStatusSectorNotFound;
   std::memcpy(buffer.data(), data_.data() + offset, bytes);
   return kStatusOk;
 }
@@ -54,11 +55,12 @@ uint8_t TFaultDisk::WriteAttempt(uint8_t drive, uint8_t head, uint8_t cylinderBy
                                  uint8_t sectorByte, uint8_t count,
                                  std::span<const uint8_t> buffer) {
   const TAttempt a{TOp::Write, drive, head, cylinderByte, sectorByte, count};
-  attempts_.push_back(a);
+  Begin(a);
   const int number = CountAttempts(TOp::Write);
-  if (const uint8_t s = rule_ ? rule_(a, number) : 0; s != 0) return s;
+  if (const uint8_t s = rule_ ? rule_(a, number) : 0; s != 0) return attempts_.back().Status = s;
   const int64_t offset = Offset(geometry_, data_.size(), head, cylinderByte, sectorByte, count);
-  if (offset < 0 || buffer.size() < size_t{count} * kSectorSize) return kStatusSectorNotFound;
+  if (offset < 0 || buffer.size() < size_t{count} * kSectorSize)
+    return attempts_.back().Status = kStatusSectorNotFound;
   std::memcpy(data_.data() + offset, buffer.data(), size_t{count} * kSectorSize);
   return kStatusOk;
 }
@@ -71,6 +73,45 @@ void TFaultDisk::FailTrackZero(TOp op, uint8_t sectorByte, uint8_t status, int t
     ++*failed;
     return status;
   };
+}
+
+bool TFaultDisk::NextAttemptStartsTransfer(const TAttempt& a) const {
+  if (attempts_.empty()) return true;
+  const TAttempt& p = attempts_.back();
+  return p.Status == kStatusOk || attemptInTransfer_ >= kTransferAttempts || p.Op != a.Op ||
+         p.Drive != a.Drive || p.Head != a.Head || p.CylinderByte != a.CylinderByte ||
+         p.SectorByte != a.SectorByte || p.Count != a.Count;
+}
+
+void TFaultDisk::Begin(const TAttempt& a) {
+  if (NextAttemptStartsTransfer(a)) {
+    ++transfer_;
+    attemptInTransfer_ = 0;
+  }
+  ++attemptInTransfer_;
+  attempts_.push_back(a);
+  attempts_.back().Transfer = transfer_;
+}
+
+void TFaultDisk::FailTransfer(int index, int failingAttempts, uint8_t status) {
+  rule_ = [this, index, failingAttempts, status](const TAttempt&, int) -> uint8_t {
+    return transfer_ == index && attemptInTransfer_ <= failingAttempts ? status : 0;
+  };
+}
+
+std::vector<TFaultDisk::TTransfer> TFaultDisk::Transfers() const {
+  std::vector<TTransfer> transfers;
+  for (const TAttempt& a : attempts_) {
+    if (transfers.size() <= static_cast<size_t>(a.Transfer - attempts_.front().Transfer)) {
+      const TCylinderSector cs = UnpackCylinder(a.CylinderByte, a.SectorByte);
+      transfers.push_back(
+          {a.Op, a.Head, a.CylinderByte, a.SectorByte, a.Count, 0, a.Status,
+           static_cast<uint64_t>(AbsoluteSector(geometry_, cs.Cylinder, a.Head, cs.Sector))});
+    }
+    ++transfers.back().Attempts;
+    transfers.back().Status = a.Status;
+  }
+  return transfers;
 }
 
 std::span<uint8_t> TFaultDisk::Sector(uint64_t absolute) {

@@ -18,6 +18,18 @@ class TFaultDisk final : public TSectorDisk {
   struct TAttempt {
     TOp Op;
     uint8_t Drive, Head, CylinderByte, SectorByte, Count;
+    uint8_t Status = 0;  // what the attempt returned
+    int Transfer = 0;    // number of the transfer it belongs to, from 0
+  };
+
+  // One call of ReadSectors or WriteSectors as the attempts show it: consecutive attempts at
+  // the same address until one succeeds or five have failed.
+  struct TTransfer {
+    TOp Op;
+    uint8_t Head, CylinderByte, SectorByte, Count;
+    int Attempts;
+    uint8_t Status;          // of the last attempt
+    uint64_t FirstAbsolute;  // absolute number of its first sector
   };
 
   // Decides the status of one attempt; 0 lets it through. Called before the transfer.
@@ -35,6 +47,12 @@ class TFaultDisk final : public TSectorDisk {
   void SetFailRule(TFailRule rule) { rule_ = std::move(rule); }
   // The first `times` attempts (0 = all) of op on the given sector byte of track 0 fail.
   void FailTrackZero(TOp op, uint8_t sectorByte, uint8_t status, int times = 0);
+  // Transfer number `index` (0-based, reads and writes counted together, in order) fails on
+  // its first `failingAttempts` attempts (5 = the whole transfer fails) with `status`.
+  void FailTransfer(int index, int failingAttempts, uint8_t status = 0x20);
+  // The attempts so far, grouped into transfers.
+  std::vector<TTransfer> Transfers() const;
+
   // A failed read fills the buffer with this byte, as a BIOS may leave garbage behind.
   void SetGarbageOnFailedRead(uint8_t byte) {
     garbage_ = byte;
@@ -45,7 +63,11 @@ class TFaultDisk final : public TSectorDisk {
   std::vector<uint8_t>& Data() { return data_; }
   const std::vector<TAttempt>& Attempts() const { return attempts_; }
   int CountAttempts(TOp op) const;
-  void ClearAttempts() { attempts_.clear(); }
+  void ClearAttempts() {
+    attempts_.clear();
+    transfer_ = -1;
+    attemptInTransfer_ = 0;
+  }
   TDriveGeometry Geometry() const { return geometry_; }
 
  private:
@@ -53,6 +75,11 @@ class TFaultDisk final : public TSectorDisk {
   std::vector<uint8_t> data_;
   std::vector<TAttempt> attempts_;
   TFailRule rule_;
+  // Keeps the transfer count of FailTransfer as attempts arrive.
+  bool NextAttemptStartsTransfer(const TAttempt& a) const;
+  void Begin(const TAttempt& a);
+  int transfer_ = -1;
+  int attemptInTransfer_ = 0;
   uint8_t garbage_ = 0;
   bool garbageSet_ = false;
 };

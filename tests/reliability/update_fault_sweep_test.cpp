@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "tests/support/fault_sweep.h"
+#include "tests/update/update_fixtures.h"
+#include "update/upgrade.h"
+
+namespace veldor {
+namespace {
+
+using testing::TFaultDisk;
+
+TEST(UpdateFaults, EveryTransferOfTheUpgradeMayFail) {
+  const testing::TOldTrackZero track = testing::OldReleaseWithThreeEntries();
+  const std::vector<uint8_t> newProgram = testing::ProgramFileBytes(testing::TestTemplate());
+  testing::TSweepScenario s;
+  s.MakeDisk = [&] { return testing::DiskWith(track); };
+  s.Run = [&](TFaultDisk& disk) {
+    testing::TTempDir dir;
+    TUpdatePaths paths;
+    paths.OldProgramFile = dir.File("VELDOR11.EXE");
+    paths.NewProgramFile = dir.File("Update.160");
+    paths.ProgramFile = dir.File("VELDOR.EXE");
+    testing::WriteFileBytes(paths.OldProgramFile, testing::FillerBytes(4000, 0x77));
+    testing::WriteFileBytes(paths.NewProgramFile, newProgram);
+    std::ostringstream out, err;
+    const int code = RunUpdate(disk, SystemFiles(), paths, out, err);
+    // A failed run leaves both program files as they were.
+    if (code != kExitOk) {
+      EXPECT_TRUE(testing::FileExists(paths.OldProgramFile));
+      EXPECT_TRUE(testing::FileExists(paths.NewProgramFile));
+    }
+    return testing::TSweepOutcome{code == kExitOk, err.str()};
+  };
+  s.Names = [](const std::string& message, const TFaultDisk::TTransfer& t) {
+    const bool read = t.Op == TFaultDisk::TOp::Read;
+    const std::string what = t.SectorByte == 1 ? "Sektor 1 konnte nicht " : "Die Sektoren 2 bis ";
+    return message.find(what) != std::string::npos &&
+           message.find(read ? "gelesen" : "geschrieben") != std::string::npos &&
+           message.find("Status 20h") != std::string::npos;
+  };
+  EXPECT_GE(testing::SweepTransferFaults(s), 4);
+}
+
+}  // namespace
+}  // namespace veldor

@@ -1,0 +1,457 @@
+#include "tests/e2e/terminal_harness.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#ifndef VELDOR_PROGRAM_PATH
+#error "VELDOR_PROGRAM_PATH must name the built veldor program"
+#endif
+
+namespace veldor::e2e {
+
+using Clock = std::chrono::steady_clock;
+
+std::string VeldorPath() {
+  return VELDOR_PROGRAM_PATH;
+}
+
+struct TTerminalCallbacks {
+  // What libvterm would send to the program: key presses and the answers to its queries.
+  static void Output(const char* bytes, size_t len, void* user) {
+    auto* t = static_cast<TTerminal*>(user);
+    while (len > 0 && t->master_ >= 0) {
+      const ssize_t n = ::write(t->master_, bytes, len);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      bytes += n;
+      len -= static_cast<size_t>(n);
+    }
+  }
+  static int Bell(void* user) {
+    ++static_cast<TTerminal*>(user)->bells_;
+    return 1;
+  }
+  static int TermProp(VTermProp prop, VTermValue* value, void* user) {
+    if (prop == VTERM_PROP_ALTSCREEN && value->boolean)
+      static_cast<TTerminal*>(user)->usedAltScreen_ = true;
+    return 0;  // let the screen layer handle it as usual
+  }
+};
+
+namespace {
+
+std::string ToUtf8(uint32_t cp) {
+  std::string out;
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return out;
+}
+
+// Splits UTF-8 text into its characters, one string each.
+std::vector<std::string> Characters(std::string_view text) {
+  std::vector<std::string> chars;
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto b = static_cast<uint8_t>(text[i]);
+    size_t n = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : 4;
+    n = std::min(n, text.size() - i);
+    chars.emplace_back(text.substr(i, n));
+    i += n;
+  }
+  return chars;
+}
+
+uint32_t FirstCodePoint(std::string_view ch) {
+  const auto b = static_cast<uint8_t>(ch[0]);
+  if (b < 0x80) return b;
+  uint32_t cp = 0;
+  size_t n = 0;
+  if ((b & 0xE0) == 0xC0) {
+    cp = b & 0x1F;
+    n = 1;
+  } else if ((b & 0xF0) == 0xE0) {
+    cp = b & 0x0F;
+    n = 2;
+  } else {
+    cp = b & 0x07;
+    n = 3;
+  }
+  for (size_t k = 1; k <= n && k < ch.size(); ++k)
+    cp = (cp << 6) | (static_cast<uint8_t>(ch[k]) & 0x3F);
+  return cp;
+}
+
+int ColourCode(const VTermColor& c) {
+  if (VTERM_COLOR_IS_DEFAULT_FG(&c) || VTERM_COLOR_IS_DEFAULT_BG(&c)) return -1;
+  if (VTERM_COLOR_IS_INDEXED(&c)) return c.indexed.idx;
+  return 0x1000000 + (c.rgb.red << 16) + (c.rgb.green << 8) + c.rgb.blue;
+}
+
+VTermKey KeyCode(TKey key) {
+  switch (key) {
+    case TKey::Enter:
+      return VTERM_KEY_ENTER;
+    case TKey::Tab:
+    case TKey::BackTab:
+      return VTERM_KEY_TAB;
+    case TKey::Esc:
+      return VTERM_KEY_ESCAPE;
+    case TKey::Backspace:
+      return VTERM_KEY_BACKSPACE;
+    case TKey::Up:
+      return VTERM_KEY_UP;
+    case TKey::Down:
+      return VTERM_KEY_DOWN;
+    case TKey::Left:
+      return VTERM_KEY_LEFT;
+    case TKey::Right:
+      return VTERM_KEY_RIGHT;
+    case TKey::Insert:
+      return VTERM_KEY_INS;
+    case TKey::Delete:
+      return VTERM_KEY_DEL;
+    case TKey::Home:
+      return VTERM_KEY_HOME;
+    case TKey::End:
+      return VTERM_KEY_END;
+    case TKey::PageUp:
+      return VTERM_KEY_PAGEUP;
+    case TKey::PageDown:
+      return VTERM_KEY_PAGEDOWN;
+    case TKey::Space:
+      return VTERM_KEY_NONE;
+    default:
+      break;
+  }
+  const int f = static_cast<int>(key) - static_cast<int>(TKey::F1) + 1;
+  return static_cast<VTermKey>(VTERM_KEY_FUNCTION(f));
+}
+
+}  // namespace
+
+TTerminal::TTerminal(const std::string& program, const std::vector<std::string>& args,
+                     TTerminalOptions options)
+    : options_(std::move(options)) {
+  winsize ws{};
+  ws.ws_row = static_cast<unsigned short>(options_.Rows);
+  ws.ws_col = static_cast<unsigned short>(options_.Cols);
+  std::vector<std::string> argvStrings{program};
+  argvStrings.insert(argvStrings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : argvStrings) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  pid_ = forkpty(&master_, nullptr, nullptr, &ws);
+  if (pid_ < 0) throw std::runtime_error(std::string("forkpty: ") + std::strerror(errno));
+  if (pid_ == 0) {
+    // The program sees a plain terminal, not the one the tests may run in.
+    for (const char* v : {"TMUX", "TMUX_PANE", "STY", "TERM_PROGRAM", "TERM_PROGRAM_VERSION",
+                          "COLORTERM", "VTE_VERSION", "KONSOLE_VERSION", "LC_ALL", "LANGUAGE"})
+      unsetenv(v);
+    setenv("TERM", options_.Term.c_str(), 1);
+    setenv("LANG", "C.UTF-8", 1);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    if (!options_.WorkingDirectory.empty() && chdir(options_.WorkingDirectory.c_str()) != 0)
+      _exit(126);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  fcntl(master_, F_SETFD, FD_CLOEXEC);
+
+  vt_ = vterm_new(options_.Rows, options_.Cols);
+  vterm_set_utf8(vt_, 1);
+  vterm_output_set_callback(vt_, &TTerminalCallbacks::Output, this);
+  VTermScreen* screen = vterm_obtain_screen(vt_);
+  static const VTermScreenCallbacks callbacks = [] {
+    VTermScreenCallbacks c{};
+    c.settermprop = &TTerminalCallbacks::TermProp;
+    c.bell = &TTerminalCallbacks::Bell;
+    return c;
+  }();
+  vterm_screen_set_callbacks(screen, &callbacks, this);
+  vterm_screen_enable_altscreen(screen, 1);
+  vterm_screen_reset(screen, 1);
+}
+
+TTerminal::~TTerminal() {
+  if (pid_ > 0 && !exitCode_) {
+    Reap(false);
+    if (!exitCode_) {
+      kill(pid_, SIGTERM);
+      const auto end = Clock::now() + 2s;
+      while (!exitCode_ && Clock::now() < end) {
+        ReadOnce(20);
+        Reap(false);
+      }
+      if (!exitCode_) {
+        kill(pid_, SIGKILL);
+        Reap(true);
+      }
+    }
+  }
+  if (master_ >= 0) ::close(master_);
+  master_ = -1;
+  if (vt_) vterm_free(vt_);
+}
+
+bool TTerminal::ReadOnce(int timeoutMs) {
+  if (master_ < 0) return false;
+  pollfd p{master_, POLLIN, 0};
+  if (poll(&p, 1, timeoutMs) <= 0) return false;
+  char buf[8192];
+  const ssize_t n = ::read(master_, buf, sizeof buf);
+  if (n <= 0) {
+    // The program closed the terminal (it ended): nothing more will come.
+    if (n < 0 && errno == EINTR) return false;
+    Reap(false);
+    return false;
+  }
+  vterm_input_write(vt_, buf, static_cast<size_t>(n));
+  vterm_screen_flush_damage(vterm_obtain_screen(vt_));
+  ++changes_;
+  return true;
+}
+
+void TTerminal::Reap(bool block) {
+  if (pid_ <= 0 || exitCode_) return;
+  int status = 0;
+  const pid_t r = waitpid(pid_, &status, block ? 0 : WNOHANG);
+  if (r == pid_) {
+    if (WIFEXITED(status))
+      exitCode_ = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+      exitCode_ = 128 + WTERMSIG(status);
+  }
+}
+
+void TTerminal::Pump(TDuration duration) {
+  const auto end = Clock::now() + duration;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<TDuration>(end - Clock::now()).count();
+    if (left <= 0) break;
+    if (!ReadOnce(static_cast<int>(std::min<long long>(left, 50)))) {
+      Reap(false);
+      if (exitCode_) {
+        // Take what is left in the terminal, then stop waiting.
+        while (ReadOnce(0)) {
+        }
+        break;
+      }
+    }
+  }
+}
+
+void TTerminal::Settle(TDuration quiet, TDuration timeout) {
+  const auto end = Clock::now() + timeout;
+  auto lastChange = Clock::now();
+  uint64_t seen = changes_;
+  while (Clock::now() < end) {
+    Pump(20ms);
+    if (changes_ != seen) {
+      seen = changes_;
+      lastChange = Clock::now();
+    } else if (Clock::now() - lastChange >= quiet) {
+      return;
+    }
+    if (exitCode_) return;
+  }
+}
+
+bool TTerminal::WaitUntil(const std::function<bool()>& condition, TDuration timeout) {
+  const auto end = Clock::now() + timeout;
+  for (;;) {
+    if (condition()) return true;
+    if (Clock::now() >= end) return false;
+    Pump(20ms);
+    if (exitCode_ && !condition()) {
+      // A program that ended draws nothing more.
+      while (ReadOnce(0)) {
+      }
+      return condition();
+    }
+  }
+}
+
+bool TTerminal::WaitForText(std::string_view text, TDuration timeout) {
+  return WaitUntil([&] { return Contains(text); }, timeout);
+}
+
+bool TTerminal::WaitForTextGone(std::string_view text, TDuration timeout) {
+  return WaitUntil([&] { return !Contains(text); }, timeout);
+}
+
+bool TTerminal::WaitForRowText(int row, std::string_view text, TDuration timeout) {
+  return WaitUntil([&] { return Row(row).find(text) != std::string::npos; }, timeout);
+}
+
+void TTerminal::Press(TKey key) {
+  if (key == TKey::Space)
+    vterm_keyboard_unichar(vt_, ' ', VTERM_MOD_NONE);
+  else
+    vterm_keyboard_key(vt_, KeyCode(key), key == TKey::BackTab ? VTERM_MOD_SHIFT : VTERM_MOD_NONE);
+  Pump(key == TKey::Esc ? options_.EscGap : options_.KeyGap);
+}
+
+void TTerminal::PressShift(TKey key) {
+  vterm_keyboard_key(vt_, KeyCode(key), VTERM_MOD_SHIFT);
+  Pump(options_.KeyGap);
+}
+
+void TTerminal::PressCtrl(char letter) {
+  vterm_keyboard_unichar(vt_, static_cast<uint32_t>(letter), VTERM_MOD_CTRL);
+  Pump(options_.KeyGap);
+}
+
+void TTerminal::PressAlt(char c) {
+  vterm_keyboard_unichar(vt_, static_cast<uint32_t>(static_cast<unsigned char>(c)), VTERM_MOD_ALT);
+  Pump(options_.KeyGap);
+}
+
+void TTerminal::Type(std::string_view text) {
+  for (const std::string& ch : Characters(text)) {
+    vterm_keyboard_unichar(vt_, FirstCodePoint(ch), VTERM_MOD_NONE);
+    Pump(options_.KeyGap);
+  }
+}
+
+void TTerminal::Click(int row, int col) {
+  vterm_mouse_move(vt_, row, col, VTERM_MOD_NONE);
+  vterm_mouse_button(vt_, 1, true, VTERM_MOD_NONE);
+  Pump(30ms);
+  vterm_mouse_button(vt_, 1, false, VTERM_MOD_NONE);
+  Pump(options_.KeyGap);
+}
+
+TCell TTerminal::Cell(int row, int col) const {
+  TCell cell;
+  VTermScreenCell c{};
+  if (row < 0 || row >= options_.Rows || col < 0 || col >= options_.Cols ||
+      !vterm_screen_get_cell(vterm_obtain_screen(vt_), VTermPos{row, col}, &c)) {
+    cell.Text = " ";
+    return cell;
+  }
+  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i]; ++i) cell.Text += ToUtf8(c.chars[i]);
+  if (cell.Text.empty()) cell.Text = " ";
+  cell.Foreground = ColourCode(c.fg);
+  cell.Background = ColourCode(c.bg);
+  cell.Bold = c.attrs.bold;
+  cell.Reverse = c.attrs.reverse;
+  return cell;
+}
+
+std::string TTerminal::Row(int row) const {
+  return Text(row, 0, options_.Cols);
+}
+
+std::string TTerminal::Text(int row, int col, int count) const {
+  std::string text;
+  for (int c = col; c < col + count && c < options_.Cols; ++c) text += Cell(row, c).Text;
+  return text;
+}
+
+std::vector<std::string> TTerminal::Screen() const {
+  std::vector<std::string> rows;
+  for (int r = 0; r < options_.Rows; ++r) rows.push_back(Row(r));
+  return rows;
+}
+
+std::string TTerminal::ScreenText() const {
+  std::string text;
+  for (int r = 0; r < options_.Rows; ++r) {
+    if (r) text += '\n';
+    text += Row(r);
+  }
+  return text;
+}
+
+std::optional<TTerminal::TPosition> TTerminal::Find(std::string_view text) const {
+  const std::vector<std::string> wanted = Characters(text);
+  if (wanted.empty()) return TPosition{0, 0};
+  for (int r = 0; r < options_.Rows; ++r) {
+    std::vector<std::string> cells;
+    for (int c = 0; c < options_.Cols; ++c) cells.push_back(Cell(r, c).Text);
+    for (size_t c = 0; c + wanted.size() <= cells.size(); ++c) {
+      bool match = true;
+      for (size_t k = 0; k < wanted.size() && match; ++k) match = cells[c + k] == wanted[k];
+      if (match) return TPosition{r, static_cast<int>(c)};
+    }
+  }
+  return std::nullopt;
+}
+
+std::string TTerminal::Dump() const {
+  std::ostringstream out;
+  out << "\n";
+  for (int r = 0; r < options_.Rows; ++r) {
+    out << (r < 10 ? " " : "") << r << "|" << Row(r) << "|\n";
+  }
+  return out.str();
+}
+
+bool TTerminal::Running() {
+  Reap(false);
+  return !exitCode_;
+}
+
+std::optional<int> TTerminal::WaitForExit(TDuration timeout) {
+  const auto end = Clock::now() + timeout;
+  while (!exitCode_ && Clock::now() < end) {
+    Pump(20ms);
+    Reap(false);
+  }
+  return exitCode_;
+}
+
+// ---- Files
+
+TScratchDir::TScratchDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "veldor-e2e-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TScratchDir::~TScratchDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+std::vector<uint8_t> ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+}  // namespace veldor::e2e

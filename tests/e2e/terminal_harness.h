@@ -1,0 +1,194 @@
+// A real terminal for end-to-end tests: runs a program (normally veldor) in a pseudo-terminal
+// and keeps its screen in libvterm, which also answers the terminal queries the toolkit sends.
+// Tests type keys one at a time, as a person would, wait for text to appear and read rows and
+// cell colours.
+//
+// Typical use:
+//
+//   TTerminal t{VeldorPath(), {image}};
+//   ASSERT_TRUE(t.WaitForText("Boottable")) << t.Dump();
+//   t.PressAlt('r');                                   // the Remove button's hot key
+//   ASSERT_TRUE(t.WaitForText("Are you sure to remove partition?")) << t.Dump();
+//   t.Press(TKey::Enter);
+//   t.PressAlt('x');
+//   ASSERT_EQ(t.WaitForExit(), 0);
+//
+// Rows and columns count from 0; a row is exactly Cols() cells, each one character.
+// All waits poll the terminal until their condition holds or the timeout passes; a timeout
+// only bounds how long a broken program can hold a test up.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct VTerm;
+
+namespace veldor::e2e {
+
+using namespace std::chrono_literals;
+using TDuration = std::chrono::milliseconds;
+
+inline constexpr TDuration kDefaultTimeout = 15s;
+
+// The veldor program of this build.
+std::string VeldorPath();
+
+enum class TKey {
+  Enter,
+  Tab,
+  BackTab,  // Shift-Tab
+  Esc,
+  Backspace,
+  Up,
+  Down,
+  Left,
+  Right,
+  Insert,
+  Delete,
+  Home,
+  End,
+  PageUp,
+  PageDown,
+  Space,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
+};
+
+// One cell of the screen. A colour is a palette index 0..255, -1 for the terminal's default,
+// or 0x1000000 + RGB for a direct colour.
+struct TCell {
+  std::string Text;  // the character as UTF-8 (" " for an empty cell)
+  int Foreground = -1;
+  int Background = -1;
+  bool Bold = false;
+  bool Reverse = false;
+};
+
+struct TTerminalOptions {
+  int Rows = 25;
+  int Cols = 80;
+  // Pause after each key, so that each key reaches the control that has the focus by then.
+  TDuration KeyGap = 100ms;
+  // Extra pause after Esc, which the toolkit recognises only after a short wait.
+  TDuration EscGap = 250ms;
+  // Working directory of the program (file dialogs start there); empty: the test's own.
+  std::string WorkingDirectory;
+  // TERM for the program.
+  std::string Term = "xterm-256color";
+};
+
+class TTerminal {
+ public:
+  // Starts program with args (not including the program itself) in a new pseudo-terminal. The
+  // program sees TERM from the options and a UTF-8 locale. Standard output and standard error
+  // both go to the terminal.
+  TTerminal(const std::string& program, const std::vector<std::string>& args,
+            TTerminalOptions options = {});
+  // Ends the program if it still runs (SIGTERM, then SIGKILL).
+  ~TTerminal();
+  TTerminal(const TTerminal&) = delete;
+  TTerminal& operator=(const TTerminal&) = delete;
+
+  int Rows() const { return options_.Rows; }
+  int Cols() const { return options_.Cols; }
+
+  // ---- Waiting. Each returns true as soon as its condition holds, false after timeout.
+  bool WaitForText(std::string_view text, TDuration timeout = kDefaultTimeout);
+  bool WaitForTextGone(std::string_view text, TDuration timeout = kDefaultTimeout);
+  bool WaitForRowText(int row, std::string_view text, TDuration timeout = kDefaultTimeout);
+  bool WaitUntil(const std::function<bool()>& condition, TDuration timeout = kDefaultTimeout);
+  // Reads the program's output for the given time (the screen follows it).
+  void Pump(TDuration duration);
+  // Pumps until the screen has not changed for quiet (at most timeout); for a screen that
+  // is still being drawn.
+  void Settle(TDuration quiet = 300ms, TDuration timeout = kDefaultTimeout);
+
+  // ---- Keys; each is followed by the key gap.
+  void Press(TKey key);
+  void PressShift(TKey key);
+  void PressCtrl(char letter);
+  // Alt plus a letter or digit: hot keys of buttons and labels.
+  void PressAlt(char c);
+  // Each character as one key (UTF-8 text).
+  void Type(std::string_view text);
+  // A left click on a cell (the program must have enabled the mouse).
+  void Click(int row, int col);
+
+  // ---- The screen.
+  std::string Row(int row) const;  // exactly Cols() characters, as UTF-8
+  std::vector<std::string> Screen() const;
+  std::string ScreenText() const;  // all rows joined by '\n'
+  // count characters of a row from col (fewer at the right edge).
+  std::string Text(int row, int col, int count) const;
+  TCell Cell(int row, int col) const;
+  // Row and column of the first cell where text starts, searching rows from the top.
+  struct TPosition {
+    int Row = -1, Col = -1;
+  };
+  std::optional<TPosition> Find(std::string_view text) const;
+  bool Contains(std::string_view text) const { return Find(text).has_value(); }
+  // The screen with row numbers, for failure messages.
+  std::string Dump() const;
+  // Times the program rang the bell.
+  int Bells() const { return bells_; }
+  // True once the program switched to the alternate screen (as full-screen programs do).
+  bool UsedAlternateScreen() const { return usedAltScreen_; }
+
+  // ---- The program's end.
+  bool Running();
+  // Exit code (128 + signal for a signal), or nothing if it still runs after timeout.
+  std::optional<int> WaitForExit(TDuration timeout = kDefaultTimeout);
+
+ private:
+  friend struct TTerminalCallbacks;
+  bool ReadOnce(int timeoutMs);
+  void Reap(bool block);
+
+  TTerminalOptions options_;
+  int master_ = -1;
+  pid_t pid_ = -1;
+  std::optional<int> exitCode_;
+  VTerm* vt_ = nullptr;
+  int bells_ = 0;
+  bool usedAltScreen_ = false;
+  uint64_t changes_ = 0;  // counts output chunks, for Settle
+};
+
+// ---- Files for the tests.
+
+// A new empty directory under the system's temporary directory, removed with its contents
+// when the object goes.
+class TScratchDir {
+ public:
+  TScratchDir();
+  ~TScratchDir();
+  TScratchDir(const TScratchDir&) = delete;
+  TScratchDir& operator=(const TScratchDir&) = delete;
+  const std::string& Path() const { return path_; }
+  std::string File(std::string_view name) const { return path_ + "/" + std::string(name); }
+
+ private:
+  std::string path_;
+};
+
+std::vector<uint8_t> ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+
+}  // namespace veldor::e2e

@@ -14,9 +14,9 @@ using Stop = TestBios::Stop;
 const std::string kLine1 = "Boot-Manager kann nicht geladen werden!";
 const std::string kLine2 = "Boote nach Tastendruck letzte Auswahl!";
 
-class LoaderTest : public ::testing::Test {
+class BootLoaderTest : public ::testing::Test {
  protected:
-  LoaderTest() {
+  BootLoaderTest() {
     PutBootSlot(mbr_, 1, MakeEntry(0x00, {10, 0, 1}, 0x05));
     // Cylinder 300 needs bits 8-9 in CL.
     last_ = MakeEntry(0x80, {300, 1, 9});
@@ -65,7 +65,7 @@ class LoaderTest : public ::testing::Test {
   TestBios bios_;
 };
 
-TEST_F(LoaderTest, StartsTheInstalledManager) {
+TEST_F(BootLoaderTest, StartsTheInstalledManager) {
   ASSERT_EQ(PowerOn(), Stop::kManager) << bios_.FaultText();
   TestBios::TRegisters r = bios_.Registers();
   EXPECT_EQ(r.Ip, 0x0800);
@@ -83,7 +83,7 @@ TEST_F(LoaderTest, StartsTheInstalledManager) {
   ExpectDiskUnchanged();
 }
 
-TEST_F(LoaderTest, RetriesTheManagerReadFiveTimes) {
+TEST_F(BootLoaderTest, RetriesTheManagerReadFiveTimes) {
   for (int failures = 1; failures <= 5; ++failures) {
     SCOPED_TRACE(failures);
     TestBios bios;
@@ -106,7 +106,7 @@ TEST_F(LoaderTest, RetriesTheManagerReadFiveTimes) {
   }
 }
 
-TEST_F(LoaderTest, PrintsItsMessageWhenTheManagerIsNotInstalled) {
+TEST_F(BootLoaderTest, PrintsItsMessageWhenTheManagerIsNotInstalled) {
   // Sectors 2 to 5 fail the installed test unless they begin with B8h 03h.
   const std::vector<std::vector<uint8_t>> starts = {
       {0x00, 0x00}, {0xB8, 0x00}, {0x00, 0x03}, {0x03, 0xB8}};
@@ -142,7 +142,7 @@ TEST_F(LoaderTest, PrintsItsMessageWhenTheManagerIsNotInstalled) {
   }
 }
 
-TEST_F(LoaderTest, BootsTheLastSelectionAfterAKey) {
+TEST_F(BootLoaderTest, BootsTheLastSelectionAfterAKey) {
   manager_[0] = 0;
   ASSERT_EQ(PowerOn(), Stop::kWaitingForKey);
   EXPECT_EQ(bios_.DiskCalls().size(), 1u) << "nothing read before the key";
@@ -168,7 +168,7 @@ TEST_F(LoaderTest, BootsTheLastSelectionAfterAKey) {
   ExpectDiskUnchanged();
 }
 
-TEST_F(LoaderTest, BootsTheLastSelectionFromItsOwnDrive) {
+TEST_F(BootLoaderTest, BootsTheLastSelectionFromItsOwnDrive) {
   // Byte 0 of boot-table slot 2 names the drive, even when it is not 80h.
   manager_[0] = 0;
   last_ = MakeEntry(0x81, {2, 1, 4});
@@ -189,7 +189,7 @@ TEST_F(LoaderTest, BootsTheLastSelectionFromItsOwnDrive) {
   EXPECT_EQ(bios_.ReadMemory(kBootBuffer, 512), ToVector(MakeBootSector(0x81)));
 }
 
-TEST_F(LoaderTest, RetriesTheFallbackReadAndGivesUpWithInt18) {
+TEST_F(BootLoaderTest, RetriesTheFallbackReadAndGivesUpWithInt18) {
   for (int failures = 1; failures <= 5; ++failures) {
     SCOPED_TRACE(failures);
     TestBios bios;

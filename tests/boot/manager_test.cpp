@@ -41,7 +41,7 @@ std::string ShownDigits(int value) {
   return std::string(1, value >= 10 ? char('0' + value / 10) : ' ') + char('0' + value % 10);
 }
 
-class ManagerTest : public ::testing::Test {
+class BootManagerTest : public ::testing::Test {
  protected:
   // A fresh machine and fresh images, for tests that run several cases.
   void Reset() {
@@ -247,7 +247,7 @@ class ManagerTest : public ::testing::Test {
   std::unique_ptr<TestBios> bios_ = std::make_unique<TestBios>();
 };
 
-TEST_F(ManagerTest, DrawsTheMenuAtItsRowsAndColumns) {
+TEST_F(BootManagerTest, DrawsTheMenuAtItsRowsAndColumns) {
   UseEntries(3);
   ASSERT_EQ(PowerOn(), Stop::kWaitingForTime) << bios_->FaultText();
   ExpectMenu(3);
@@ -257,7 +257,7 @@ TEST_F(ManagerTest, DrawsTheMenuAtItsRowsAndColumns) {
   EXPECT_EQ(bios_->CountDiskCalls(0x03, 0x80), 0);
 }
 
-TEST_F(ManagerTest, TakesTheLinesFromTheImage) {
+TEST_F(BootManagerTest, TakesTheLinesFromTheImage) {
   UseEntries(2);
   const std::string title = "\xBA  A different title line of exactly 45 chars \xBA";
   ASSERT_EQ(title.size(), 47u);
@@ -269,7 +269,7 @@ TEST_F(ManagerTest, TakesTheLinesFromTheImage) {
   EXPECT_EQ(bios_->Text(6, 61, 2), " \xBA");
 }
 
-TEST_F(ManagerTest, MarkerStartsOnTheDefaultEntryOrOnTheFirst) {
+TEST_F(BootManagerTest, MarkerStartsOnTheDefaultEntryOrOnTheFirst) {
   struct Case {
     uint8_t Default;
     int Selection;
@@ -300,10 +300,10 @@ void PrintTo(const NavigationCase& c, std::ostream* os) {
   *os << " -> selection " << c.Selection;
 }
 
-class ManagerNavigationTest : public ManagerTest,
-                              public ::testing::WithParamInterface<NavigationCase> {};
+class BootManagerNavigationTest : public BootManagerTest,
+                                  public ::testing::WithParamInterface<NavigationCase> {};
 
-TEST_P(ManagerNavigationTest, UpAndDownWrapAndEnterBoots) {
+TEST_P(BootManagerNavigationTest, UpAndDownWrapAndEnterBoots) {
   const NavigationCase& c = GetParam();
   UseEntries(c.Entries);
   SetOptions(0x60, c.Default, 0);
@@ -319,7 +319,7 @@ using bios_key::kDown;
 using bios_key::kUp;
 
 INSTANTIATE_TEST_SUITE_P(
-    Keys, ManagerNavigationTest,
+    Keys, BootManagerNavigationTest,
     ::testing::Values(NavigationCase{3, 0, {}, 0}, NavigationCase{3, 0, {kDown}, 1},
                       NavigationCase{3, 0, {kUp}, 2}, NavigationCase{3, 2, {kDown}, 0},
                       NavigationCase{3, 1, {kUp, kUp}, 2},
@@ -329,7 +329,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NavigationCase{
                           2, 0, {bios_key::kSpace, bios_key::kEscape, bios_key::kLeft}, 0}));
 
-TEST_F(ManagerTest, ReservesTheLastRecordsForTheFrameEvenWithoutEndMark) {
+TEST_F(BootManagerTest, ReservesTheLastRecordsForTheFrameEvenWithoutEndMark) {
   // Twelve entries end in the bottom frame in record 13. A damaged image that has entry lines in
   // records 1 to 13 and no end mark still offers twelve entries, never slot 13.
   for (bool damaged : {false, true}) {
@@ -355,7 +355,7 @@ TEST_F(ManagerTest, ReservesTheLastRecordsForTheFrameEvenWithoutEndMark) {
   }
 }
 
-TEST_F(ManagerTest, FloppyKeysBootDriveZeroOrOneAndWriteNothing) {
+TEST_F(BootManagerTest, FloppyKeysBootDriveZeroOrOneAndWriteNothing) {
   struct Case {
     uint16_t Key;
     uint8_t Drive;
@@ -383,7 +383,7 @@ TEST_F(ManagerTest, FloppyKeysBootDriveZeroOrOneAndWriteNothing) {
   }
 }
 
-TEST_F(ManagerTest, UnreadableFloppyFallsBackOnTheBuffer) {
+TEST_F(BootManagerTest, UnreadableFloppyFallsBackOnTheBuffer) {
   // No disk in drive A: five attempts, then the signature test runs on what the buffer holds,
   // sector 1 as the BIOS loaded it, so the loader starts again.
   UseEntries(1);
@@ -396,7 +396,7 @@ TEST_F(ManagerTest, UnreadableFloppyFallsBackOnTheBuffer) {
   ExpectSectorOneUnchanged();
 }
 
-TEST_F(ManagerTest, CountdownStepsEveryNineteenTicksAndKeysDoNotRestartIt) {
+TEST_F(BootManagerTest, CountdownStepsEveryNineteenTicksAndKeysDoNotRestartIt) {
   UseEntries(2);
   ASSERT_EQ(PowerOn(), Stop::kWaitingForTime);
   ASSERT_EQ(Tick(18), Stop::kWaitingForTime);
@@ -417,7 +417,7 @@ TEST_F(ManagerTest, CountdownStepsEveryNineteenTicksAndKeysDoNotRestartIt) {
   ExpectMarkerOn(1);
 }
 
-TEST_F(ManagerTest, CountdownRunsDownAndBootsTheEntryUnderTheMarker) {
+TEST_F(BootManagerTest, CountdownRunsDownAndBootsTheEntryUnderTheMarker) {
   for (int autoboot : {1, 5, 10, 60, 99}) {
     SCOPED_TRACE(autoboot);
     Reset();
@@ -435,7 +435,7 @@ TEST_F(ManagerTest, CountdownRunsDownAndBootsTheEntryUnderTheMarker) {
   }
 }
 
-TEST_F(ManagerTest, StepAcrossMidnightWaitsUntilTheLowWordPassesTheReference) {
+TEST_F(BootManagerTest, StepAcrossMidnightWaitsUntilTheLowWordPassesTheReference) {
   // The reference's low word is 00A6h; after midnight the low word starts again from 0, so the
   // difference is negative until it is more than 18 past 00A6h again.
   start_ticks_ = kTicksPerDay - 10;
@@ -452,7 +452,7 @@ TEST_F(ManagerTest, StepAcrossMidnightWaitsUntilTheLowWordPassesTheReference) {
   EXPECT_EQ(Digits(), "58");
 }
 
-TEST_F(ManagerTest, ThrubootStartsASingleEntryAtOnce) {
+TEST_F(BootManagerTest, ThrubootStartsASingleEntryAtOnce) {
   UseEntries(1);
   SetOptions(0x60, 0, 1);
   ASSERT_EQ(PowerOn(), Stop::kBootSector);
@@ -470,7 +470,7 @@ TEST_F(ManagerTest, ThrubootStartsASingleEntryAtOnce) {
   EXPECT_EQ(bios_->CountCalls(0x1A, 0x00), 0);
 }
 
-TEST_F(ManagerTest, ThrubootNeedsExactlyOneEntryAndTheFlagOn) {
+TEST_F(BootManagerTest, ThrubootNeedsExactlyOneEntryAndTheFlagOn) {
   struct Case {
     int Entries;
     uint8_t Flag;
@@ -487,7 +487,7 @@ TEST_F(ManagerTest, ThrubootNeedsExactlyOneEntryAndTheFlagOn) {
   }
 }
 
-TEST_F(ManagerTest, RetriesTheWriteOfSectorOne) {
+TEST_F(BootManagerTest, RetriesTheWriteOfSectorOne) {
   for (int failures = 1; failures <= 4; ++failures) {
     SCOPED_TRACE(failures);
     Reset();
@@ -505,7 +505,7 @@ TEST_F(ManagerTest, RetriesTheWriteOfSectorOne) {
   }
 }
 
-TEST_F(ManagerTest, FailedWriteShowsTheErrorScreenAndRestarts) {
+TEST_F(BootManagerTest, FailedWriteShowsTheErrorScreenAndRestarts) {
   UseEntries(3);
   SetOptions(0x60, 1, 0);
   ASSERT_EQ(PowerOn(), Stop::kWaitingForTime);
@@ -539,7 +539,7 @@ TEST_F(ManagerTest, FailedWriteShowsTheErrorScreenAndRestarts) {
   EXPECT_EQ(GetSector(bios_->Disk(0x80), kGeometry, {0, 0, 1}), expected);
 }
 
-TEST_F(ManagerTest, BootSectorWithoutSignatureShowsTheErrorScreen) {
+TEST_F(BootManagerTest, BootSectorWithoutSignatureShowsTheErrorScreen) {
   signature_ = false;
   UseEntries(2);
   ASSERT_EQ(PowerOn(), Stop::kWaitingForTime);
@@ -554,7 +554,7 @@ TEST_F(ManagerTest, BootSectorWithoutSignatureShowsTheErrorScreen) {
   ExpectMarkerOn(0);
 }
 
-TEST_F(ManagerTest, UnreadableBootSectorIsNotReported) {
+TEST_F(BootManagerTest, UnreadableBootSectorIsNotReported) {
   for (int failures = 1; failures <= 5; ++failures) {
     SCOPED_TRACE(failures);
     Reset();
@@ -574,7 +574,7 @@ TEST_F(ManagerTest, UnreadableBootSectorIsNotReported) {
   }
 }
 
-TEST_F(ManagerTest, ThrubootIntoABadBootSectorRepeatsAfterEveryKey) {
+TEST_F(BootManagerTest, ThrubootIntoABadBootSectorRepeatsAfterEveryKey) {
   signature_ = false;
   UseEntries(1);
   SetOptions(0x60, 0, 1);
@@ -588,7 +588,7 @@ TEST_F(ManagerTest, ThrubootIntoABadBootSectorRepeatsAfterEveryKey) {
   EXPECT_EQ(bios_->CountCalls(0x16, 0x01), 0) << "the menu keys are never reached";
 }
 
-TEST_F(ManagerTest, WithoutEntriesOnlyTheFloppyKeysAct) {
+TEST_F(BootManagerTest, WithoutEntriesOnlyTheFloppyKeysAct) {
   SetOptions(0x03, 0, 1);
   PoisonSlotsAfter(0);
   AttachFloppies();

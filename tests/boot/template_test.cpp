@@ -21,7 +21,7 @@ bool AllZero(const uint8_t* begin, const uint8_t* end) {
   return std::all_of(begin, end, [](uint8_t b) { return b == 0; });
 }
 
-TEST(MasterBootTemplate, LoaderAreaTablesAndSignature) {
+TEST(LoaderTemplate, LoaderAreaTablesAndSignature) {
   TSector mbr = LoaderTemplate();
   const std::string message =
       "Boot-Manager kann nicht geladen werden!\r\nBoote nach Tastendruck letzte Auswahl!";
@@ -35,7 +35,7 @@ TEST(MasterBootTemplate, LoaderAreaTablesAndSignature) {
   EXPECT_EQ(mbr[0x1FF], 0xAA);
 }
 
-TEST(ManagerTemplate, ProgramStartAndOptions) {
+TEST(BootManagerTemplate, ProgramStartAndOptions) {
   TManagerBytes m = ManagerTemplate();
   EXPECT_EQ(m[0], 0xB8);
   EXPECT_EQ(m[1], 0x03);
@@ -45,7 +45,7 @@ TEST(ManagerTemplate, ProgramStartAndOptions) {
   EXPECT_EQ(m[offset::kThruboot], 0x00);
 }
 
-TEST(ManagerTemplate, FixedLines) {
+TEST(BootManagerTemplate, FixedLines) {
   TManagerBytes m = ManagerTemplate();
   const uint8_t* lines = &m[offset::kFixedLines];
   EXPECT_EQ(Bytes(lines, 48), Frame('\xC9', '\xCD', '\xBB'));
@@ -64,7 +64,7 @@ TEST(ManagerTemplate, FixedLines) {
             std::string("\xBA     Autoboot des Systemes in    Sekunden    \xBA") + '\0');
 }
 
-TEST(ManagerTemplate, NameRecordsOfAnEmptyList) {
+TEST(BootManagerTemplate, NameRecordsOfAnEmptyList) {
   TManagerBytes m = ManagerTemplate();
   EXPECT_EQ(Bytes(&m[RecordOffset(0)], 48), Frame('\xC7', '\xC4', '\xB6'));
   EXPECT_EQ(Bytes(&m[RecordOffset(1)], 48), Frame('\xC8', '\xCD', '\xBC'));

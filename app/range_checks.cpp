@@ -1,0 +1,87 @@
+#include "app/range_checks.h"
+
+#include <string>
+
+#include "disk/cp437.h"
+#include "disk/number_entry.h"
+#include "disk/partition_entry.h"
+#include "disk/type_names.h"
+#include "trackzero/track_zero.h"
+
+namespace veldor {
+namespace {
+
+bool Inside(int32_t sector, int32_t from, int32_t to) {
+  return from <= sector && sector <= to;
+}
+
+bool EndsInside(const TDriveGeometry& g, const TPartitionEntry& e, int32_t first, int32_t last) {
+  const int32_t from = EntryFirstSector(g, e);
+  const int32_t to = EntryLastSector(g, e);
+  return Inside(first, from, to) || Inside(last, from, to);
+}
+
+void Error(TPrompts& prompts, const char* text) {
+  prompts.MessageBox(text, TMessageKind::Error, TButtons::Ok);
+}
+
+}  // namespace
+
+std::optional<TChs> CheckChsFields(const TDriveGeometry& g, TPrompts& prompts,
+                                   std::string_view cylinderText, std::string_view headText,
+                                   std::string_view sectorText) {
+  // All three are converted before any is tested, so that a bad text anywhere wins over a
+  // number out of range anywhere.
+  const std::optional<int32_t> cylinder = ConvertNumber(cylinderText);
+  const std::optional<int32_t> head = ConvertNumber(headText);
+  const std::optional<int32_t> sector = ConvertNumber(sectorText);
+  if (!cylinder || !head || !sector) {
+    Error(prompts, kIllegalCharacterMessage);
+    return std::nullopt;
+  }
+  // Tested on the numbers as typed, before they are narrowed to the field widths.
+  if (*cylinder < 0 || *cylinder > g.MaxCylinder || *head < 0 || *head > g.MaxHead || *sector < 1 ||
+      *sector > g.SectorsPerTrack) {
+    Error(prompts, kRangeErrorMessage);
+    return std::nullopt;
+  }
+  return TChs{static_cast<uint16_t>(*cylinder), static_cast<uint8_t>(*head),
+              static_cast<uint8_t>(*sector)};
+}
+
+bool CheckPartitionSize(TPrompts& prompts, int32_t first, int32_t last) {
+  if (last > first) return true;
+  Error(prompts, kSizeNotPositiveMessage);
+  return false;
+}
+
+void CheckPartitionRange(const TProgramState& state, TPrompts& prompts, int k, const TChs& first,
+                         const TChs& last) {
+  const TDriveGeometry& g = state.Geometry;
+  const int32_t a = AbsoluteSector(g, first.Cylinder, first.Head, first.Sector);
+  const int32_t b = AbsoluteSector(g, last.Cylinder, last.Head, last.Sector);
+  if (!CheckPartitionSize(prompts, a, b)) return;
+
+  const int n = static_cast<int>(state.PrimaryList.Lines.size());
+  for (int i = 1; i <= n && i <= kPrimarySlots; ++i) {
+    if (i == k) continue;
+    if (EndsInside(g, state.MasterBoot.PrimarySlot(i), a, b)) {
+      const std::string name = Cp437ToUtf8(GetEntryName(state.Manager, i));
+      prompts.MessageBox("Range mismatch with partition " + name, TMessageKind::Warning,
+                         TButtons::Ok);
+      return;
+    }
+  }
+  // Slot 2 holds a copy of the primary entry booted last, so it is not a partition of its own.
+  for (const int d : {1, 3, 4}) {
+    const TPartitionEntry e = state.MasterBoot.BootSlot(d);
+    if (EndsInside(g, e, a, b)) {
+      prompts.MessageBox("Range mismatch with" + TypeName(e.SysType) + " partition in boot table",
+                         TMessageKind::Warning, TButtons::Ok);
+      return;
+    }
+  }
+  prompts.MessageBox(kPartitionOkMessage, TMessageKind::Information, TButtons::Ok);
+}
+
+}  // namespace veldor

@@ -1,0 +1,71 @@
+#include "app/options.h"
+
+#include <string_view>
+
+#include "disk/cp437.h"
+#include "disk/number_entry.h"
+#include "trackzero/manager_image.h"
+#include "trackzero/track_zero.h"
+
+namespace veldor {
+
+TOptionsBehaviour::TOptionsBehaviour(TProgramState& state, TPrompts& prompts)
+    : state_(state), prompts_(prompts) {
+  const auto& bytes = state_.Manager.Bytes;
+  AutobootText = std::to_string(DecodeBcd(bytes[mgr_offset::kAutobootTime]));
+  DefaultEntry = bytes[mgr_offset::kDefaultEntry];
+  // The check box shows bit 0 of the flag byte.
+  Thruboot = (bytes[mgr_offset::kThruboot] & 0x01) != 0;
+}
+
+std::string TOptionsBehaviour::EntryItemText(int j) const {
+  const auto& lines = state_.PrimaryList.Lines;
+  if (j < 0 || static_cast<size_t>(j) >= lines.size()) return "unused";
+  static constexpr std::string_view kAs = "AS ";
+  const std::string& line = lines[static_cast<size_t>(j)];
+  const size_t at = line.find(kAs);
+  return at == std::string::npos ? std::string{} : Cp437ToUtf8(line.substr(at + kAs.size()));
+}
+
+std::optional<TCommand> TOptionsBehaviour::HandleCommand(TCommand command) {
+  switch (command) {
+    case cmSave:
+      if (!state_.Commands.IsEnabled(cmSave)) return std::nullopt;
+      return Ok();
+    case cmCancel:
+      return cmCancel;
+    default:
+      // Any other command (Alt-X, for one) only closes the dialog; nothing is stored and the
+      // command goes no further.
+      return cmOK;
+  }
+}
+
+std::optional<TCommand> TOptionsBehaviour::Ok() {
+  const int n = static_cast<int>(state_.PrimaryList.Lines.size());
+  if (DefaultEntry < 0 || DefaultEntry > n - 1) {
+    Inform(kUnusedDefaultMessage);
+    return std::nullopt;
+  }
+  const std::optional<int32_t> seconds = ConvertNumber(AutobootText);
+  if (!seconds) {
+    Inform(kAutobootErrorMessage);
+    return std::nullopt;
+  }
+  if (*seconds < 1 || *seconds > 99) {
+    Inform(kAutobootRangeMessage);
+    return std::nullopt;
+  }
+  // Everything is checked before anything is stored, so that a refused OK followed by Cancel
+  // leaves the options as they were.
+  SetDefaultEntry(state_.Manager, DefaultEntry);
+  SetThruboot(state_.Manager, Thruboot);
+  SetAutobootTime(state_.Manager, *seconds);
+  return cmOK;
+}
+
+void TOptionsBehaviour::Inform(const char* text) {
+  prompts_.MessageBox(text, TMessageKind::Information, TButtons::Ok);
+}
+
+}  // namespace veldor

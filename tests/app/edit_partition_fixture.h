@@ -1,0 +1,98 @@
+// A small installed disk for the tests of the Edit partition dialog, the range checks and the
+// Options dialog: the program state with a primary table built entry by entry, its name records
+// and the upper list's lines, and prompts that record every question and answer OK.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/program_state.h"
+#include "app/prompts.h"
+#include "disk/partition_entry.h"
+#include "trackzero/table_lines.h"
+#include "trackzero/templates.h"
+#include "trackzero/track_zero.h"
+
+namespace veldor::testing {
+
+// 100 cylinders, 16 heads, 63 sectors per track: 100800 sectors, 1008 per cylinder.
+inline constexpr TDriveGeometry kSmallGeometry{99, 15, 63};
+
+inline TPartitionEntry EntryOf(const TDriveGeometry& g, int32_t first, int32_t last, uint8_t type,
+                               uint8_t bootIndicator = 0x80) {
+  TPartitionEntry e;
+  e.BootIndicator = bootIndicator;
+  e.SysType = type;
+  SetEntryRange(g, e, first, last);
+  return e;
+}
+
+struct TInstalledDisk {
+  TProgramState State;
+  int ListChanges = 0;
+
+  explicit TInstalledDisk(const TDriveGeometry& g = kSmallGeometry) {
+    State.Geometry = g;
+    State.Installed = true;
+    State.MasterBoot = MasterBootTemplate();
+    State.Manager = ManagerTemplate();
+    State.ListsChanged = [this] { ++ListChanges; };
+  }
+
+  // Appends an entry with its name (code page 437 bytes) and rebuilds the upper list's lines.
+  void AddPrimary(const TPartitionEntry& e, const std::string& name) {
+    AppendPrimaryEntry(State.MasterBoot, State.Manager, e);
+    SetEntryName(State.Manager, CountPrimaryEntries(State.Manager), name);
+    State.PrimaryList.Lines = PrimaryTableLines(State.MasterBoot, State.Manager);
+  }
+};
+
+// Every message is answered with OK (all boxes here have that button alone); input boxes are
+// answered from a script. An input box with nothing scripted throws, so that a prompt asked
+// again and again ends the test instead of hanging it.
+class TRecordingPrompts final : public TPrompts {
+ public:
+  struct TMessage {
+    std::string Text;
+    TMessageKind Kind;
+    TButtons Buttons;
+  };
+  struct TInput {
+    std::string Title, Label, Initial;
+    int Limit;
+  };
+
+  std::deque<std::optional<std::string>> InputAnswers;
+  std::vector<TMessage> Messages;
+  std::vector<TInput> Inputs;
+
+  TCommand MessageBox(const std::string& text, TMessageKind kind, TButtons buttons) override {
+    Messages.push_back({text, kind, buttons});
+    return cmOK;
+  }
+  std::optional<std::string> InputBox(const std::string& title, const std::string& label,
+                                      const std::string& initial, int limit) override {
+    Inputs.push_back({title, label, initial, limit});
+    if (InputAnswers.empty()) throw std::runtime_error("input box asked with no answer left");
+    auto answer = InputAnswers.front();
+    InputAnswers.pop_front();
+    return answer;
+  }
+  std::optional<std::string> FileDialog(const std::string& title, const std::string&,
+                                        bool) override {
+    throw std::runtime_error("unexpected file dialog: " + title);
+  }
+  void Beep() override {}
+
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> texts;
+    for (const auto& m : Messages) texts.push_back(m.Text);
+    return texts;
+  }
+};
+
+}  // namespace veldor::testing

@@ -1,0 +1,383 @@
+#include "app/edit_partition.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "disk/type_names.h"
+#include "tests/app/edit_partition_fixture.h"
+
+namespace veldor {
+namespace {
+
+using testing::EntryOf;
+using testing::kSmallGeometry;
+using testing::TInstalledDisk;
+using testing::TRecordingPrompts;
+
+std::string NameField(const TManagerImage& mi, int k) {
+  const auto r = mi.Record(k);
+  return std::string(reinterpret_cast<const char*>(r.data()) + kNameOffsetInRecord, kNameLength);
+}
+
+// Three entries; entry 2 is of the type given, not yet marked by Save (byte 0 is 00h).
+class EditPartitionTest : public ::testing::Test {
+ protected:
+  void Build(uint8_t secondType = 0x04, const std::string& secondName = "DATA") {
+    const TDriveGeometry& g = kSmallGeometry;
+    disk.AddPrimary(EntryOf(g, 63, 20159, 0x06), "DOS 6.22");
+    disk.AddPrimary(EntryOf(g, 20160, 40319, secondType, 0x00), secondName);
+    disk.AddPrimary(EntryOf(g, 40320, 60479, 0x07), "WINDOWS");
+  }
+
+  // Types the address of entry 2 as first..last.
+  void TypeAddress(TEditPartitionBehaviour& edit, int32_t first, int32_t last) {
+    const TChs a = SectorToChs(kSmallGeometry, first);
+    const TChs b = SectorToChs(kSmallGeometry, last);
+    edit.EditData.FirstTrackText = std::to_string(a.Cylinder);
+    edit.EditData.FirstHeadText = std::to_string(a.Head);
+    edit.EditData.FirstSectorText = std::to_string(a.Sector);
+    edit.EditData.LastTrackText = std::to_string(b.Cylinder);
+    edit.EditData.LastHeadText = std::to_string(b.Head);
+    edit.EditData.LastSectorText = std::to_string(b.Sector);
+  }
+
+  TInstalledDisk disk;
+  TRecordingPrompts prompts;
+};
+
+TEST_F(EditPartitionTest, OpensWithTheEntrysAddressNameAndListedType) {
+  Build(0x04);
+  const TChs start = SectorToChs(kSmallGeometry, 20160);  // 20, 0, 1
+  const TChs end = SectorToChs(kSmallGeometry, 40319);    // 39, 15, 63
+  ASSERT_EQ(start, (TChs{20, 0, 1}));
+  ASSERT_EQ(end, (TChs{39, 15, 63}));
+  TEditPartitionBehaviour edit(disk.State, prompts, 2);
+  EXPECT_EQ(edit.EntrySlot(), 2);
+  EXPECT_EQ(edit.EditData.NameText, "DATA");
+  EXPECT_EQ(edit.EditData.FirstTrackText, "20");
+  EXPECT_EQ(edit.EditData.FirstHeadText, "0");
+  EXPECT_EQ(edit.EditData.FirstSectorText, "1");
+  EXPECT_EQ(edit.EditData.LastTrackText, "39");
+  EXPECT_EQ(edit.EditData.LastHeadText, "15");
+  EXPECT_EQ(edit.EditData.LastSectorText, "63");
+  EXPECT_EQ(edit.EditData.TypeIndex, 2);
+  EXPECT_EQ(edit.TypeItemText(2), "04 - FAT 16");
+  EXPECT_EQ(edit.TypeItemText(13), "FF - other");
+  EXPECT_EQ(edit.OtherType(), 0);
+  EXPECT_EQ(edit.CylinderBoundText(), "<100");
+  EXPECT_EQ(edit.HeadBoundText(), "<16");
+  EXPECT_EQ(edit.SectorBoundText(), "<64");
+  EXPECT_TRUE(prompts.Messages.empty());
+}
+
+TEST_F(EditPartitionTest, ListsTheFourteenTypeItemsInOrder) {
+  Build();
+  TEditPartitionBehaviour edit(disk.State, prompts, 1);
+  const char* items[] = {"01 - FAT 12",     "02 - XENIX",      "04 - FAT 16", "06 - Big DOS",
+                         "07 - HPFS/NTFS",  "08 - Split",      "16 - ???",    "63 - Unixware",
+                         "64 - Netware286", "65 - Netware386", "75 - PCIX",   "82 - Solaris",
+                         "DB - CP/M",       "FF - other"};
+  for (int i = 0; i < kTypeListSize; ++i) EXPECT_EQ(edit.TypeItemText(i), items[i]) << i;
+}
+
+TEST_F(EditPartitionTest, BoundsOfATypicalDrive) {
+  TInstalledDisk big(TDriveGeometry{1023, 15, 63});
+  big.AddPrimary(EntryOf(big.State.Geometry, 63, 1007, 0x06), "A");
+  TEditPartitionBehaviour edit(big.State, prompts, 1);
+  EXPECT_EQ(edit.CylinderBoundText(), "<1024");
+  EXPECT_EQ(edit.HeadBoundText(), "<16");
+  EXPECT_EQ(edit.SectorBoundText(), "<64");
+}
+
+TEST_F(EditPartitionTest, AnUnlistedTypeOpensOnTheOtherItemWithItsCode) {
+  for (const uint8_t type : {uint8_t{0x05}, uint8_t{0x0A}, uint8_t{0xFF}, uint8_t{0x83}}) {
+    TInstalledDisk d;
+    d.AddPrimary(EntryOf(kSmallGeometry, 63, 1007, type), "X");
+    TEditPartitionBehaviour edit(d.State, prompts, 1);
+    EXPECT_EQ(edit.EditData.TypeIndex, kOtherTypeIndex);
+    EXPECT_EQ(edit.OtherType(), type);
+    EXPECT_EQ(edit.TypeItemText(kOtherTypeIndex), HexByte(type) + " - other");
+  }
+}
+
+TEST_F(EditPartitionTest, TakesTheNameAfterTheFirstAsOfTheLine) {
+  Build(0x04, "HOST AS GUEST");
+  SetEntryName(disk.State.Manager, 3,
+               "\x8E"
+               "rger");  // code page 437 A-umlaut
+  disk.State.PrimaryList.Lines = PrimaryTableLines(disk.State.MasterBoot, disk.State.Manager);
+  EXPECT_EQ(TEditPartitionBehaviour(disk.State, prompts, 2).EditData.NameText, "HOST AS GUEST");
+  EXPECT_EQ(TEditPartitionBehaviour(disk.State, prompts, 3).EditData.NameText, "\xC3\x84rger");
+}
+
+TEST_F(EditPartitionTest, OkStoresAddressTypeLineAndNameRecord) {
+  Build(0x04);
+  disk.State.PrimaryList.Focused = 0;
+  const TManagerImage before = disk.State.Manager;
+  TEditPartitionBehaviour edit(disk.State, prompts, 2);
+  TypeAddress(edit, 21168, 23215);  // 2048 sectors from cylinder 21, head 0, sector 1
+  edit.EditData.TypeIndex = 0;      // FAT 12
+  edit.EditData.NameText = " Games";
+  EXPECT_EQ(edit.Ok(), TEditOutcome::Close);
+  EXPECT_TRUE(prompts.Messages.empty());
+  EXPECT_TRUE(prompts.Inputs.empty());
+
+  const TPartitionEntry e = disk.State.MasterBoot.PrimarySlot(2);
+  EXPECT_EQ(e.BootIndicator, 0x00);  // marked only by Save
+  EXPECT_EQ(e.SysType, 0x01);
+  EXPECT_EQ(e.StartHead, 0);
+  EXPECT_EQ(e.StartSector, 1);
+  EXPECT_EQ(e.StartCylinder, 21);
+  const TChs end = SectorToChs(kSmallGeometry, 23215);
+  EXPECT_EQ(e.EndHead, end.Head);
+  EXPECT_EQ(e.EndSector, end.Sector);
+  EXPECT_EQ(e.EndCylinder, end.Cylinder);
+  EXPECT_EQ(e.FirstSector, 21168u);
+  EXPECT_EQ(e.SectorCount, 2048u);
+  EXPECT_EQ(disk.State.MasterBoot.PrimarySlot(1), EntryOf(kSmallGeometry, 63, 20159, 0x06));
+
+  const TLineList& lines = disk.State.PrimaryList.Lines;
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1], "      1024 KB FAT 12 AS  Games");
+  EXPECT_EQ(lines[0], "     10048 KB BIGDOS AS DOS 6.22");
+  EXPECT_EQ(disk.State.PrimaryList.Focused, 1);
+  EXPECT_GE(disk.ListChanges, 1);
+
+  // The leading blank stays; bytes 0-4 and 45-47 and every other record are untouched.
+  EXPECT_EQ(NameField(disk.State.Manager, 2), " Games" + std::string(34, ' '));
+  const auto now = disk.State.Manager.Record(2);
+  const auto old = before.Record(2);
+  EXPECT_TRUE(std::equal(now.begin(), now.begin() + 5, old.begin()));
+  EXPECT_TRUE(std::equal(now.begin() + 45, now.end(), old.begin() + 45));
+  TManagerImage expected = before;
+  std::memcpy(expected.Record(2).data(), now.data(), kRecordSize);
+  EXPECT_EQ(disk.State.Manager, expected);
+}
+
+TEST_F(EditPartitionTest, OkPacksCylindersAbove255) {
+  TInstalledDisk big(TDriveGeometry{1023, 15, 63});
+  big.AddPrimary(EntryOf(big.State.Geometry, 63, 1007, 0x06), "A");
+  TEditPartitionBehaviour edit(big.State, prompts, 1);
+  edit.EditData.FirstTrackText = "300";
+  edit.EditData.FirstHeadText = "1";
+  edit.EditData.FirstSectorText = "5";
+  edit.EditData.LastTrackText = "1023";
+  edit.EditData.LastHeadText = "15";
+  edit.EditData.LastSectorText = "63";
+  ASSERT_EQ(edit.Ok(), TEditOutcome::Close);
+  const TPartitionEntry e = big.State.MasterBoot.PrimarySlot(1);
+  EXPECT_EQ(e.StartCylinder, 300 - 256);
+  EXPECT_EQ(e.StartSector, 0x40 | 5);
+  EXPECT_EQ(e.EndCylinder, 0xFF);
+  EXPECT_EQ(e.EndSector, 0xC0 | 63);
+  const int32_t first = AbsoluteSector(big.State.Geometry, 300, 1, 5);
+  EXPECT_EQ(e.FirstSector, static_cast<uint32_t>(first));
+  EXPECT_EQ(e.SectorCount, static_cast<uint32_t>(LastDiskSector(big.State.Geometry) - first + 1));
+  EXPECT_EQ(EntryFirstSector(big.State.Geometry, e), first);
+}
+
+TEST_F(EditPartitionTest, NamesOfFortyAndOfNoCharacters) {
+  Build();
+  const std::string forty = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcd";
+  ASSERT_EQ(forty.size(), 40u);
+  {
+    TEditPartitionBehaviour edit(disk.State, prompts, 1);
+    edit.EditData.NameText = forty;
+    ASSERT_EQ(edit.Ok(), TEditOutcome::Close);
+    EXPECT_EQ(NameField(disk.State.Manager, 1), forty);
+    EXPECT_EQ(disk.State.Manager.Record(1)[45], ' ');
+    EXPECT_EQ(disk.State.Manager.Record(1)[46], kFrameVertical);
+  }
+  {
+    TEditPartitionBehaviour edit(disk.State, prompts, 3);
+    edit.EditData.NameText = "";
+    ASSERT_EQ(edit.Ok(), TEditOutcome::Close);
+    EXPECT_EQ(NameField(disk.State.Manager, 3), std::string(40, ' '));
+    const std::string& line = disk.State.PrimaryList.Lines[2];
+    EXPECT_EQ(line.substr(line.size() - 4), " AS ");
+  }
+}
+
+TEST_F(EditPartitionTest, NamesAreStoredInCodePage437) {
+  Build();
+  TEditPartitionBehaviour edit(disk.State, prompts, 1);
+  edit.EditData.NameText = "\xC3\x84rger";  // A-umlaut in UTF-8
+  ASSERT_EQ(edit.Ok(), TEditOutcome::Close);
+  EXPECT_EQ(GetEntryName(disk.State.Manager, 1), "\x8Erger");
+  EXPECT_EQ(disk.State.PrimaryList.Lines[0], "     10048 KB BIGDOS AS \x8Erger");
+}
+
+TEST_F(EditPartitionTest, OkRefusesAndChangesNothing) {
+  struct TCase {
+    const char* What;
+    const char* Texts[6];
+    const char* Name;
+    const char* Message;
+  };
+  const TCase cases[] = {
+      {"bad first sector",
+       {"20", "0", "x", "39", "15", "63"},
+       "N",
+       "Illegal character in input field"},
+      {"bad last head", {"20", "0", "1", "39", "", "63"}, "N", "Illegal character in input field"},
+      {"first cylinder too high",
+       {"100", "0", "1", "39", "15", "63"},
+       "N",
+       "Range error in input field"},
+      {"last sector 0", {"20", "0", "1", "39", "15", "0"}, "N", "Range error in input field"},
+      {"last before first",
+       {"39", "0", "1", "20", "0", "1"},
+       "N",
+       "Error: Partitionsize less or equal 0!"},
+      {"last equal to first",
+       {"20", "0", "1", "20", "0", "1"},
+       "N",
+       "Error: Partitionsize less or equal 0!"},
+      {"a name the boot menu cannot show",
+       {"20", "0", "1", "39", "15", "63"},
+       "\xE6\x97\xA5",
+       "Illegal character in input field"},
+  };
+  Build();
+  for (const TCase& c : cases) {
+    const TMasterBoot mb = disk.State.MasterBoot;
+    const TManagerImage mi = disk.State.Manager;
+    const TListState list = disk.State.PrimaryList;
+    TRecordingPrompts p;
+    TEditPartitionBehaviour edit(disk.State, p, 2);
+    edit.EditData = {c.Name,     c.Texts[0], c.Texts[1], c.Texts[2],
+                     c.Texts[3], c.Texts[4], c.Texts[5], kOtherTypeIndex};
+    EXPECT_EQ(edit.Ok(), TEditOutcome::StayOpen) << c.What;
+    EXPECT_EQ(p.Texts(), std::vector<std::string>{c.Message}) << c.What;
+    EXPECT_TRUE(p.Inputs.empty()) << c.What;  // refused before the type is asked for
+    EXPECT_EQ(disk.State.MasterBoot, mb) << c.What;
+    EXPECT_EQ(disk.State.Manager, mi) << c.What;
+    EXPECT_EQ(disk.State.PrimaryList.Lines, list.Lines) << c.What;
+    EXPECT_EQ(edit.EditData.FirstSectorText, c.Texts[2]) << c.What;  // the texts as typed
+  }
+}
+
+TEST_F(EditPartitionTest, OkStoresAnOverlapWithoutAQuestion) {
+  Build();
+  TEditPartitionBehaviour edit(disk.State, prompts, 2);
+  TypeAddress(edit, 10000, 50000);  // reaches into entries 1 and 3
+  EXPECT_EQ(edit.Ok(), TEditOutcome::Close);
+  EXPECT_TRUE(prompts.Messages.empty());
+  EXPECT_EQ(disk.State.MasterBoot.PrimarySlot(2).FirstSector, 10000u);
+}
+
+TEST_F(EditPartitionTest, OkFocusesTheEditedLine) {
+  Build();
+  disk.State.PrimaryList.Focused = 2;
+  TEditPartitionBehaviour edit(disk.State, prompts, 1);
+  ASSERT_EQ(edit.Ok(), TEditOutcome::Close);
+  EXPECT_EQ(disk.State.PrimaryList.Focused, 0);
+}
+
+struct TPromptCase {
+  const char* What;
+  std::vector<std::optional<std::string>> Answers;
+  uint8_t Type;
+  std::vector<std::string> Messages;
+};
+
+TEST_F(EditPartitionTest, TheOtherItemAsksForTheCodeUntilItIsValid) {
+  const std::optional<std::string> cancelled;
+  const TPromptCase cases[] = {
+      {"0Bh", {"0Bh"}, 0x0B, {}},
+      {"lower case", {"bh"}, 0x0B, {}},
+      {"upper-case H", {"2CH"}, 0x2C, {}},
+      {"no letter h: asked again", {"1F", "1Fh"}, 0x1F, {}},
+      {"a bad digit", {"1Gh", "07h"}, 0x07, {"Illegal character in input field"}},
+      {"no digit", {"h", "07h"}, 0x07, {"Illegal character in input field"}},
+      {"above 255", {"100h", "0Ah"}, 0x0A, {"Range error in input field"}},
+      {"FFh is a code like any other", {"FFh"}, 0xFF, {}},
+      {"text after the h is ignored", {"3hx"}, 0x03, {}},
+      {"cancel asks again", {cancelled, cancelled, "06h"}, 0x06, {}},
+  };
+  for (const TPromptCase& c : cases) {
+    TInstalledDisk d;
+    d.AddPrimary(EntryOf(kSmallGeometry, 63, 1007, 0x06), "A");
+    TRecordingPrompts p;
+    p.InputAnswers.assign(c.Answers.begin(), c.Answers.end());
+    TEditPartitionBehaviour edit(d.State, p, 1);
+    edit.EditData.TypeIndex = kOtherTypeIndex;
+    ASSERT_EQ(edit.Ok(), TEditOutcome::Close) << c.What;
+    EXPECT_EQ(d.State.MasterBoot.PrimarySlot(1).SysType, c.Type) << c.What;
+    EXPECT_EQ(p.Texts(), c.Messages) << c.What;
+    ASSERT_EQ(p.Inputs.size(), c.Answers.size()) << c.What;
+    for (const auto& input : p.Inputs) {
+      EXPECT_EQ(input.Title, "Edit Partition...");
+      EXPECT_EQ(input.Label, "Enter partition id");
+      EXPECT_EQ(input.Initial, "00h");  // a listed type remembers no code
+      EXPECT_EQ(input.Limit, 4);
+    }
+    for (const auto& m : p.Messages) EXPECT_EQ(m.Kind, TMessageKind::Error);
+    EXPECT_EQ(d.State.PrimaryList.Lines[0],
+              PrimaryTableLine(d.State.MasterBoot.PrimarySlot(1), "A"))
+        << c.What;
+  }
+}
+
+TEST_F(EditPartitionTest, AnUnlistedTypeIsProposedAndKeptByEnter) {
+  Build(0x05);
+  prompts.InputAnswers = {"05h"};
+  TEditPartitionBehaviour edit(disk.State, prompts, 2);
+  ASSERT_EQ(edit.EditData.TypeIndex, kOtherTypeIndex);
+  ASSERT_EQ(edit.Ok(), TEditOutcome::Close);
+  ASSERT_EQ(prompts.Inputs.size(), 1u);
+  EXPECT_EQ(prompts.Inputs[0].Initial, "05h");
+  EXPECT_EQ(disk.State.MasterBoot.PrimarySlot(2).SysType, 0x05);
+  EXPECT_EQ(disk.State.PrimaryList.Lines[1], "     10080 KB EXTENDED AS DATA");
+}
+
+TEST_F(EditPartitionTest, AListedTypeNeedsNoQuestion) {
+  Build(0x05);
+  TEditPartitionBehaviour edit(disk.State, prompts, 2);
+  edit.EditData.TypeIndex = 12;
+  ASSERT_EQ(edit.Ok(), TEditOutcome::Close);
+  EXPECT_TRUE(prompts.Inputs.empty());
+  EXPECT_EQ(disk.State.MasterBoot.PrimarySlot(2).SysType, 0xDB);
+}
+
+TEST_F(EditPartitionTest, CheckShowsOneFindingAndChangesNothing) {
+  struct TCase {
+    const char* What;
+    int32_t First, Last;
+    const char* FirstSector;
+    const char* LastHead;
+    const char* Message;
+  };
+  const TCase cases[] = {
+      {"its own range", 20160, 40319, nullptr, nullptr, "This partition is ok!"},
+      {"into entry 3", 20160, 40320, nullptr, nullptr, "Range mismatch with partition WINDOWS"},
+      {"one sector", 20160, 20160, nullptr, nullptr, "Error: Partitionsize less or equal 0!"},
+      // The last address is not looked at when the first is refused.
+      {"bad first, bad last", 20160, 40319, "x", "99", "Illegal character in input field"},
+      {"good first, bad last", 20160, 40319, nullptr, "99", "Range error in input field"},
+  };
+  Build();
+  for (const TCase& c : cases) {
+    const TMasterBoot mb = disk.State.MasterBoot;
+    const TManagerImage mi = disk.State.Manager;
+    const TLineList lines = disk.State.PrimaryList.Lines;
+    TRecordingPrompts p;
+    TEditPartitionBehaviour edit(disk.State, p, 2);
+    TypeAddress(edit, c.First, c.Last);
+    if (c.FirstSector) edit.EditData.FirstSectorText = c.FirstSector;
+    if (c.LastHead) edit.EditData.LastHeadText = c.LastHead;
+    edit.EditData.TypeIndex = kOtherTypeIndex;  // Check never asks for the type
+    edit.EditData.NameText = "changed";
+    edit.Check();
+    EXPECT_EQ(p.Texts(), std::vector<std::string>{c.Message}) << c.What;
+    EXPECT_TRUE(p.Inputs.empty()) << c.What;
+    EXPECT_EQ(disk.State.MasterBoot, mb) << c.What;
+    EXPECT_EQ(disk.State.Manager, mi) << c.What;
+    EXPECT_EQ(disk.State.PrimaryList.Lines, lines) << c.What;
+  }
+}
+
+}  // namespace
+}  // namespace veldor

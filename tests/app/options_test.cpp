@@ -1,0 +1,217 @@
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/app/edit_partition_fixture.h"
+
+namespace veldor {
+namespace {
+
+using testing::EntryOf;
+using testing::kSmallGeometry;
+using testing::TInstalledDisk;
+using testing::TRecordingPrompts;
+
+constexpr const char* kUnused = "You have selected an unused partition as default";
+constexpr const char* kAutobootError = "Error in Autoboot field";
+constexpr const char* kAutobootRange = "Autoboot time out of range (1..99)";
+
+uint8_t& AutobootByte(TInstalledDisk& d) {
+  return d.State.Manager.Bytes[0x283];
+}
+uint8_t& DefaultByte(TInstalledDisk& d) {
+  return d.State.Manager.Bytes[0x284];
+}
+uint8_t& ThrubootByte(TInstalledDisk& d) {
+  return d.State.Manager.Bytes[0x285];
+}
+
+class OptionsTest : public ::testing::Test {
+ protected:
+  // n entries named by their number.
+  void AddEntries(int n) {
+    for (int i = 0; i < n; ++i)
+      disk.AddPrimary(EntryOf(kSmallGeometry, 63 + 1008 * i, 1007 + 1008 * i, 0x06),
+                      "SYSTEM " + std::to_string(i + 1));
+  }
+
+  TInstalledDisk disk;
+  TRecordingPrompts prompts;
+};
+
+TEST_F(OptionsTest, OpensWithTheThreeOptionBytes) {
+  struct TCase {
+    uint8_t Autoboot, Default, Thruboot;
+    const char* Text;
+    bool Checked;
+  };
+  for (const TCase& c : {TCase{0x60, 0, 0, "60", false}, TCase{0x05, 2, 1, "5", true},
+                         TCase{0x7F, 11, 0, "85", false},  // not BCD: 7*10 + 15
+                         TCase{0x99, 12, 0x02, "99", false}, TCase{0x00, 0xFF, 0x03, "0", true}}) {
+    AutobootByte(disk) = c.Autoboot;
+    DefaultByte(disk) = c.Default;
+    ThrubootByte(disk) = c.Thruboot;
+    TOptionsBehaviour options(disk.State, prompts);
+    EXPECT_EQ(options.AutobootText, c.Text);
+    EXPECT_EQ(options.DefaultEntry, c.Default);
+    EXPECT_EQ(options.Thruboot, c.Checked) << int{c.Thruboot};
+  }
+}
+
+TEST_F(OptionsTest, NamesTheItemsAfterTheUpperList) {
+  AddEntries(3);
+  SetEntryName(disk.State.Manager, 2,
+               "\x8E"
+               "rger");  // code page 437 A-umlaut
+  disk.State.PrimaryList.Lines = PrimaryTableLines(disk.State.MasterBoot, disk.State.Manager);
+  TOptionsBehaviour options(disk.State, prompts);
+  EXPECT_EQ(options.EntryItemText(0), "SYSTEM 1");
+  EXPECT_EQ(options.EntryItemText(1), "\xC3\x84rger");
+  EXPECT_EQ(options.EntryItemText(2), "SYSTEM 3");
+  for (int j = 3; j < kDefaultEntryItems; ++j) EXPECT_EQ(options.EntryItemText(j), "unused") << j;
+
+  TInstalledDisk empty;
+  TOptionsBehaviour none(empty.State, prompts);
+  for (int j = 0; j < kDefaultEntryItems; ++j) EXPECT_EQ(none.EntryItemText(j), "unused") << j;
+}
+
+TEST_F(OptionsTest, OkStoresTheAutobootTimeAsPackedBcd) {
+  AddEntries(3);
+  struct TCase {
+    const char* Text;
+    uint8_t Byte;
+  };
+  for (const TCase& c : {TCase{"5", 0x05}, TCase{"99", 0x99}, TCase{"10", 0x10}, TCase{"1", 0x01},
+                         TCase{" 42", 0x42}, TCase{"+7", 0x07}, TCase{"$1E", 0x30}}) {
+    AutobootByte(disk) = 0x60;
+    TOptionsBehaviour options(disk.State, prompts);
+    options.AutobootText = c.Text;
+    EXPECT_EQ(options.HandleCommand(cmSave), std::optional<TCommand>{cmOK}) << c.Text;
+    EXPECT_EQ(AutobootByte(disk), c.Byte) << c.Text;
+  }
+  EXPECT_TRUE(prompts.Messages.empty());
+}
+
+TEST_F(OptionsTest, OkStoresTheDefaultEntryAndThruboot) {
+  AddEntries(3);
+  DefaultByte(disk) = 0;
+  ThrubootByte(disk) = 0;
+  TOptionsBehaviour options(disk.State, prompts);
+  options.DefaultEntry = 2;
+  options.Thruboot = true;
+  ASSERT_EQ(options.HandleCommand(cmSave), std::optional<TCommand>{cmOK});
+  EXPECT_EQ(DefaultByte(disk), 2);
+  EXPECT_EQ(ThrubootByte(disk), 1);
+
+  ThrubootByte(disk) = 0x03;
+  TOptionsBehaviour again(disk.State, prompts);
+  again.Thruboot = false;
+  ASSERT_EQ(again.HandleCommand(cmSave), std::optional<TCommand>{cmOK});
+  EXPECT_EQ(ThrubootByte(disk), 0);
+  EXPECT_TRUE(prompts.Messages.empty());
+}
+
+TEST_F(OptionsTest, RefusalsLeaveTheDialogOpenAndStoreNothing) {
+  struct TCase {
+    const char* What;
+    int Entries;
+    int Default;
+    const char* Text;
+    const char* Message;
+  };
+  const TCase cases[] = {
+      {"zero", 3, 1, "0", kAutobootRange},
+      {"100", 3, 1, "100", kAutobootRange},
+      {"negative", 3, 1, "-5", kAutobootRange},
+      {"empty", 3, 1, "", kAutobootError},
+      {"trailing blank", 3, 1, "5 ", kAutobootError},
+      {"letters", 3, 1, "5s", kAutobootError},
+      {"the fourth of three", 3, 3, "5", kUnused},
+      {"the last item", 3, 11, "5", kUnused},
+      {"no entries", 0, 0, "5", kUnused},
+      {"a stored default of 12 marks no item", 12, 12, "5", kUnused},
+      {"the default is checked first", 3, 3, "", kUnused},
+  };
+  for (const TCase& c : cases) {
+    TInstalledDisk d;
+    for (int i = 0; i < c.Entries; ++i)
+      d.AddPrimary(EntryOf(kSmallGeometry, 63 + 1008 * i, 1007 + 1008 * i, 0x06), "S");
+    AutobootByte(d) = 0x60;
+    DefaultByte(d) = 0;
+    ThrubootByte(d) = 0;
+    const TManagerImage before = d.State.Manager;
+    TRecordingPrompts p;
+    TOptionsBehaviour options(d.State, p);
+    options.DefaultEntry = c.Default;
+    options.Thruboot = true;
+    options.AutobootText = c.Text;
+    EXPECT_EQ(options.HandleCommand(cmSave), std::nullopt) << c.What;
+    ASSERT_EQ(p.Messages.size(), 1u) << c.What;
+    EXPECT_EQ(p.Messages[0].Text, c.Message) << c.What;
+    EXPECT_EQ(p.Messages[0].Kind, TMessageKind::Information) << c.What;
+    EXPECT_EQ(p.Messages[0].Buttons, TButtons::Ok) << c.What;
+    EXPECT_EQ(d.State.Manager, before) << c.What;
+    EXPECT_EQ(options.AutobootText, c.Text) << c.What;  // the input as it was
+    // Cancel after the refusal leaves every option byte as it was.
+    EXPECT_EQ(options.HandleCommand(cmCancel), std::optional<TCommand>{cmCancel}) << c.What;
+    EXPECT_EQ(d.State.Manager, before) << c.What;
+  }
+}
+
+TEST_F(OptionsTest, RefusedUntilAnotherItemIsChosen) {
+  AddEntries(12);
+  DefaultByte(disk) = 12;
+  TOptionsBehaviour options(disk.State, prompts);
+  options.AutobootText = "5";
+  EXPECT_EQ(options.HandleCommand(cmSave), std::nullopt);
+  options.DefaultEntry = 11;
+  EXPECT_EQ(options.HandleCommand(cmSave), std::optional<TCommand>{cmOK});
+  EXPECT_EQ(DefaultByte(disk), 11);
+  EXPECT_EQ(prompts.Texts(), std::vector<std::string>{kUnused});
+}
+
+TEST_F(OptionsTest, OkDoesNothingWhileSaveIsDisabled) {
+  AddEntries(3);
+  disk.State.Commands.Disable(cmSave);
+  const TManagerImage before = disk.State.Manager;
+  TOptionsBehaviour options(disk.State, prompts);
+  options.AutobootText = "7";
+  options.DefaultEntry = 5;  // would be refused with a message
+  EXPECT_EQ(options.HandleCommand(cmSave), std::nullopt);
+  EXPECT_TRUE(prompts.Messages.empty());
+  EXPECT_EQ(disk.State.Manager, before);
+  EXPECT_EQ(options.HandleCommand(cmCancel), std::optional<TCommand>{cmCancel});
+}
+
+TEST_F(OptionsTest, AnyOtherCommandClosesWithoutStoring) {
+  AddEntries(3);
+  const TManagerImage before = disk.State.Manager;
+  for (const TCommand c : {cmQuit, cmAbout, cmOK}) {
+    TOptionsBehaviour options(disk.State, prompts);
+    options.AutobootText = "7";
+    options.DefaultEntry = 1;
+    EXPECT_EQ(options.HandleCommand(c), std::optional<TCommand>{cmOK}) << c;
+    EXPECT_EQ(disk.State.Manager, before) << c;
+  }
+  EXPECT_TRUE(prompts.Messages.empty());
+}
+
+TEST_F(OptionsTest, NeitherWritesNorChangesTheEnabledCommands) {
+  AddEntries(2);
+  disk.State.Commands.DisableCommands({cmReload, cmDeinstall});
+  int changes = 0;
+  disk.State.Commands.SetObserver([&] { ++changes; });
+  const TMasterBoot mb = disk.State.MasterBoot;
+  TOptionsBehaviour options(disk.State, prompts);
+  options.AutobootText = "12";
+  ASSERT_EQ(options.HandleCommand(cmSave), std::optional<TCommand>{cmOK});
+  EXPECT_EQ(changes, 0);
+  EXPECT_TRUE(disk.State.Commands.IsEnabled(cmSave));
+  EXPECT_FALSE(disk.State.Commands.IsEnabled(cmReload));
+  EXPECT_FALSE(disk.State.Commands.IsEnabled(cmDeinstall));
+  EXPECT_EQ(disk.State.MasterBoot, mb);
+  EXPECT_EQ(AutobootByte(disk), 0x12);
+}
+
+}  // namespace
+}  // namespace veldor

@@ -1,0 +1,185 @@
+#include "app/range_checks.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/app/edit_partition_fixture.h"
+
+namespace veldor {
+namespace {
+
+using testing::EntryOf;
+using testing::kSmallGeometry;
+using testing::TInstalledDisk;
+using testing::TRecordingPrompts;
+
+struct TChsCase {
+  const char* Cylinder;
+  const char* Head;
+  const char* Sector;
+  std::optional<TChs> Result;
+  const char* Message;  // nullptr: none
+};
+
+class CheckChsFieldsTest : public ::testing::TestWithParam<TChsCase> {};
+
+TEST_P(CheckChsFieldsTest, ConvertsAndChecksAgainstTheGeometry) {
+  const TChsCase& c = GetParam();
+  TRecordingPrompts prompts;
+  // 1024 cylinders, 16 heads, 63 sectors: the widest cylinder field a table can hold.
+  const TDriveGeometry g{1023, 15, 63};
+  const std::optional<TChs> result = CheckChsFields(g, prompts, c.Cylinder, c.Head, c.Sector);
+  EXPECT_EQ(result, c.Result);
+  if (c.Message == nullptr) {
+    EXPECT_TRUE(prompts.Messages.empty());
+  } else {
+    ASSERT_EQ(prompts.Messages.size(), 1u);
+    EXPECT_EQ(prompts.Messages[0].Text, c.Message);
+    EXPECT_EQ(prompts.Messages[0].Kind, TMessageKind::Error);
+    EXPECT_EQ(prompts.Messages[0].Buttons, TButtons::Ok);
+  }
+}
+
+constexpr const char* kIllegal = "Illegal character in input field";
+constexpr const char* kRange = "Range error in input field";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CheckChsFieldsTest,
+    ::testing::Values(
+        TChsCase{"12", "3", "4", TChs{12, 3, 4}, nullptr},
+        TChsCase{"1023", "15", "63", TChs{1023, 15, 63}, nullptr},  // the highest address
+        TChsCase{"0", "0", "1", TChs{0, 0, 1}, nullptr},
+        TChsCase{" 12", "0", "1", TChs{12, 0, 1}, nullptr},  // a leading blank is skipped
+        TChsCase{"$1F", "0", "1", TChs{31, 0, 1}, nullptr},
+        TChsCase{"12 ", "0", "1", std::nullopt, kIllegal},  // nothing may follow the digits
+        TChsCase{"", "0", "1", std::nullopt, kIllegal},
+        TChsCase{"1", "x", "1", std::nullopt, kIllegal},
+        TChsCase{"1", "0", "", std::nullopt, kIllegal},
+        TChsCase{"99999999999", "0", "1", std::nullopt, kIllegal},  // beyond 32 bits
+        TChsCase{"1024", "0", "1", std::nullopt, kRange},
+        TChsCase{"-1", "0", "1", std::nullopt, kRange},
+        TChsCase{"0", "16", "1", std::nullopt, kRange},  // MaxHead + 1
+        TChsCase{"0", "-1", "1", std::nullopt, kRange},
+        TChsCase{"0", "0", "0", std::nullopt, kRange},
+        TChsCase{"0", "0", "64", std::nullopt, kRange},
+        // Tested before narrowing: never cylinder 0 or head 44.
+        TChsCase{"65536", "0", "1", std::nullopt, kRange},
+        TChsCase{"0", "300", "1", std::nullopt, kRange},
+        TChsCase{"0", "0", "257", std::nullopt, kRange},
+        // A bad text in a later field wins over a range error in an earlier one.
+        TChsCase{"65536", "0", "1x", std::nullopt, kIllegal},
+        TChsCase{"0", "300", "x", std::nullopt, kIllegal}));
+
+TEST(CheckPartitionSize, RefusesARangeOfOneSectorOrLess) {
+  for (const auto& [first, last, ok] :
+       {std::tuple{100, 101, true}, {100, 100, false}, {100, 99, false}, {0, 1, true}}) {
+    TRecordingPrompts prompts;
+    EXPECT_EQ(CheckPartitionSize(prompts, first, last), ok) << first << ".." << last;
+    if (ok) {
+      EXPECT_TRUE(prompts.Messages.empty());
+    } else {
+      ASSERT_EQ(prompts.Messages.size(), 1u);
+      EXPECT_EQ(prompts.Messages[0].Text, "Error: Partitionsize less or equal 0!");
+      EXPECT_EQ(prompts.Messages[0].Kind, TMessageKind::Error);
+    }
+  }
+}
+
+// Three primary entries with gaps between them, an extended partition in boot slot 1, the copy
+// of entry 1 in slot 2 (the last selection), FAT 16 in slot 3 and a free slot 4.
+class CheckPartitionRangeTest : public ::testing::Test {
+ protected:
+  CheckPartitionRangeTest() {
+    const TDriveGeometry& g = kSmallGeometry;
+    disk.AddPrimary(EntryOf(g, 63, 20159, 0x06), "DOS 6.22");
+    disk.AddPrimary(EntryOf(g, 30240, 40319, 0x83), "LINUX");
+    disk.AddPrimary(EntryOf(g, 50400, 60479, 0x07), std::string(40, ' '));
+    TMasterBoot& mb = disk.State.MasterBoot;
+    mb.SetBootSlot(1, EntryOf(g, 70560, 80639, kTypeExtended, 0));
+    mb.SetBootSlot(2, mb.PrimarySlot(1));
+    mb.SetBootSlot(3, EntryOf(g, 90720, 100799, 0x04, 0));
+    mb.SetBootSlot(4, TPartitionEntry{});
+  }
+
+  // The one message the check shows for entry k and the range first..last.
+  TRecordingPrompts::TMessage Check(int k, int32_t first, int32_t last) {
+    TRecordingPrompts prompts;
+    const TMasterBoot mb = disk.State.MasterBoot;
+    const TManagerImage mi = disk.State.Manager;
+    const TLineList lines = disk.State.PrimaryList.Lines;
+    CheckPartitionRange(disk.State, prompts, k, SectorToChs(kSmallGeometry, first),
+                        SectorToChs(kSmallGeometry, last));
+    EXPECT_EQ(disk.State.MasterBoot, mb);
+    EXPECT_EQ(disk.State.Manager, mi);
+    EXPECT_EQ(disk.State.PrimaryList.Lines, lines);
+    EXPECT_EQ(prompts.Messages.size(), 1u);
+    return prompts.Messages.empty() ? TRecordingPrompts::TMessage{} : prompts.Messages[0];
+  }
+
+  TInstalledDisk disk;
+};
+
+struct TRangeCase {
+  const char* What;
+  int K;
+  int32_t First, Last;
+  const char* Message;
+  TMessageKind Kind;
+};
+
+constexpr TMessageKind kWarn = TMessageKind::Warning;
+constexpr TMessageKind kInfo = TMessageKind::Information;
+
+TEST_F(CheckPartitionRangeTest, ShowsTheFirstFindingInItsOrder) {
+  const TRangeCase cases[] = {
+      {"its own range, and slot 2 holds its copy", 1, 63, 20159, "This partition is ok!", kInfo},
+      {"in a gap", 1, 20160, 30239, "This partition is ok!", kInfo},
+      {"before every partition; free slot 4 is -1..-1", 2, 0, 62, "This partition is ok!", kInfo},
+      {"encloses entry 2", 1, 20160, 50399, "This partition is ok!", kInfo},
+      {"touches the end of entry 1", 2, 20159, 30000, "Range mismatch with partition DOS 6.22",
+       kWarn},
+      {"touches the start of entry 2", 1, 20160, 30240, "Range mismatch with partition LINUX",
+       kWarn},
+      {"inside entry 2", 1, 31000, 32000, "Range mismatch with partition LINUX", kWarn},
+      {"entries 2 and 3: the lower first", 1, 35000, 55000, "Range mismatch with partition LINUX",
+       kWarn},
+      {"an all-blank name", 1, 55000, 56000, "Range mismatch with partition ", kWarn},
+      {"entry 3 and the extended slot: the primary table first", 1, 55000, 75000,
+       "Range mismatch with partition ", kWarn},
+      {"the extended slot", 1, 65000, 75000, "Range mismatch with EXTENDED partition in boot table",
+       kWarn},
+      {"slot 3", 1, 85000, 95000, "Range mismatch with FAT 16 partition in boot table", kWarn},
+      {"one sector, inside entry 2: the size first", 1, 31000, 31000,
+       "Error: Partitionsize less or equal 0!", TMessageKind::Error},
+      {"reversed", 1, 100, 50, "Error: Partitionsize less or equal 0!", TMessageKind::Error},
+  };
+  for (const TRangeCase& c : cases) {
+    const auto m = Check(c.K, c.First, c.Last);
+    EXPECT_EQ(m.Text, c.Message) << c.What;
+    EXPECT_EQ(m.Kind, c.Kind) << c.What;
+    EXPECT_EQ(m.Buttons, TButtons::Ok) << c.What;
+  }
+}
+
+TEST_F(CheckPartitionRangeTest, SlotTwoIsNeverCompared) {
+  // Boot slot 2 holds a partition of its own here; a range inside it is still ok.
+  disk.State.MasterBoot.SetBootSlot(2, EntryOf(kSmallGeometry, 20160, 30239, 0x06, 0));
+  EXPECT_EQ(Check(1, 21000, 22000).Text, "This partition is ok!");
+}
+
+TEST_F(CheckPartitionRangeTest, ComparesOnlyTheEntriesTheUpperListShows) {
+  // N comes from the upper list: with no line, only the boot table is tested.
+  disk.State.PrimaryList.Lines.clear();
+  EXPECT_EQ(Check(1, 31000, 32000).Text, "This partition is ok!");
+  EXPECT_EQ(Check(1, 65000, 75000).Text, "Range mismatch with EXTENDED partition in boot table");
+  disk.State.PrimaryList.Lines.resize(2);
+  EXPECT_EQ(Check(1, 31000, 32000).Text, "Range mismatch with partition LINUX");
+  EXPECT_EQ(Check(1, 55000, 56000).Text, "This partition is ok!");
+}
+
+TEST_F(CheckPartitionRangeTest, ShowsNamesInTheTerminalsCharacters) {
+  SetEntryName(disk.State.Manager, 2, "M\x84rz");  // code page 437 a-umlaut
+  EXPECT_EQ(Check(1, 31000, 32000).Text, "Range mismatch with partition M\xC3\xA4rz");
+}
+
+}  // namespace
+}  // namespace veldor

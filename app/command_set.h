@@ -21,6 +21,8 @@ class TCommandSet {
 
   // Called after every change; views regrey their buttons there.
   void SetObserver(std::function<void()> observer) { observer_ = std::move(observer); }
+  // The observer set last, so that a dialog can chain to it and put it back when it closes.
+  const std::function<void()>& Observer() const { return observer_; }
 
  private:
   std::set<TCommand> disabled_;

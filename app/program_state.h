@@ -22,6 +22,8 @@ struct TListState {
 
 struct TProgramState {
   TSectorDisk* Disk = nullptr;
+  // The disk as the user named it, for messages.
+  std::string DiskName;
   TDriveGeometry Geometry;
   TMasterBoot MasterBoot;
   TManagerImage Manager;

@@ -1,0 +1,72 @@
+#include "app/management_app.h"
+
+#include "app/track_zero_commands.h"
+#include "disk/sector_disk.h"
+
+namespace veldor {
+
+TManagementApp::TManagementApp(TSectorDisk& disk, std::string diskName) {
+  state_.Disk = &disk;
+  state_.DiskName = std::move(diskName);
+}
+
+void TManagementApp::ReadGeometry() {
+  state_.Geometry = ReadDriveGeometry(*state_.Disk, kFirstHardDisk);
+}
+
+void TManagementApp::LoadTrackZeroAndPrepare() {
+  startRead_ = LoadTrackZero(state_);
+  PrepareStartLines(state_);
+}
+
+void TManagementApp::ReportStartProblems(TPrompts& prompts) {
+  if (!startRead_.Ok())
+    prompts.MessageBox(TrackZeroReadFailureText(state_.DiskName, startRead_), TMessageKind::Error,
+                       TButtons::Ok);
+}
+
+TAfterCommand TManagementApp::HandleCommand(TCommand command, TPrompts& prompts,
+                                            TDialogRunner& dialogs) {
+  if (!state_.Commands.IsEnabled(command)) return TAfterCommand::Continue;
+  switch (command) {
+    case cmQuit:
+      return TAfterCommand::Quit;
+    case cmAdd:
+      dialogs.RunPartitionDialog(TPartitionMode::Add);
+      break;
+    case cmEdit:
+      if (state_.PrimaryList.Lines.empty()) break;
+      if (dialogs.RunEditPartition(state_.PrimaryList.Focused + 1) == cmOK)
+        state_.Commands.EnableCommands({cmReload, cmSave});
+      break;
+    case cmRemove:
+      RemoveCommand(state_, prompts);
+      break;
+    case cmReload:
+      ReloadCommand(state_, prompts);
+      break;
+    case cmSave:
+      SaveCommand(state_, prompts);
+      break;
+    case cmDummy:
+      dialogs.RunPartitionDialog(TPartitionMode::Dummy);
+      break;
+    case cmInstall:
+      dialogs.RunInstall();
+      break;
+    case cmDeinstall:
+      if (dialogs.RunDeinstall()) return TAfterCommand::Quit;
+      break;
+    case cmAbout:
+      dialogs.RunAbout();
+      break;
+    case cmOptions:
+      dialogs.RunOptions();
+      break;
+    default:
+      break;
+  }
+  return TAfterCommand::Continue;
+}
+
+}  // namespace veldor

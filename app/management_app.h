@@ -1,0 +1,57 @@
+// The application object: the program-wide state, the start-up steps in their order, and the
+// dispatcher that maps each command of the main window to a dialog or an operation. It knows no
+// terminal: the views call it, and tests run it with scripted prompts and recorded dialogs.
+#pragma once
+
+#include <string>
+
+#include "app/commands.h"
+#include "app/dialog_views.h"
+#include "app/program_state.h"
+#include "app/prompts.h"
+#include "trackzero/track_zero.h"
+
+namespace veldor {
+
+// The dialogs the dispatcher opens. The terminal layer runs them on the screen; each returns
+// the command that ended it.
+class TDialogRunner {
+ public:
+  virtual ~TDialogRunner() = default;
+  virtual TCommand RunEditPartition(int entry) = 0;  // entry 1..N
+  virtual TCommand RunPartitionDialog(TPartitionMode mode) = 0;
+  virtual TCommand RunInstall() = 0;
+  virtual TCommand RunOptions() = 0;
+  virtual TCommand RunAbout() = 0;
+  // True when the boot manager was removed; the program then ends.
+  virtual bool RunDeinstall() = 0;
+};
+
+enum class TAfterCommand { Continue, Quit };
+
+class TManagementApp {
+ public:
+  // The disk stays the caller's and must outlive the application.
+  TManagementApp(TSectorDisk& disk, std::string diskName);
+
+  // Start-up, step 1: the geometry of the disk, before the screen changes.
+  void ReadGeometry();
+  // Steps 3 and 4, once the user interface exists: track 0 and the installed test, then the
+  // lines and enabled commands the main window starts with.
+  void LoadTrackZeroAndPrepare();
+  // After the main window is shown: reports a read of track 0 that failed.
+  void ReportStartProblems(TPrompts& prompts);
+
+  // The dispatcher. A disabled command does nothing, as a greyed button cannot be pressed.
+  TAfterCommand HandleCommand(TCommand command, TPrompts& prompts, TDialogRunner& dialogs);
+
+  TProgramState& State() { return state_; }
+  const TProgramState& State() const { return state_; }
+  const TTrackZeroStatus& StartReadStatus() const { return startRead_; }
+
+ private:
+  TProgramState state_;
+  TTrackZeroStatus startRead_;
+};
+
+}  // namespace veldor

@@ -1,0 +1,36 @@
+// The commands that work on the program-wide track-0 images directly: reading them at start,
+// Remove, Reload and Save. Each changes the images, the list lines and the enabled commands of
+// the program state and asks its questions through the prompts.
+#pragma once
+
+#include <string>
+
+#include "app/program_state.h"
+#include "app/prompts.h"
+#include "trackzero/track_zero.h"
+
+namespace veldor {
+
+// Reads track 0 into the images, takes the installed test and records whether the read went
+// well. Returns the status for the caller to report.
+TTrackZeroStatus LoadTrackZero(TProgramState& state);
+
+// The lines and enabled commands of the main window as it is first shown: the upper list only
+// when installed, the lower list always.
+void PrepareStartLines(TProgramState& state);
+
+// The error text for a failed read of track 0, naming the disk and what failed.
+std::string TrackZeroReadFailureText(const std::string& diskName, const TTrackZeroStatus& status);
+
+// Asks, then removes the focused entry of the upper list from the images and the lines.
+void RemoveCommand(TProgramState& state, TPrompts& prompts);
+
+// Reads track 0 again and rebuilds both lists; a failed read is reported and Reload stays
+// enabled so that it can be tried again.
+void ReloadCommand(TProgramState& state, TPrompts& prompts);
+
+// Marks the used entries and writes track 0. Refuses while the images did not come from a good
+// read; reports a failed write and then keeps Save enabled.
+void SaveCommand(TProgramState& state, TPrompts& prompts);
+
+}  // namespace veldor

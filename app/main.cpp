@@ -1,0 +1,50 @@
+// veldor [--geometry C,H,S] DISK: opens the disk, then runs the program's screen on it. Every
+// problem with the command line or the disk is one line on standard error and exit code 2,
+// before the screen changes.
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/management_app.h"
+#include "app/program_info.h"
+#include "app/view_application.h"
+#include "disk/image_disk.h"
+
+namespace {
+
+constexpr int kExitUsage = 2;
+
+int Fail(const std::string& line) {
+  std::cerr << veldor::kProgramName << ": " << line << "\n";
+  return kExitUsage;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  using namespace veldor;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  const auto line = ParseCommandLine(args, error);
+  if (!line) return Fail(error + " (see " + kProgramName + " --help)");
+  if (line->Action == TCommandLine::TAction::Help) {
+    std::cout << UsageText();
+    return 0;
+  }
+  if (line->Action == TCommandLine::TAction::Version) {
+    std::cout << VersionText();
+    return 0;
+  }
+  auto disk = ImageDisk::Open(line->DiskPath, line->Geometry, error);
+  if (!disk) return Fail(error);
+
+  TManagementApp app{*disk, line->DiskPath};
+  app.ReadGeometry();
+  ImageDisk& image = *disk;
+  app.State().AfterTrackZeroWritten = [&image] { return image.RefreshKernelTable(); };
+  RunUserInterface(app, argv[0]);
+  // The program ends with 0 however its event loop ended.
+  return 0;
+}

@@ -1,0 +1,40 @@
+#include "app/view_application.h"
+
+#include <final/final.h>
+
+#include "app/view_dialogs.h"
+#include "app/view_main_window.h"
+#include "app/view_toolkit.h"
+
+namespace veldor {
+
+int RunUserInterface(TManagementApp& app, const char* programPath) {
+  // FINAL CUT parses its own options from the command line: it sees none of ours.
+  char* argv[] = {const_cast<char*>(programPath), nullptr};
+  int argc = 1;
+  finalcut::FApplication fapp{argc, argv};
+  fapp.setColorTheme<TVeldorTheme>();
+
+  app.LoadTrackZeroAndPrepare();
+  TProgramState& state = app.State();
+
+  TMainWindow window{&fapp, state};
+  TFinalCutPrompts prompts{&window};
+  TFinalCutDialogs dialogs{TUiContext{&window, state, prompts}};
+  state.ListsChanged = [&window] { window.ShowLists(); };
+  window.OnCommand = [&](TCommand command) {
+    if (app.HandleCommand(command, prompts, dialogs) == TAfterCommand::Quit)
+      finalcut::FApplication::getApplicationObject()->quit();
+  };
+
+  finalcut::FWidget::setMainWidget(&window);
+  window.show();
+  window.focusFirstChild();
+  window.redraw();
+  app.ReportStartProblems(prompts);
+  const int code = fapp.exec();
+  state.ListsChanged = nullptr;
+  return code;
+}
+
+}  // namespace veldor

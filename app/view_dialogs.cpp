@@ -1,0 +1,31 @@
+#include "app/view_dialogs.h"
+
+namespace veldor {
+
+// Each dialog is wired here as its module lands; until then its command opens nothing.
+
+TCommand TFinalCutDialogs::RunEditPartition(int) {
+  return cmCancel;
+}
+
+TCommand TFinalCutDialogs::RunPartitionDialog(TPartitionMode) {
+  return cmCancel;
+}
+
+TCommand TFinalCutDialogs::RunInstall() {
+  return cmCancel;
+}
+
+TCommand TFinalCutDialogs::RunOptions() {
+  return cmCancel;
+}
+
+TCommand TFinalCutDialogs::RunAbout() {
+  return ExecAboutBox(ui_);
+}
+
+bool TFinalCutDialogs::RunDeinstall() {
+  return false;
+}
+
+}  // namespace veldor

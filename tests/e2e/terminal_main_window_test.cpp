@@ -2,28 +2,435 @@
 // Remove, Reload, Save and Exit as a person types them, and the bytes on the image afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <set>
+
 #include "tests/e2e/support/test_disks.h"
 #include "tests/e2e/terminal_harness.h"
+#include "trackzero/track_zero.h"
 
 namespace veldor::e2e {
 namespace {
 
-TEST(TerminalMainWindow, ShowsBothListsOnAPlainDisk) {
-  TScratchDir dir;
-  const std::string image = dir.File("disk.img");
-  WriteImage(image, PlainDisk({CylinderEntry(0x06, 0, 39), CylinderEntry(0x06, 40, 79)}));
-  TTerminal t{VeldorPath(), {"--geometry", GeometryArgument(), image}};
-  ASSERT_TRUE(t.WaitForText("Boottable")) << t.Dump();
-  t.Settle();
-  std::cout << t.Dump();
-  for (int r : {2, 4, 6, 8, 10, 12, 15, 17, 19, 21, 18, 24, 0}) {
-    for (int c : {62, 63, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78}) {
-      auto cell = t.Cell(r, c);
-      std::cout << r << "," << c << " '" << cell.Text << "' fg=" << cell.Foreground << " bg=" << cell.Background << (cell.Bold ? " B" : "") << (cell.Reverse ? " R" : "") << "\n";
-    }
+// The ten buttons of the main window and the screen rows of their labels (the window starts
+// on row 1, under the top-row line).
+struct TButtonRow {
+  const char* Label;
+  int Row;
+};
+constexpr TButtonRow kButtons[] = {
+    {"Add", 2},    {"Edit", 4},     {"Remove", 6},     {"Reload", 8},   {"Save", 10},
+    {"Dummy", 12}, {"Install", 15}, {"DeInstall", 17}, {"Options", 19}, {"Exit", 21}};
+
+// Upper list: rows 3 to 15; lower list: rows 18 to 21. The text of a line starts in column 4
+// and the list shows 58 of its characters.
+constexpr int kPrimaryFirstRow = 3;
+constexpr int kBootFirstRow = 18;
+constexpr int kListColumn = 4;
+constexpr int kListWidth = 58;
+
+std::string TrimRight(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+std::vector<std::string> ListLines(const TTerminal& t, int firstRow, int rows) {
+  std::vector<std::string> lines;
+  for (int r = firstRow; r < firstRow + rows; ++r) {
+    std::string line = TrimRight(t.Text(r, kListColumn, kListWidth));
+    if (!line.empty()) lines.push_back(line);
   }
+  return lines;
+}
+std::vector<std::string> PrimaryLines(const TTerminal& t) {
+  return ListLines(t, kPrimaryFirstRow, 13);
+}
+std::vector<std::string> BootLines(const TTerminal& t) {
+  return ListLines(t, kBootFirstRow, 4);
+}
+
+// The cell of a button's last letter (never its hot key).
+TCell LabelCell(const TTerminal& t, const TButtonRow& b) {
+  const std::string row = t.Text(b.Row, 64, 16);
+  const size_t at = row.find(b.Label);
+  if (at == std::string::npos) return {};
+  return t.Cell(b.Row, 64 + static_cast<int>(at + std::string(b.Label).size()) - 1);
+}
+
+// A greyed button: dark grey text straight on the window's grey, no button face (the
+// theme's inactive button colours).
+bool Greyed(const TTerminal& t, const TButtonRow& b) {
+  const TCell c = LabelCell(t, b);
+  return c.Foreground == 8 && c.Background == 7;
+}
+
+std::set<std::string> GreyedButtons(const TTerminal& t) {
+  std::set<std::string> greyed;
+  for (const auto& b : kButtons)
+    if (Greyed(t, b)) greyed.insert(b.Label);
+  return greyed;
+}
+
+// The focused button is the one whose face colour no other button shares; empty when the
+// focus is elsewhere.
+std::string FocusedButton(const TTerminal& t) {
+  std::map<int, std::vector<std::string>> byBackground;
+  for (const auto& b : kButtons) byBackground[LabelCell(t, b).Background].push_back(b.Label);
+  std::string focused;
+  for (const auto& [bg, labels] : byBackground)
+    if (labels.size() == 1 && bg != 7) focused = labels.front();
+  return focused;
+}
+
+// ---- Disks
+
+const TPartitionEntry kDos = CylinderEntry(0x06, 0, 19);        // 10048 KB
+const TPartitionEntry kNt = CylinderEntry(0x07, 20, 39);        // 10080 KB
+const TPartitionEntry kOther = CylinderEntry(0x83, 40, 59);     // 10080 KB, unknown type 131
+const TPartitionEntry kExtended = CylinderEntry(0x05, 60, 79);  // 10080 KB
+
+TPartitionEntry Active(TPartitionEntry e) {
+  e.BootIndicator = 0x80;
+  return e;
+}
+
+TTestDisk InstalledThree() {
+  // The third name holds code page 437 letters: 8Eh is Ä, 94h is ö.
+  return InstalledDisk({{kDos, "DOS 6.22"}, {kNt, "Windows NT"}, {kOther, "Linux \x8E\x94"}},
+                       {kExtended, Active(kDos)});
+}
+
+const std::vector<std::string> kInstalledPrimaryLines = {
+    "     10048 KB BIGDOS AS DOS 6.22",
+    "     10080 KB HPFS/NTFS AS Windows NT",
+    "     10080 KB UNKNOWN TYPE 131 AS Linux Äö",
+};
+const std::vector<std::string> kInstalledBootLines = {
+    "     10080 KB EXTENDED",
+    "     10048 KB BIGDOS",
+    "         0 KB unused",
+    "         0 KB unused",
+};
+
+// A running veldor on an image written for the test, with the window drawn.
+class TVeldorSession {
+ public:
+  explicit TVeldorSession(const TTestDisk& disk) {
+    WriteImage(Image(), disk);
+    original_ = ReadTrackZeroBytes(Image());
+    terminal_ = std::make_unique<TTerminal>(
+        VeldorPath(), std::vector<std::string>{"--geometry", GeometryArgument(), Image()});
+  }
+  std::string Image() const { return dir_.File("disk.img"); }
+  TTerminal& T() { return *terminal_; }
+  const std::vector<uint8_t>& Original() const { return original_; }
+
+  // Waits for the main window with both lists filled.
+  ::testing::AssertionResult WaitForWindow() {
+    if (!terminal_->WaitForText("Boottable") || !terminal_->WaitForText("Alt-X Exit") ||
+        !terminal_->WaitForText(" KB "))
+      return ::testing::AssertionFailure() << "no main window:" << terminal_->Dump();
+    terminal_->Settle();
+    return ::testing::AssertionSuccess();
+  }
+
+  ::testing::AssertionResult Quit() {
+    terminal_->PressAlt('x');
+    const auto code = terminal_->WaitForExit();
+    if (code != 0)
+      return ::testing::AssertionFailure()
+             << "exit " << (code ? std::to_string(*code) : "none") << terminal_->Dump();
+    return ::testing::AssertionSuccess();
+  }
+
+ private:
+  TScratchDir dir_;
+  std::vector<uint8_t> original_;
+  std::unique_ptr<TTerminal> terminal_;
+};
+
+// ---- The screen as it starts
+
+TEST(TerminalMainWindow, PlainDiskShowsTheBootTableAndGreysSevenButtons) {
+  TVeldorSession s{PlainDisk({CylinderEntry(0x06, 0, 39), CylinderEntry(0x04, 40, 79)})};
+  ASSERT_TRUE(s.WaitForWindow());
+  TTerminal& t = s.T();
+  EXPECT_EQ(TrimRight(t.Row(0)), " Veldor by the VELDOR project");
+  EXPECT_EQ(TrimRight(t.Row(24)), " Alt-X Exit");
+  EXPECT_NE(t.Row(2).find("Primary partitiontable"), std::string::npos) << t.Dump();
+  EXPECT_NE(t.Row(17).find("Boottable"), std::string::npos) << t.Dump();
+  EXPECT_TRUE(PrimaryLines(t).empty()) << t.Dump();
+  EXPECT_EQ(BootLines(t),
+            (std::vector<std::string>{"     20128 KB BIGDOS", "     20160 KB FAT 16",
+                                      "         0 KB unused", "         0 KB unused"}))
+      << t.Dump();
+  EXPECT_EQ(GreyedButtons(t), (std::set<std::string>{"Add", "Edit", "Remove", "Reload", "Save",
+                                                     "Dummy", "DeInstall"}))
+      << t.Dump();
+  // The rest of each boot-table line ("!" and the slot digit) lies past the list's 58 columns.
+  EXPECT_EQ(t.Text(kBootFirstRow, kListColumn + kListWidth, 1), "│");
+  EXPECT_TRUE(s.Quit());
+  EXPECT_EQ(ReadTrackZeroBytes(s.Image()), s.Original());
+}
+
+TEST(TerminalMainWindow, InstalledDiskShowsBothTablesWithNamesAndNoGreyedButton) {
+  TVeldorSession s{InstalledThree()};
+  ASSERT_TRUE(s.WaitForWindow());
+  TTerminal& t = s.T();
+  EXPECT_EQ(PrimaryLines(t), kInstalledPrimaryLines) << t.Dump();
+  EXPECT_EQ(BootLines(t), kInstalledBootLines) << t.Dump();
+  EXPECT_TRUE(GreyedButtons(t).empty()) << t.Dump();
+  EXPECT_TRUE(s.Quit());
+}
+
+TEST(TerminalMainWindow, ButtonsStandInTheirRowsAndColumns) {
+  TVeldorSession s{InstalledThree()};
+  ASSERT_TRUE(s.WaitForWindow());
+  TTerminal& t = s.T();
+  for (const auto& b : kButtons) {
+    const auto at = t.Row(b.Row).find(b.Label);
+    ASSERT_NE(at, std::string::npos) << b.Label << t.Dump();
+    // Each button face spans columns 66 to 77 (designed 65-78 with its shadow), label centred.
+    const TCell left = t.Cell(b.Row, 66), right = t.Cell(b.Row, 77);
+    EXPECT_EQ(left.Background, LabelCell(t, b).Background) << b.Label << t.Dump();
+    EXPECT_NE(right.Background, left.Background) << b.Label << t.Dump();
+  }
+  // Row 14 between Dummy and Install is empty.
+  EXPECT_EQ(TrimRight(t.Text(14, 64, 15)), "") << t.Dump();
+  EXPECT_TRUE(s.Quit());
+}
+
+TEST(TerminalMainWindow, TabVisitsEnabledButtonsThenBothLists) {
+  TVeldorSession s{PlainDisk({CylinderEntry(0x06, 0, 39)})};
+  ASSERT_TRUE(s.WaitForWindow());
+  TTerminal& t = s.T();
+  // The first control that takes the focus has it; disabled buttons are skipped.
+  EXPECT_EQ(FocusedButton(t), "Install") << t.Dump();
+  t.Press(TKey::Tab);
+  EXPECT_EQ(FocusedButton(t), "Options") << t.Dump();
+  t.Press(TKey::Tab);
+  EXPECT_EQ(FocusedButton(t), "Exit") << t.Dump();
+  const TCell bootLineUnfocused = t.Cell(kBootFirstRow, kListColumn + 6);
+  t.Press(TKey::Tab);  // the upper list
+  EXPECT_EQ(FocusedButton(t), "") << t.Dump();
+  EXPECT_EQ(t.Cell(kBootFirstRow, kListColumn + 6).Background, bootLineUnfocused.Background);
+  t.Press(TKey::Tab);  // the lower list: its focused line changes colour
+  EXPECT_EQ(FocusedButton(t), "") << t.Dump();
+  EXPECT_NE(t.Cell(kBootFirstRow, kListColumn + 6).Background, bootLineUnfocused.Background)
+      << t.Dump();
+  t.Press(TKey::Tab);
+  EXPECT_EQ(FocusedButton(t), "Install") << t.Dump();
+  EXPECT_TRUE(s.Quit());
+}
+
+TEST(TerminalMainWindow, F10OpensTheAboutBoxWhichOkAndEscClose) {
+  TVeldorSession s{PlainDisk({CylinderEntry(0x06, 0, 39)})};
+  ASSERT_TRUE(s.WaitForWindow());
+  TTerminal& t = s.T();
+  for (const TKey close : {TKey::Enter, TKey::Esc}) {
+    t.Press(TKey::F10);
+    ASSERT_TRUE(t.WaitForText("About...")) << t.Dump();
+    for (const char* line : {"VELDOR", "Management Tool for Ornika-Boot-Manager", "Release 1.60",
+                             "Written by VELDOR project", "Boot manager for BIOS", "OK"})
+      EXPECT_TRUE(t.Contains(line)) << line << t.Dump();
+    // The box's frame stands at columns 16 and 62, rows 5 to 20.
+    const auto title = t.Find("About...");
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->Row, 5);
+    EXPECT_EQ(t.Text(12, 16, 1), "│") << t.Dump();
+    EXPECT_EQ(t.Text(12, 62, 1), "│") << t.Dump();
+    t.Press(close);
+    ASSERT_TRUE(t.WaitForTextGone("About...")) << t.Dump();
+  }
+  EXPECT_TRUE(t.Running());
+  EXPECT_TRUE(s.Quit());
+}
+
+TEST(TerminalMainWindow, ClickingTheTopRowLineOpensTheAboutBox) {
+  TVeldorSession s{PlainDisk({CylinderEntry(0x06, 0, 39)})};
+  ASSERT_TRUE(s.WaitForWindow());
+  TTerminal& t = s.T();
+  t.Click(0, 5);
+  ASSERT_TRUE(t.WaitForText("About...")) << t.Dump();
+  t.Press(TKey::Enter);
+  ASSERT_TRUE(t.WaitForTextGone("About...")) << t.Dump();
+  EXPECT_TRUE(s.Quit());
+}
+
+// ---- Remove, Reload, Save
+
+TEST(TerminalMainWindow, RemoveAnsweredYesThenSaveWritesTheShiftedTables) {
+  TVeldorSession s{InstalledThree()};
+  ASSERT_TRUE(s.WaitForWindow());
+  TTerminal& t = s.T();
+  // Focus the second line of the upper list (Shift-Tab twice from Add), then Remove.
+  t.Press(TKey::BackTab);
+  t.Press(TKey::BackTab);
+  t.Press(TKey::Down);
+  t.PressAlt('r');
+  ASSERT_TRUE(t.WaitForText("Are you sure to remove partition?")) << t.Dump();
+  t.Press(TKey::Enter);  // Yes is the first button
+  ASSERT_TRUE(t.WaitForTextGone("Are you sure")) << t.Dump();
+  ASSERT_TRUE(t.WaitUntil([&] { return PrimaryLines(t).size() == 2; })) << t.Dump();
+  EXPECT_EQ(PrimaryLines(t),
+            (std::vector<std::string>{kInstalledPrimaryLines[0], kInstalledPrimaryLines[2]}));
+  EXPECT_EQ(BootLines(t), kInstalledBootLines);
+  // Nothing is written before Save.
+  EXPECT_EQ(ReadTrackZeroBytes(s.Image()), s.Original());
+
+  t.PressAlt('s');
+  ASSERT_TRUE(t.WaitUntil([&] { return GreyedButtons(t).count("Save") == 1; })) << t.Dump();
+  EXPECT_EQ(GreyedButtons(t), std::set<std::string>{"Save"}) << t.Dump();
+  const TMasterBoot mb = ReadMasterBoot(s.Image());
+  const TManagerImage mi = ReadManager(s.Image());
+  EXPECT_EQ(mb.PrimarySlot(1), Active(kDos));
+  EXPECT_EQ(mb.PrimarySlot(2), Active(kOther));
+  for (int k = 3; k <= kPrimarySlots; ++k) EXPECT_EQ(mb.PrimarySlot(k), TPartitionEntry{}) << k;
+  const TMasterBoot before = InstalledThree().MasterBoot;
+  for (int d = 1; d <= kBootSlots; ++d) EXPECT_EQ(mb.BootSlot(d), before.BootSlot(d)) << d;
+  EXPECT_EQ(GetEntryName(mi, 1), "DOS 6.22");
+  EXPECT_EQ(GetEntryName(mi, 2), "Linux \x8E\x94");
+  EXPECT_EQ(CountPrimaryEntries(mi), 2);
+  EXPECT_EQ(mi.Record(3)[0], kFrameBottomLeft);
+  EXPECT_EQ(mi.Record(4)[0], 0x00);
+  EXPECT_TRUE(s.Quit());
+}
+
+TEST(TerminalMainWindow, SaveSetsBit7OfUsedPrimarySlotsOnly) {
+  TVeldorSession s{InstalledThree()};
+  ASSERT_TRUE(s.WaitForWindow());
+  TTerminal& t = s.T();
+  t.PressAlt('s');
+  ASSERT_TRUE(t.WaitUntil([&] { return GreyedButtons(t).count("Save") == 1; })) << t.Dump();
+  std::vector<uint8_t> expected = s.Original();
+  for (size_t k = 0; k < 3; ++k) expected[mbr_offset::kPrimaryTable + kEntrySize * k] |= 0x80;
+  EXPECT_EQ(ReadTrackZeroBytes(s.Image()), expected);
+  EXPECT_TRUE(s.Quit());
+}
+
+TEST(TerminalMainWindow, RemoveNotAnsweredYesChangesNothing) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TTerminal&)> Answer;
+  };
+  const TCase cases[] = {
+      {"No", [](TTerminal& t) { t.Type("n"); }},
+      {"Cancel", [](TTerminal& t) { t.Type("c"); }},
+      {"Esc", [](TTerminal& t) { t.Press(TKey::Esc); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TVeldorSession s{InstalledThree()};
+    ASSERT_TRUE(s.WaitForWindow());
+    TTerminal& t = s.T();
+    t.PressAlt('r');
+    ASSERT_TRUE(t.WaitForText("Are you sure to remove partition?")) << t.Dump();
+    c.Answer(t);
+    ASSERT_TRUE(t.WaitForTextGone("Are you sure")) << t.Dump();
+    t.Settle();
+    EXPECT_EQ(PrimaryLines(t), kInstalledPrimaryLines) << t.Dump();
+    EXPECT_TRUE(GreyedButtons(t).empty()) << t.Dump();
+    EXPECT_TRUE(s.Quit());
+    EXPECT_EQ(ReadTrackZeroBytes(s.Image()), s.Original());
+  }
+}
+
+TEST(TerminalMainWindow, ReloadAfterAnUnsavedRemoveBringsTheEntryBack) {
+  TVeldorSession s{InstalledThree()};
+  ASSERT_TRUE(s.WaitForWindow());
+  TTerminal& t = s.T();
+  t.PressAlt('r');
+  ASSERT_TRUE(t.WaitForText("Are you sure to remove partition?")) << t.Dump();
+  t.Type("y");
+  ASSERT_TRUE(t.WaitUntil([&] { return PrimaryLines(t).size() == 2; })) << t.Dump();
+  EXPECT_EQ(PrimaryLines(t),
+            (std::vector<std::string>{kInstalledPrimaryLines[1], kInstalledPrimaryLines[2]}));
+  t.PressAlt('l');
+  ASSERT_TRUE(t.WaitUntil([&] { return PrimaryLines(t).size() == 3; })) << t.Dump();
+  EXPECT_EQ(PrimaryLines(t), kInstalledPrimaryLines) << t.Dump();
+  EXPECT_EQ(GreyedButtons(t), (std::set<std::string>{"Reload", "Save"})) << t.Dump();
+  EXPECT_TRUE(s.Quit());
+  EXPECT_EQ(ReadTrackZeroBytes(s.Image()), s.Original());
+}
+
+TEST(TerminalMainWindow, RemovingEveryEntryGreysEditAndRemove) {
+  TVeldorSession s{InstalledDisk({{kDos, "DOS 6.22"}}, {kExtended})};
+  ASSERT_TRUE(s.WaitForWindow());
+  TTerminal& t = s.T();
+  // Remove has the focus when it is greyed: the focus moves on and the keys still work.
+  t.Press(TKey::Tab);
+  t.Press(TKey::Tab);
+  EXPECT_EQ(FocusedButton(t), "Remove") << t.Dump();
+  t.Press(TKey::Enter);
+  ASSERT_TRUE(t.WaitForText("Are you sure to remove partition?")) << t.Dump();
+  t.Press(TKey::Enter);
+  ASSERT_TRUE(t.WaitUntil([&] { return PrimaryLines(t).empty(); })) << t.Dump();
+  EXPECT_EQ(GreyedButtons(t), (std::set<std::string>{"Edit", "Remove"})) << t.Dump();
+  EXPECT_EQ(FocusedButton(t), "Reload") << t.Dump();
+  t.Press(TKey::Tab);
+  EXPECT_EQ(FocusedButton(t), "Save") << t.Dump();
+  EXPECT_TRUE(s.Quit());
+}
+
+// ---- Ending
+
+TEST(TerminalMainWindow, AltXAndExitEndAtOnceWithoutSaving) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TTerminal&)> Quit;
+  };
+  const TCase cases[] = {
+      {"Alt-X", [](TTerminal& t) { t.PressAlt('x'); }},
+      {"Exit button", [](TTerminal& t) { t.Type("x"); }},  // a button has the focus
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TVeldorSession s{InstalledThree()};
+    ASSERT_TRUE(s.WaitForWindow());
+    TTerminal& t = s.T();
+    t.PressAlt('r');
+    ASSERT_TRUE(t.WaitForText("Are you sure to remove partition?")) << t.Dump();
+    t.Type("y");
+    ASSERT_TRUE(t.WaitUntil([&] { return PrimaryLines(t).size() == 2; })) << t.Dump();
+    c.Quit(t);
+    EXPECT_EQ(t.WaitForExit(), 0) << t.Dump();
+    EXPECT_EQ(ReadTrackZeroBytes(s.Image()), s.Original());
+  }
+}
+
+TEST(TerminalMainWindow, EscOnTheMainWindowDoesNothing) {
+  TVeldorSession s{InstalledThree()};
+  ASSERT_TRUE(s.WaitForWindow());
+  TTerminal& t = s.T();
+  const std::string before = t.ScreenText();
+  t.Press(TKey::Esc);
+  t.Settle();
+  EXPECT_TRUE(t.Running());
+  EXPECT_EQ(t.ScreenText(), before);
+  EXPECT_TRUE(s.Quit());
+}
+
+// ---- Failures of the disk
+
+TEST(TerminalMainWindow, AFailedTrackZeroReadIsReportedAtStart) {
+  TScratchDir dir;
+  const std::string image = dir.File("short.img");
+  // Two sectors only: sectors 2 to 5 lie past the end of the image.
+  std::vector<uint8_t> bytes(1024, 0);
+  bytes[510] = 0x55;
+  bytes[511] = 0xAA;
+  WriteFileBytes(image, bytes);
+  TTerminal t{VeldorPath(), {"--geometry", "1,1,63", image}};
+  ASSERT_TRUE(t.WaitForText("Reading track 0 of")) << t.Dump();
+  EXPECT_TRUE(t.Contains("short.img")) << t.Dump();
+  EXPECT_TRUE(t.Contains("04h")) << t.Dump();
+  t.Press(TKey::Enter);
+  ASSERT_TRUE(t.WaitForTextGone("Reading track 0 of")) << t.Dump();
+  ASSERT_TRUE(t.WaitForText("Boottable")) << t.Dump();
   t.PressAlt('x');
   EXPECT_EQ(t.WaitForExit(), 0) << t.Dump();
+  EXPECT_EQ(ReadFileBytes(image), bytes);
 }
 
 }  // namespace

@@ -1,0 +1,108 @@
+// veldor's command line in a real terminal: bad input gives one line on standard error and
+// exit code 2 before the screen changes; --help and --version print and end.
+#include <gtest/gtest.h>
+
+#include "tests/e2e/support/test_disks.h"
+#include "tests/e2e/terminal_harness.h"
+
+namespace veldor::e2e {
+namespace {
+
+std::string TrimRight(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+// The rows that hold text.
+std::vector<std::string> TextRows(const TTerminal& t) {
+  std::vector<std::string> rows;
+  for (const std::string& r : t.Screen())
+    if (!TrimRight(r).empty()) rows.push_back(TrimRight(r));
+  return rows;
+}
+
+TEST(TerminalCommandLine, BadInputGivesOneLineAndExitCode2BeforeTheScreenChanges) {
+  TScratchDir dir;
+  const std::string good = dir.File("good.img");
+  WriteImage(good, PlainDisk({CylinderEntry(0x06, 0, 39)}));
+  const auto goodBytes = ReadTrackZeroBytes(good);
+  const std::string empty = dir.File("empty.img");
+  WriteFileBytes(empty, {});
+  const std::string odd = dir.File("odd.img");
+  WriteFileBytes(odd, std::vector<uint8_t>(1000, 0));
+  const std::string tiny = dir.File("tiny.img");  // too small for any guessed geometry
+  WriteFileBytes(tiny, std::vector<uint8_t>(512 * 4, 0));
+
+  struct TCase {
+    std::vector<std::string> Args;
+    std::string Says;
+  };
+  const TCase cases[] = {
+      {{}, "no DISK named"},
+      {{dir.File("missing.img")}, "cannot open the disk"},
+      {{empty}, "the disk is empty"},
+      {{odd}, "not a multiple of 512"},
+      {{tiny}, "--geometry C,H,S"},
+      {{"--geometry", "0,16,63", good}, "0 cylinders"},
+      {{"--geometry", "80,16,64", good}, "at most 63"},
+      {{"--geometry", "80x16x63", good}, "not of the form C,H,S"},
+      {{"--geometry"}, "--geometry needs a value"},
+      {{"--bogus", good}, "unknown option --bogus"},
+      {{good, good}, "only one DISK"},
+  };
+  for (const TCase& c : cases) {
+    std::string joined;
+    for (const auto& a : c.Args) joined += a + " ";
+    SCOPED_TRACE(joined);
+    // Wide enough that the line with the scratch folder's name does not wrap.
+    TTerminalOptions wide;
+    wide.Cols = 200;
+    TTerminal t{VeldorPath(), c.Args, wide};
+    EXPECT_EQ(t.WaitForExit(), 2) << t.Dump();
+    const auto rows = TextRows(t);
+    ASSERT_EQ(rows.size(), 1u) << t.Dump();
+    EXPECT_EQ(rows[0].rfind("veldor: ", 0), 0u) << rows[0];
+    EXPECT_NE(rows[0].find(c.Says), std::string::npos) << rows[0];
+    EXPECT_FALSE(t.UsedAlternateScreen());
+  }
+  // The image named with the bad options is untouched.
+  EXPECT_EQ(ReadTrackZeroBytes(good), goodBytes);
+}
+
+TEST(TerminalCommandLine, VersionAndHelpPrintAndEnd) {
+  {
+    TTerminal t{VeldorPath(), {"--version"}};
+    EXPECT_EQ(t.WaitForExit(), 0) << t.Dump();
+    EXPECT_EQ(TextRows(t), std::vector<std::string>{"veldor 1.60"}) << t.Dump();
+    EXPECT_FALSE(t.UsedAlternateScreen());
+  }
+  {
+    // --help wins over a disk and is never passed on to the toolkit (whose own help differs).
+    TScratchDir dir;
+    const std::string image = dir.File("disk.img");
+    WriteImage(image, PlainDisk({}));
+    TTerminal t{VeldorPath(), {image, "--help"}};
+    EXPECT_EQ(t.WaitForExit(), 0) << t.Dump();
+    const auto rows = TextRows(t);
+    ASSERT_FALSE(rows.empty()) << t.Dump();
+    EXPECT_EQ(rows[0], "Usage: veldor [--geometry C,H,S] DISK");
+    EXPECT_TRUE(t.Contains("--version")) << t.Dump();
+    EXPECT_FALSE(t.UsedAlternateScreen());
+  }
+}
+
+TEST(TerminalCommandLine, GeometryIsGuessedFromTheEntriesWhenNotGiven) {
+  // The entries end on the test geometry's last head and sector, so veldor finds it without
+  // --geometry and shows the same lines.
+  TScratchDir dir;
+  const std::string image = dir.File("disk.img");
+  WriteImage(image, PlainDisk({CylinderEntry(0x06, 0, 39), CylinderEntry(0x04, 40, 79)}));
+  TTerminal t{VeldorPath(), {image}};
+  ASSERT_TRUE(t.WaitForText("20160 KB FAT 16")) << t.Dump();
+  EXPECT_TRUE(t.UsedAlternateScreen());
+  t.PressAlt('x');
+  EXPECT_EQ(t.WaitForExit(), 0) << t.Dump();
+}
+
+}  // namespace
+}  // namespace veldor::e2e

@@ -147,6 +147,19 @@ void TestBios::OnCode(uc_struct*, uint64_t address, uint32_t, void* self) {
   }
 }
 
+void TestBios::CountInstructions() {
+  if (counting_) return;
+  uc_hook hook;
+  Check(uc_hook_add(uc_, &hook, UC_HOOK_CODE, reinterpret_cast<void*>(&TestBios::OnCount), this, 1,
+                    0),
+        "count instructions");
+  counting_ = true;
+}
+
+void TestBios::OnCount(uc_struct*, uint64_t, uint32_t, void* self) {
+  ++static_cast<TestBios*>(self)->instructions_;
+}
+
 void TestBios::Interrupt(uint32_t vector) {
   uint16_t ax = Reg(UC_X86_REG_AX);
   calls_.push_back(TCall{static_cast<uint8_t>(vector), ax, Reg(UC_X86_REG_BX), Reg(UC_X86_REG_CX),

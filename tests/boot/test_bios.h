@@ -96,6 +96,11 @@ class TestBios {
 
   void StopAtManager(bool stop) { stop_at_manager_ = stop; }
 
+  // From now on every instruction the programs execute is counted (the BIOS services answer
+  // in the hooks and execute none). Slows emulation down; for measurements.
+  void CountInstructions();
+  uint64_t Instructions() const { return instructions_; }
+
   // Loads sector 1 of drive 80h to 0000:7C00 and runs it with DL = 80h, as the BIOS does.
   Stop PowerOn();
   // Runs on from the last stop.
@@ -144,6 +149,7 @@ class TestBios {
 
   static void OnInterrupt(uc_struct* uc, uint32_t vector, void* self);
   static void OnCode(uc_struct* uc, uint64_t address, uint32_t size, void* self);
+  static void OnCount(uc_struct* uc, uint64_t address, uint32_t size, void* self);
   void Interrupt(uint32_t vector);
   void Video();
   void DiskService();
@@ -170,6 +176,8 @@ class TestBios {
   bool midnight_ = false;
   int idle_clock_reads_ = 0;
   bool stop_at_manager_ = false;
+  bool counting_ = false;
+  uint64_t instructions_ = 0;
   bool armed_ = false;  // the first instruction at 7C00 is the power-on start, not a hand-over
   bool stopped_ = false;
   Stop stop_ = Stop::kFault;

@@ -162,3 +162,21 @@ TEST_F(TestBiosTest, TeletypeWrapsAndScrolls) {
 
 }  // namespace
 }  // namespace veldor::boot_test
+
+namespace veldor::boot_test {
+namespace {
+
+TEST_F(TestBiosTest, CountsTheInstructionsTheProgramExecutes) {
+  // Three instructions, a loop of two instructions run three times, then INT 18h.
+  std::vector<uint8_t> code(kZeroSegments);
+  Append(code, {0xB9, 0x03, 0x00,  // mov cx,3
+                0x90,              // nop
+                0xE2, 0xFD});      // loop back to the nop
+  Load(code);
+  bios_.CountInstructions();
+  ASSERT_EQ(bios_.PowerOn(), TestBios::Stop::kBootFailed) << bios_.FaultText();
+  EXPECT_EQ(bios_.Instructions(), 3u + 1u + 3u * 2u + 1u);
+}
+
+}  // namespace
+}  // namespace veldor::boot_test

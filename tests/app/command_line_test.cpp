@@ -1,0 +1,107 @@
+// veldor's command line, parsed without starting anything.
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace veldor {
+namespace {
+
+using TAction = TCommandLine::TAction;
+
+std::optional<TCommandLine> Parse(std::vector<std::string> args, std::string& error) {
+  return ParseCommandLine(args, error);
+}
+
+TEST(CommandLine, AcceptsADiskWithOrWithoutAGeometry) {
+  struct TCase {
+    std::vector<std::string> Args;
+    std::string Disk;
+    std::optional<TGeometryCounts> Geometry;
+  };
+  const TCase cases[] = {
+      {{"disk.img"}, "disk.img", std::nullopt},
+      {{"--geometry", "80,16,63", "disk.img"}, "disk.img", TGeometryCounts{80, 16, 63}},
+      {{"/dev/sdb", "--geometry", "1024,255,63"}, "/dev/sdb", TGeometryCounts{1024, 255, 63}},
+      {{"--geometry=1,1,1", "d"}, "d", TGeometryCounts{1, 1, 1}},
+      {{"--", "-odd-name"}, "-odd-name", std::nullopt},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Disk);
+    std::string error;
+    const auto line = Parse(c.Args, error);
+    ASSERT_TRUE(line) << error;
+    EXPECT_EQ(line->Action, TAction::Run);
+    EXPECT_EQ(line->DiskPath, c.Disk);
+    EXPECT_EQ(line->Geometry, c.Geometry);
+  }
+}
+
+TEST(CommandLine, RefusesBadInputWithOneLine) {
+  struct TCase {
+    std::vector<std::string> Args;
+    std::string Says;
+  };
+  const TCase cases[] = {
+      {{}, "no DISK named"},
+      {{"--geometry", "80,16,63"}, "no DISK named"},
+      {{"a.img", "b.img"}, "only one DISK can be named (a.img, b.img)"},
+      {{"--geometry"}, "--geometry needs a value"},
+      {{"--geometry", "80,16", "d"}, "not of the form C,H,S"},
+      {{"--geometry", "80,16,x", "d"}, "three decimal counts"},
+      {{"--geometry", "0,16,63", "d"}, "0 cylinders"},
+      {{"--geometry", "80,0,63", "d"}, "0 heads"},
+      {{"--geometry", "80,16,0", "d"}, "0 sectors per track"},
+      {{"--geometry", "1025,16,63", "d"}, "at most 1024"},
+      {{"--geometry", "80,257,63", "d"}, "at most 256"},
+      {{"--geometry", "80,16,64", "d"}, "at most 63"},
+      {{"--geometry", "80,16,63", "--geometry", "80,16,63", "d"}, "more than once"},
+      {{"-x", "d"}, "unknown option -x"},
+      {{"--no-mouse", "d"}, "unknown option --no-mouse"},
+      {{""}, "the DISK name is empty"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Says);
+    std::string error;
+    EXPECT_FALSE(Parse(c.Args, error));
+    EXPECT_NE(error.find(c.Says), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+  }
+}
+
+TEST(CommandLine, HelpAndVersionWinOverEverythingElse) {
+  struct TCase {
+    std::vector<std::string> Args;
+    TAction Action;
+  };
+  const TCase cases[] = {
+      {{"--help"}, TAction::Help},
+      {{"-h"}, TAction::Help},
+      {{"disk.img", "--help"}, TAction::Help},
+      {{"--bogus", "--help"}, TAction::Help},
+      {{"--version"}, TAction::Version},
+      {{"a", "b", "--version"}, TAction::Version},
+  };
+  for (const TCase& c : cases) {
+    std::string error;
+    const auto line = Parse(c.Args, error);
+    ASSERT_TRUE(line) << error;
+    EXPECT_EQ(line->Action, c.Action);
+  }
+  // After "--" they are names.
+  std::string error;
+  const auto line = Parse({"--", "--help"}, error);
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->Action, TAction::Run);
+  EXPECT_EQ(line->DiskPath, "--help");
+}
+
+TEST(CommandLine, HelpAndVersionTexts) {
+  EXPECT_EQ(VersionText(), "veldor 1.60\n");
+  const std::string usage = UsageText();
+  EXPECT_EQ(usage.rfind("Usage: veldor [--geometry C,H,S] DISK\n", 0), 0u);
+  EXPECT_NE(usage.find("--version"), std::string::npos);
+  EXPECT_EQ(usage.back(), '\n');
+}
+
+}  // namespace
+}  // namespace veldor

@@ -1,0 +1,165 @@
+// The application object without a terminal: the start-up steps, the dispatcher with the
+// dialogs recorded, and the report of a failed start.
+#include "app/management_app.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/app/support/scripted_prompts.h"
+#include "tests/app/track_zero_fixture.h"
+
+namespace veldor::testing {
+namespace {
+
+// Records which dialog the dispatcher opened and answers with a set command.
+class TRecordedDialogs final : public TDialogRunner {
+ public:
+  std::vector<std::string> Calls;
+  TCommand EditAnswer = cmCancel;
+  bool DeinstallAnswer = false;
+
+  TCommand RunEditPartition(int entry) override {
+    Calls.push_back("edit " + std::to_string(entry));
+    return EditAnswer;
+  }
+  TCommand RunPartitionDialog(TPartitionMode mode) override {
+    Calls.push_back(mode == TPartitionMode::Add ? "add" : "dummy");
+    return cmOK;
+  }
+  TCommand RunInstall() override {
+    Calls.push_back("install");
+    return cmOK;
+  }
+  TCommand RunOptions() override {
+    Calls.push_back("options");
+    return cmOK;
+  }
+  TCommand RunAbout() override {
+    Calls.push_back("about");
+    return cmCancel;
+  }
+  bool RunDeinstall() override {
+    Calls.push_back("deinstall");
+    return DeinstallAnswer;
+  }
+};
+
+class ManagementApp : public ::testing::Test {
+ protected:
+  ManagementApp() {
+    disk.Install({{CylinderEntry(0x06, 0, 4), "DOS"}, {CylinderEntry(0x07, 5, 9), "NT"}}, {});
+  }
+  TTrackZeroDisk disk;
+  TScriptedPrompts prompts;
+  TRecordedDialogs dialogs;
+};
+
+TEST_F(ManagementApp, StartReadsTheGeometryThenTrackZero) {
+  TManagementApp app{disk.Disk(), "test.img"};
+  app.ReadGeometry();
+  EXPECT_EQ(app.State().Geometry, kTestGeometry);
+  EXPECT_EQ(disk.Disk().CountAttempts(TFaultDisk::TOp::Read), 0);
+  app.LoadTrackZeroAndPrepare();
+  EXPECT_TRUE(app.State().Installed);
+  EXPECT_TRUE(app.State().TrackZeroReadOk);
+  EXPECT_EQ(app.State().PrimaryList.Lines.size(), 2u);
+  EXPECT_EQ(app.State().DiskName, "test.img");
+  app.ReportStartProblems(prompts);
+  EXPECT_TRUE(prompts.Messages.empty());
+}
+
+TEST_F(ManagementApp, AFailedStartReadIsReportedOnceTheWindowIsUp) {
+  disk.Disk().FailTrackZero(TFaultDisk::TOp::Read, 2, kStatusControllerFailure);
+  TManagementApp app{disk.Disk(), "/dev/sdz"};
+  app.ReadGeometry();
+  app.LoadTrackZeroAndPrepare();
+  EXPECT_FALSE(app.State().TrackZeroReadOk);
+  prompts.MessageAnswers = {cmOK};
+  app.ReportStartProblems(prompts);
+  ASSERT_EQ(prompts.Messages.size(), 1u);
+  EXPECT_EQ(prompts.Messages[0].Kind, TMessageKind::Error);
+  EXPECT_NE(prompts.Messages[0].Text.find("/dev/sdz"), std::string::npos);
+  EXPECT_NE(prompts.Messages[0].Text.find("sectors 2 to 5: 20h"), std::string::npos)
+      << prompts.Messages[0].Text;
+}
+
+TEST_F(ManagementApp, EachCommandOpensItsDialog) {
+  struct TCase {
+    TCommand Command;
+    const char* Call;
+  };
+  const TCase cases[] = {
+      {cmAdd, "add"},         {cmDummy, "dummy"}, {cmInstall, "install"},
+      {cmOptions, "options"}, {cmAbout, "about"}, {cmDeinstall, "deinstall"},
+      {cmEdit, "edit 1"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Call);
+    TManagementApp app{disk.Disk(), "test.img"};
+    app.LoadTrackZeroAndPrepare();
+    dialogs.Calls.clear();
+    EXPECT_EQ(app.HandleCommand(c.Command, prompts, dialogs), TAfterCommand::Continue);
+    EXPECT_EQ(dialogs.Calls, std::vector<std::string>{c.Call});
+  }
+}
+
+TEST_F(ManagementApp, EditOpensTheFocusedEntryAndOkEnablesReloadAndSave) {
+  for (TCommand answer : {cmOK, cmCancel}) {
+    SCOPED_TRACE(answer);
+    TManagementApp app{disk.Disk(), "test.img"};
+    app.LoadTrackZeroAndPrepare();
+    app.State().Commands.DisableCommands({cmReload, cmSave});
+    app.State().PrimaryList.Focused = 1;
+    dialogs.Calls.clear();
+    dialogs.EditAnswer = answer;
+    app.HandleCommand(cmEdit, prompts, dialogs);
+    EXPECT_EQ(dialogs.Calls, std::vector<std::string>{"edit 2"});
+    EXPECT_EQ(app.State().Commands.IsEnabled(cmReload), answer == cmOK);
+    EXPECT_EQ(app.State().Commands.IsEnabled(cmSave), answer == cmOK);
+  }
+}
+
+TEST_F(ManagementApp, DisabledCommandsDoNothing) {
+  disk.Plain({CylinderEntry(0x06, 0, 9)});
+  TManagementApp app{disk.Disk(), "test.img"};
+  app.LoadTrackZeroAndPrepare();
+  disk.Disk().ClearAttempts();
+  for (TCommand c : {cmAdd, cmEdit, cmRemove, cmReload, cmSave, cmDummy, cmDeinstall})
+    EXPECT_EQ(app.HandleCommand(c, prompts, dialogs), TAfterCommand::Continue) << c;
+  EXPECT_TRUE(dialogs.Calls.empty());
+  EXPECT_TRUE(prompts.Messages.empty());
+  EXPECT_TRUE(disk.Disk().Attempts().empty());
+  // The four that stay enabled still work.
+  app.HandleCommand(cmInstall, prompts, dialogs);
+  app.HandleCommand(cmOptions, prompts, dialogs);
+  app.HandleCommand(cmAbout, prompts, dialogs);
+  EXPECT_EQ(dialogs.Calls, (std::vector<std::string>{"install", "options", "about"}));
+  EXPECT_EQ(app.HandleCommand(cmQuit, prompts, dialogs), TAfterCommand::Quit);
+}
+
+TEST_F(ManagementApp, RemoveReloadAndSaveGoThroughTheDispatcher) {
+  TManagementApp app{disk.Disk(), "test.img"};
+  app.LoadTrackZeroAndPrepare();
+  prompts.MessageAnswers = {cmYes};
+  app.HandleCommand(cmRemove, prompts, dialogs);
+  EXPECT_EQ(app.State().PrimaryList.Lines.size(), 1u);
+  app.HandleCommand(cmReload, prompts, dialogs);
+  EXPECT_EQ(app.State().PrimaryList.Lines.size(), 2u);
+  EXPECT_FALSE(app.State().Commands.IsEnabled(cmSave));
+  EXPECT_EQ(disk.Disk().CountAttempts(TFaultDisk::TOp::Write), 0);
+  app.State().Commands.Enable(cmSave);
+  app.HandleCommand(cmSave, prompts, dialogs);
+  EXPECT_GT(disk.Disk().CountAttempts(TFaultDisk::TOp::Write), 0);
+  EXPECT_TRUE(dialogs.Calls.empty());
+}
+
+TEST_F(ManagementApp, OnlyASuccessfulDeinstallEndsTheProgram) {
+  TManagementApp app{disk.Disk(), "test.img"};
+  app.LoadTrackZeroAndPrepare();
+  dialogs.DeinstallAnswer = false;
+  EXPECT_EQ(app.HandleCommand(cmDeinstall, prompts, dialogs), TAfterCommand::Continue);
+  dialogs.DeinstallAnswer = true;
+  EXPECT_EQ(app.HandleCommand(cmDeinstall, prompts, dialogs), TAfterCommand::Quit);
+}
+
+}  // namespace
+}  // namespace veldor::testing

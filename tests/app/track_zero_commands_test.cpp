@@ -1,0 +1,301 @@
+// The start-up read and the Remove, Reload and Save commands, run without a terminal on a disk
+// in memory, with the questions answered from a script.
+#include "app/track_zero_commands.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/app/support/scripted_prompts.h"
+#include "tests/app/track_zero_fixture.h"
+#include "trackzero/table_lines.h"
+
+namespace veldor::testing {
+namespace {
+
+const TPartitionEntry kDos = CylinderEntry(0x06, 0, 2);
+const TPartitionEntry kNt = CylinderEntry(0x07, 3, 5);
+const TPartitionEntry kOther = CylinderEntry(0x83, 6, 7);
+const TPartitionEntry kExtended = CylinderEntry(0x05, 8, 9);
+
+class TrackZeroCommands : public ::testing::Test {
+ protected:
+  void InstallThree() {
+    disk.Install({{kDos, "DOS"}, {kNt, "NT"}, {kOther, "Other"}}, {kExtended});
+  }
+
+  TTrackZeroDisk disk;
+  TScriptedPrompts prompts;
+};
+
+// ---- Start-up
+
+TEST_F(TrackZeroCommands, StartWithoutTheBootManagerDisablesSevenCommands) {
+  disk.Plain({kDos, kNt});
+  TStartedState s{disk.Disk()};
+  EXPECT_FALSE(s.State.Installed);
+  EXPECT_TRUE(s.State.TrackZeroReadOk);
+  EXPECT_TRUE(s.State.PrimaryList.Lines.empty());
+  EXPECT_EQ(s.State.BootList.Lines, BootTableLines(s.State.MasterBoot));
+  EXPECT_EQ(s.State.BootList.Lines.size(), 4u);
+  EXPECT_EQ(Disabled(s.State.Commands), (std::vector<TCommand>{cmAdd, cmEdit, cmRemove, cmReload,
+                                                               cmSave, cmDummy, cmDeinstall}));
+}
+
+TEST_F(TrackZeroCommands, StartInstalledWithoutEntriesDisablesEditAndRemove) {
+  disk.Install({}, {kDos});
+  TStartedState s{disk.Disk()};
+  EXPECT_TRUE(s.State.Installed);
+  EXPECT_TRUE(s.State.PrimaryList.Lines.empty());
+  EXPECT_EQ(Disabled(s.State.Commands), (std::vector<TCommand>{cmEdit, cmRemove}));
+}
+
+TEST_F(TrackZeroCommands, StartInstalledWithEntriesEnablesEverything) {
+  InstallThree();
+  TStartedState s{disk.Disk()};
+  EXPECT_EQ(s.State.PrimaryList.Lines,
+            (TLineList{"      1480 KB BIGDOS AS DOS", "      1512 KB HPFS/NTFS AS NT",
+                       "      1008 KB UNKNOWN TYPE 131 AS Other"}));
+  EXPECT_TRUE(Disabled(s.State.Commands).empty());
+}
+
+TEST_F(TrackZeroCommands, AFailedStartReadIsRecordedAndNamedInItsMessage) {
+  InstallThree();
+  disk.Disk().FailTrackZero(TFaultDisk::TOp::Read, 1, kStatusControllerFailure);
+  TStartedState s{disk.Disk()};
+  EXPECT_FALSE(s.State.TrackZeroReadOk);
+  EXPECT_FALSE(s.StartRead.Ok());
+  const std::string text = TrackZeroReadFailureText("/dev/sdz", s.StartRead);
+  EXPECT_NE(text.find("/dev/sdz"), std::string::npos) << text;
+  EXPECT_NE(text.find("sector 1: 20h"), std::string::npos) << text;
+}
+
+// ---- Remove
+
+TEST_F(TrackZeroCommands, RemoveAnsweredYesTakesOutTheFocusedEntry) {
+  struct TCase {
+    int Focused;
+    std::vector<TPartitionEntry> Slots;
+    std::vector<std::string> Names;
+  };
+  const TCase cases[] = {
+      {0, {kNt, kOther}, {"NT", "Other"}},
+      {1, {kDos, kOther}, {"DOS", "Other"}},
+      {2, {kDos, kNt}, {"DOS", "NT"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Focused);
+    InstallThree();
+    TStartedState s{disk.Disk()};
+    const TLineList before = s.State.PrimaryList.Lines;
+    s.State.PrimaryList.Focused = c.Focused;
+    prompts.MessageAnswers = {cmYes};
+    RemoveCommand(s.State, prompts);
+
+    ASSERT_EQ(prompts.Messages.size(), 1u);
+    EXPECT_EQ(prompts.Messages[0].Text, "Are you sure to remove partition?");
+    EXPECT_EQ(prompts.Messages[0].Kind, TMessageKind::Confirmation);
+    EXPECT_EQ(prompts.Messages[0].Buttons, TButtons::YesNoCancel);
+    TLineList expected = before;
+    expected.erase(expected.begin() + c.Focused);
+    EXPECT_EQ(s.State.PrimaryList.Lines, expected);
+    EXPECT_EQ(s.State.PrimaryList.Focused, 0);
+    EXPECT_EQ(s.ListChanges, 1);
+    for (int k = 1; k <= 2; ++k) {
+      EXPECT_EQ(s.State.MasterBoot.PrimarySlot(k), c.Slots[static_cast<size_t>(k - 1)]);
+      EXPECT_EQ(GetEntryName(s.State.Manager, k), c.Names[static_cast<size_t>(k - 1)]);
+    }
+    EXPECT_EQ(s.State.MasterBoot.PrimarySlot(3), TPartitionEntry{});
+    EXPECT_EQ(CountPrimaryEntries(s.State.Manager), 2);
+    // The lines still match the images they stand for.
+    EXPECT_EQ(s.State.PrimaryList.Lines, PrimaryTableLines(s.State.MasterBoot, s.State.Manager));
+    EXPECT_TRUE(Disabled(s.State.Commands).empty());
+    prompts.Messages.clear();
+  }
+}
+
+TEST_F(TrackZeroCommands, RemoveNotAnsweredYesChangesNothing) {
+  for (TCommand answer : {cmNo, cmCancel}) {
+    SCOPED_TRACE(answer);
+    InstallThree();
+    TStartedState s{disk.Disk()};
+    // Save already done: only Deinstall state differs from the start.
+    s.State.Commands.DisableCommands({cmSave, cmReload});
+    const TProgramState& st = s.State;
+    const TLineList lines = st.PrimaryList.Lines;
+    const TMasterBoot mb = st.MasterBoot;
+    const TManagerImage mi = st.Manager;
+    s.State.PrimaryList.Focused = 1;
+    prompts.MessageAnswers = {answer};
+    RemoveCommand(s.State, prompts);
+    EXPECT_EQ(st.PrimaryList.Lines, lines);
+    EXPECT_EQ(st.PrimaryList.Focused, 1);
+    EXPECT_EQ(st.MasterBoot, mb);
+    EXPECT_EQ(st.Manager, mi);
+    EXPECT_EQ(Disabled(st.Commands), (std::vector<TCommand>{cmReload, cmSave}));
+    EXPECT_EQ(s.ListChanges, 0);
+  }
+}
+
+TEST_F(TrackZeroCommands, RemovingTheLastEntryDisablesEditAndRemove) {
+  disk.Install({{kDos, "DOS"}}, {});
+  TStartedState s{disk.Disk()};
+  s.State.Commands.DisableCommands({cmSave, cmReload});
+  prompts.MessageAnswers = {cmYes};
+  RemoveCommand(s.State, prompts);
+  EXPECT_TRUE(s.State.PrimaryList.Lines.empty());
+  EXPECT_EQ(Disabled(s.State.Commands), (std::vector<TCommand>{cmEdit, cmRemove}));
+  EXPECT_EQ(CountPrimaryEntries(s.State.Manager), 0);
+  EXPECT_EQ(s.State.Manager.Record(1)[0], kFrameBottomLeft);
+  EXPECT_EQ(s.State.Manager.Record(2)[0], 0x00);
+  // Nothing reaches the disk.
+  EXPECT_EQ(disk.Disk().CountAttempts(TFaultDisk::TOp::Write), 0);
+}
+
+// ---- Reload
+
+TEST_F(TrackZeroCommands, ReloadAfterAnUnsavedRemoveBringsTheEntryBack) {
+  InstallThree();
+  TStartedState s{disk.Disk()};
+  const TLineList lines = s.State.PrimaryList.Lines;
+  prompts.MessageAnswers = {cmYes};
+  RemoveCommand(s.State, prompts);
+  ASSERT_EQ(s.State.PrimaryList.Lines.size(), 2u);
+  ReloadCommand(s.State, prompts);
+  EXPECT_EQ(s.State.PrimaryList.Lines, lines);
+  EXPECT_EQ(s.State.BootList.Lines, BootTableLines(disk.OnDiskMasterBoot()));
+  EXPECT_EQ(s.State.MasterBoot, disk.OnDiskMasterBoot());
+  EXPECT_EQ(s.State.Manager, disk.OnDiskManager());
+  EXPECT_EQ(Disabled(s.State.Commands), (std::vector<TCommand>{cmReload, cmSave}));
+  EXPECT_EQ(prompts.Messages.size(), 1u);  // only Remove's question
+}
+
+TEST_F(TrackZeroCommands, ReloadOfAnEmptyTableDisablesEditRemoveReloadAndSave) {
+  disk.Install({}, {kDos});
+  TStartedState s{disk.Disk()};
+  ReloadCommand(s.State, prompts);
+  EXPECT_TRUE(s.State.PrimaryList.Lines.empty());
+  EXPECT_EQ(Disabled(s.State.Commands),
+            (std::vector<TCommand>{cmEdit, cmRemove, cmReload, cmSave}));
+}
+
+TEST_F(TrackZeroCommands, AFailedReloadIsReportedAndReloadStaysEnabled) {
+  InstallThree();
+  TStartedState s{disk.Disk()};
+  disk.Disk().FailTrackZero(TFaultDisk::TOp::Read, 2, kStatusSectorNotFound);
+  prompts.MessageAnswers = {cmOK};
+  ReloadCommand(s.State, prompts);
+  EXPECT_FALSE(s.State.TrackZeroReadOk);
+  ASSERT_EQ(prompts.Messages.size(), 1u);
+  EXPECT_EQ(prompts.Messages[0].Kind, TMessageKind::Error);
+  EXPECT_NE(prompts.Messages[0].Text.find("test.img"), std::string::npos);
+  EXPECT_NE(prompts.Messages[0].Text.find("sectors 2 to 5: 04h"), std::string::npos)
+      << prompts.Messages[0].Text;
+  EXPECT_TRUE(s.State.Commands.IsEnabled(cmReload));
+  EXPECT_FALSE(s.State.Commands.IsEnabled(cmSave));
+
+  // The next Reload reads well and Save may write again.
+  disk.Disk().SetFailRule(nullptr);
+  ReloadCommand(s.State, prompts);
+  EXPECT_TRUE(s.State.TrackZeroReadOk);
+  EXPECT_EQ(prompts.Messages.size(), 1u);
+  EXPECT_FALSE(s.State.Commands.IsEnabled(cmReload));
+}
+
+// ---- Save
+
+TEST_F(TrackZeroCommands, SaveMarksUsedSlotsAndWritesTrackZero) {
+  InstallThree();
+  TStartedState s{disk.Disk()};
+  s.State.Commands.Disable(cmDeinstall);
+  std::vector<uint8_t> expected = disk.TrackZeroBytes();
+  for (size_t k = 0; k < 3; ++k) expected[mbr_offset::kPrimaryTable + kEntrySize * k] |= 0x80;
+  SaveCommand(s.State, prompts);
+  EXPECT_EQ(disk.TrackZeroBytes(), expected);
+  // A free slot stays all zero; the boot table keeps its bytes.
+  EXPECT_EQ(disk.OnDiskMasterBoot().PrimarySlot(4), TPartitionEntry{});
+  EXPECT_EQ(disk.OnDiskMasterBoot().BootSlot(1), kExtended);
+  EXPECT_EQ(Disabled(s.State.Commands), (std::vector<TCommand>{cmSave}));
+  EXPECT_TRUE(prompts.Messages.empty());
+}
+
+TEST_F(TrackZeroCommands, SaveRefusesImagesWhoseReadFailed) {
+  InstallThree();
+  disk.Disk().FailTrackZero(TFaultDisk::TOp::Read, 1, kStatusControllerFailure);
+  disk.Disk().SetGarbageOnFailedRead(0xE5);
+  TStartedState s{disk.Disk()};
+  ASSERT_TRUE(s.State.Installed);  // sectors 2 to 5 were read
+  const std::vector<uint8_t> before = disk.TrackZeroBytes();
+  disk.Disk().ClearAttempts();
+  prompts.MessageAnswers = {cmOK};
+  SaveCommand(s.State, prompts);
+  ASSERT_EQ(prompts.Messages.size(), 1u);
+  EXPECT_EQ(prompts.Messages[0].Kind, TMessageKind::Error);
+  EXPECT_NE(prompts.Messages[0].Text.find("Reload"), std::string::npos);
+  EXPECT_EQ(disk.Disk().CountAttempts(TFaultDisk::TOp::Write), 0);
+  EXPECT_EQ(disk.TrackZeroBytes(), before);
+  EXPECT_TRUE(s.State.Commands.IsEnabled(cmSave));
+
+  // After a good Reload, Save writes what was read.
+  disk.Disk().SetFailRule(nullptr);
+  ReloadCommand(s.State, prompts);
+  s.State.Commands.Enable(cmSave);
+  SaveCommand(s.State, prompts);
+  EXPECT_EQ(prompts.Messages.size(), 1u);
+  EXPECT_EQ(disk.OnDiskMasterBoot().PrimarySlot(1).BootIndicator, 0x80);
+}
+
+TEST_F(TrackZeroCommands, AFailedWriteIsReportedAndSaveStaysEnabled) {
+  struct TCase {
+    uint8_t Sector;
+    const char* Says;
+  };
+  const TCase cases[] = {
+      {1, "sector 1: 03h"},
+      {2, "sectors 2 to 5: 20h"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Says);
+    InstallThree();
+    TStartedState s{disk.Disk()};
+    s.State.Commands.Disable(cmDeinstall);
+    int refreshed = 0;
+    s.State.AfterTrackZeroWritten = [&refreshed] {
+      ++refreshed;
+      return std::string();
+    };
+    disk.Disk().FailTrackZero(TFaultDisk::TOp::Write, c.Sector,
+                              c.Sector == 1 ? kStatusWriteProtected : kStatusControllerFailure);
+    prompts.MessageAnswers = {cmOK};
+    SaveCommand(s.State, prompts);
+    ASSERT_EQ(prompts.Messages.size(), 1u);
+    EXPECT_EQ(prompts.Messages[0].Kind, TMessageKind::Error);
+    EXPECT_NE(prompts.Messages[0].Text.find(c.Says), std::string::npos) << prompts.Messages[0].Text;
+    EXPECT_NE(prompts.Messages[0].Text.find("test.img"), std::string::npos);
+    EXPECT_TRUE(s.State.Commands.IsEnabled(cmSave));
+    EXPECT_FALSE(s.State.Commands.IsEnabled(cmDeinstall));
+    EXPECT_EQ(refreshed, 0);
+    disk.Disk().SetFailRule(nullptr);
+    prompts.Messages.clear();
+  }
+}
+
+TEST_F(TrackZeroCommands, AfterAGoodWriteTheKernelRefusalIsAWarning) {
+  InstallThree();
+  TStartedState s{disk.Disk()};
+  s.State.AfterTrackZeroWritten = [] {
+    return std::string(
+        "the kernel could not reread the partition table of /dev/sdz (Device or "
+        "resource busy); it takes effect after a reboot");
+  };
+  prompts.MessageAnswers = {cmOK};
+  SaveCommand(s.State, prompts);
+  ASSERT_EQ(prompts.Messages.size(), 1u);
+  EXPECT_EQ(prompts.Messages[0].Kind, TMessageKind::Warning);
+  EXPECT_EQ(prompts.Messages[0].Text,
+            "Track 0 was written, but the kernel could not reread the partition table of "
+            "/dev/sdz (Device or resource busy); it takes effect after a reboot.");
+  EXPECT_FALSE(s.State.Commands.IsEnabled(cmSave));
+  EXPECT_EQ(disk.OnDiskMasterBoot().PrimarySlot(1).BootIndicator, 0x80);
+}
+
+}  // namespace
+}  // namespace veldor::testing

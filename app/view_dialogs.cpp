@@ -4,8 +4,8 @@ namespace veldor {
 
 // Each dialog is wired here as its module lands; until then its command opens nothing.
 
-TCommand TFinalCutDialogs::RunEditPartition(int) {
-  return cmCancel;
+TCommand TFinalCutDialogs::RunEditPartition(int entry) {
+  return ExecEditPartitionDialog(ui_, entry);
 }
 
 TCommand TFinalCutDialogs::RunPartitionDialog(TPartitionMode) {
@@ -17,7 +17,7 @@ TCommand TFinalCutDialogs::RunInstall() {
 }
 
 TCommand TFinalCutDialogs::RunOptions() {
-  return cmCancel;
+  return ExecOptionsDialog(ui_);
 }
 
 TCommand TFinalCutDialogs::RunAbout() {

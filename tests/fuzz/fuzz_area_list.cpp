@@ -9,8 +9,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   constexpr size_t kTables = 16 * 16;
   if (size < 6 + kTables) return 0;
-  veldor::TGeometryCounts counts{1u + static_cast<unsigned>(data[0] | (data[1] << 8)) % 1024u, 1u + data[2],
-                                 1u + data[3] % 63u};
+  veldor::TGeometryCounts counts{1u + static_cast<unsigned>(data[0] | (data[1] << 8)) % 1024u,
+                                 1u + data[2], 1u + data[3] % 63u};
   const veldor::TDriveGeometry g = veldor::GeometryFromCounts(counts);
   const bool installed = data[4] & 1;
   std::array<veldor::TPartitionEntry, 12> primary;

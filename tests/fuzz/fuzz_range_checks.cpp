@@ -32,8 +32,9 @@ class TCountingPrompts final : public veldor::TPrompts {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4 + 512) return 0;
   veldor::TProgramState state;
-  state.Geometry = veldor::GeometryFromCounts(
-      {1u + static_cast<unsigned>(data[0] | (data[1] << 8)) % 1024u, 1u + data[2], 1u + data[3] % 63u});
+  state.Geometry =
+      veldor::GeometryFromCounts({1u + static_cast<unsigned>(data[0] | (data[1] << 8)) % 1024u,
+                                  1u + data[2], 1u + data[3] % 63u});
   std::memcpy(state.MasterBoot.Bytes.data(), data + 4, 512);
   const veldor::TDriveGeometry& g = state.Geometry;
   // The upper list as the main window would hold it for the used slots.

@@ -1,5 +1,7 @@
 #include "app/view_dialogs.h"
 
+#include "app/deinstall.h"
+
 namespace veldor {
 
 // Each dialog is wired here as its module lands; until then its command opens nothing.
@@ -25,7 +27,7 @@ TCommand TFinalCutDialogs::RunAbout() {
 }
 
 bool TFinalCutDialogs::RunDeinstall() {
-  return false;
+  return Deinstall(ui_.State, ui_.Prompts);
 }
 
 }  // namespace veldor

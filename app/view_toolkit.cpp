@@ -331,11 +331,17 @@ std::optional<std::string> TFinalCutPrompts::FileDialog(const std::string& title
                                                         bool forSaving) {
   namespace fs = std::filesystem;
   // The proposal's folder is where the dialog starts; its name is both filter and proposal.
-  const fs::path proposed{proposal};
+  // A DOS-style proposal (A:\BOOTSECT.ORG) names no folder here: only its name is used.
+  std::string name = proposal;
   std::error_code ec;
-  fs::path dir = proposed.has_parent_path() ? proposed.parent_path() : fs::current_path(ec);
+  fs::path dir = fs::current_path(ec);
   if (ec) dir = ".";
-  const std::string name = proposed.filename().string();
+  if (const size_t sep = proposal.find_last_of('\\'); sep != std::string::npos) {
+    name = proposal.substr(sep + 1);
+  } else if (const fs::path proposed{proposal}; proposed.has_parent_path()) {
+    dir = proposed.parent_path();
+    name = proposed.filename().string();
+  }
   finalcut::FFileDialog dialog{
       FString{Utf8ToWide(dir.string())}, FString{Utf8ToWide(name)},
       forSaving ? finalcut::FFileDialog::DialogType::Save : finalcut::FFileDialog::DialogType::Open,

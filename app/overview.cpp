@@ -1,0 +1,204 @@
+#include "app/overview.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include "app/dummy_partitions.h"
+#include "disk/number_entry.h"
+#include "disk/type_names.h"
+#include "trackzero/track_zero.h"
+
+namespace veldor {
+namespace {
+
+constexpr int64_t kSectorsPerMegabyteLine = 2048;  // areas of this size and more show MB
+constexpr size_t kProposalWidth = 13;              // size and unit of an area line
+constexpr int kSizeInputLimit = 10;
+
+std::string TrimBlanks(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  const size_t last = text.find_last_not_of(' ');
+  return std::string(text.substr(first, last - first + 1));
+}
+
+std::string UpperCaseLatin(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+std::string AreaSizeText(const TDiskArea& a) {
+  const int64_t size = AreaSize(a);
+  if (size < kSectorsPerMegabyteLine) return RightAligned10(size / 2) + " KB";
+  return RightAligned10(size / kSectorsPerMegabyteLine) + " MB";
+}
+
+// The line the main window shows for a table area's slot.
+std::string TableAreaLine(const TDiskArea& a, const TProgramState& state) {
+  const TLineList& lines = a.InPrimaryTable ? state.PrimaryList.Lines : state.BootList.Lines;
+  const size_t i = static_cast<size_t>(a.Slot) - 1;
+  if (a.Slot >= 1 && i < lines.size()) return lines[i];
+  // A used slot without a line of its own (an image whose records and slots disagree): show
+  // what the table itself says.
+  const TPartitionEntry e =
+      a.InPrimaryTable ? state.MasterBoot.PrimarySlot(a.Slot) : state.MasterBoot.BootSlot(a.Slot);
+  return AreaSizeText(a) + TypeName(e.SysType);
+}
+
+}  // namespace
+
+std::string GeometryLine(const TDriveGeometry& g) {
+  const uint32_t sectors = static_cast<uint32_t>(LastDiskSector(g)) + 1;
+  return std::to_string(sectors >> 11) + " MB with " + std::to_string(g.MaxCylinder + 1) +
+         " tracks, " + std::to_string(g.MaxHead + 1) + " sides, " +
+         std::to_string(g.SectorsPerTrack) + " sectors";
+}
+
+TLineList AreaLines(const TAreaList& areas, const TProgramState& state) {
+  TLineList lines;
+  for (const TDiskArea& a : areas) {
+    if (a.IsFree)
+      lines.push_back(AreaSizeText(a) + " free");
+    else if (a.IsNew)
+      lines.push_back(AreaSizeText(a) + " UNKNOWN AS UNKNOWN");
+    else
+      lines.push_back(TableAreaLine(a, state));
+  }
+  return lines;
+}
+
+TSizeEntry ParseSizeEntry(std::string_view text) {
+  using TStatus = TSizeEntry::TStatus;
+  if (text.find("MB") == std::string_view::npos && text.find("KB") == std::string_view::npos)
+    return {TStatus::NoUnit};
+  // The number stands before the unit letter in front of the first B.
+  std::string_view number = text.substr(0, text.find('B'));
+  if (!number.empty()) number.remove_suffix(1);
+  const std::optional<int32_t> value = ConvertNumber(TrimBlanks(number));
+  if (!value) return {TStatus::Illegal};
+  if (*value <= 0) return {TStatus::Range};
+  // 64 bits: a megabyte count near the 32-bit limit must not wrap to a small size.
+  int64_t kilobytes = *value;
+  if (text.find('M') != std::string_view::npos) kilobytes *= 1024;
+  return {TStatus::Ok, kilobytes * 2};
+}
+
+TOverviewBehaviour::TOverviewBehaviour(TProgramState& state, TPrompts& prompts, TPartitionMode mode)
+    : state_(state), prompts_(prompts), mode_(mode) {
+  std::array<TPartitionEntry, kAreaPrimarySlots> primary;
+  for (size_t k = 1; k <= kAreaPrimarySlots; ++k)
+    primary[k - 1] = state_.MasterBoot.PrimarySlot(static_cast<int>(k));
+  std::array<TPartitionEntry, kAreaBootSlots> boot;
+  for (size_t d = 1; d <= kAreaBootSlots; ++d)
+    boot[d - 1] = state_.MasterBoot.BootSlot(static_cast<int>(d));
+  areas_ = BuildAreaList(state_.Geometry, state_.Installed, primary, boot);
+  AreaList.Lines = AreaLines(areas_, state_);
+  AreaList.Focused = 0;
+  if (mode_ == TPartitionMode::Dummy) RemoveOldDummies(state_, prompts_);
+}
+
+TOverviewBehaviour::~TOverviewBehaviour() {
+  DisposeAreaList(areas_);
+}
+
+size_t TOverviewBehaviour::FocusedIndex() const {
+  const size_t focused = static_cast<size_t>(std::max(AreaList.Focused, 0));
+  return std::min(focused, AreaList.Lines.size() - 1);
+}
+
+void TOverviewBehaviour::Information(const std::string& text) {
+  prompts_.MessageBox(text, TMessageKind::Information, TButtons::Ok);
+}
+
+void TOverviewBehaviour::Error(const std::string& text) {
+  prompts_.MessageBox(text, TMessageKind::Error, TButtons::Ok);
+}
+
+void TOverviewBehaviour::Add() {
+  if (AreaList.Lines.empty()) return;
+  const size_t j = FocusedIndex();
+  if (j >= areas_.size() || !areas_[j].IsFree) {
+    Information("Select free part of your harddisk");
+    return;
+  }
+  // The primary table has twelve slots; every new partition of this dialog will take one.
+  const auto pending = std::ranges::count_if(areas_, [](const TDiskArea& a) { return a.IsNew; });
+  if (state_.PrimaryList.Lines.size() + static_cast<size_t>(pending) >=
+      static_cast<size_t>(kPrimarySlots)) {
+    Information("Sorry, no free slot left in the primary partitiontable");
+    return;
+  }
+  const int64_t available = AreaSize(areas_[j]);
+  std::string proposal = TrimBlanks(std::string_view(AreaList.Lines[j]).substr(0, kProposalWidth));
+  for (;;) {
+    const std::optional<std::string> typed =
+        prompts_.InputBox("Add Partition...", "Enter partition size", proposal, kSizeInputLimit);
+    if (!typed) return;
+    proposal = UpperCaseLatin(*typed);
+    const TSizeEntry entry = ParseSizeEntry(proposal);
+    switch (entry.Status) {
+      case TSizeEntry::TStatus::NoUnit:
+        Information("What is it, MB or KB?");
+        continue;
+      case TSizeEntry::TStatus::Illegal:
+        Error("Illegal character in input field");
+        continue;
+      case TSizeEntry::TStatus::Range:
+        Error("Range error in input field");
+        continue;
+      case TSizeEntry::TStatus::Ok:
+        break;
+    }
+    if (available < entry.Sectors) {
+      Information("Sorry, maximum is " + std::to_string(available / 2) + " kB");
+      continue;
+    }
+    ClaimArea(areas_, j, entry.Sectors);
+    AreaList.Lines = AreaLines(areas_, state_);
+    AreaList.Focused = 0;
+    return;
+  }
+}
+
+void TOverviewBehaviour::Tag() {
+  veldor::Tag(AreaList, areas_, prompts_);
+}
+
+TOverviewOutcome TOverviewBehaviour::Ok() {
+  if (mode_ == TPartitionMode::Add) {
+    WriteNewPartitions();
+    return TOverviewOutcome::Close;
+  }
+  return MakeDummies(state_, prompts_, AreaList, areas_) ? TOverviewOutcome::Close
+                                                         : TOverviewOutcome::StayOpen;
+}
+
+void TOverviewBehaviour::WriteNewPartitions() {
+  TLineList& lines = state_.PrimaryList.Lines;
+  bool wrote = false;
+  for (TDiskArea& a : areas_) {
+    if (!a.IsNew) continue;
+    const int k = static_cast<int>(lines.size()) + 1;
+    // Slot 13 and the boot table behind it are no place for an entry; Add refuses before.
+    if (k > kPrimarySlots) break;
+    a.Slot = static_cast<uint8_t>(k);
+    TPartitionEntry e = state_.MasterBoot.PrimarySlot(k);
+    SetEntryRange(state_.Geometry, e, a.FirstSector, a.LastSector);
+    e.SysType = kTypeDummy;
+    state_.MasterBoot.SetPrimarySlot(k, e);
+    // The bottom frame moves down one record, the new line takes its place, the end mark
+    // follows the frame.
+    std::ranges::copy(state_.Manager.Record(k), state_.Manager.Record(k + 1).begin());
+    ComposeEntryLine(state_.Manager, k, TypeName(kTypeDummy));
+    state_.Manager.Record(k + 2)[0] = 0;
+    lines.push_back(SizeText(e.SectorCount) + " KB" + TypeName(kTypeDummy) + " AS NONAME");
+    a.IsNew = false;
+    wrote = true;
+  }
+  if (!lines.empty()) state_.Commands.Enable(cmEdit);
+  if (wrote) state_.NotifyListsChanged();
+}
+
+}  // namespace veldor

@@ -1,0 +1,72 @@
+// What the overview dialog does, in both of its modes: the geometry line, the lines of the
+// area map, Add (carving a new partition out of a free area) and Ok in add mode (the new
+// partitions become entries of the primary table, in disk order). Tag and Ok in dummy mode
+// are the dummy-partition steps (app/dummy_partitions.h). The view shows the lines and
+// forwards the buttons.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "app/dialog_views.h"
+#include "app/program_state.h"
+#include "app/prompts.h"
+#include "disk/disk_area.h"
+
+namespace veldor {
+
+// "504 MB with 1024 tracks, 16 sides, 63 sectors" for 1023/15/63.
+std::string GeometryLine(const TDriveGeometry& g);
+
+// One line per area, in list order: its size in KB (below 2048 sectors) or MB, then " free",
+// " UNKNOWN AS UNKNOWN" for a new partition, or for a table entry the whole line that the main
+// window's list shows for its slot.
+TLineList AreaLines(const TAreaList& areas, const TProgramState& state);
+
+// A size typed into Add's input box, already upper-cased: a number followed by MB or KB.
+struct TSizeEntry {
+  enum class TStatus { Ok, NoUnit, Illegal, Range };
+  TStatus Status = TStatus::Ok;
+  int64_t Sectors = 0;  // when Ok: greater than 0
+};
+TSizeEntry ParseSizeEntry(std::string_view upperText);
+
+enum class TOverviewOutcome { StayOpen, Close };
+
+class TOverviewBehaviour {
+ public:
+  // Builds the area map from the tables as they are; in dummy mode then removes the old dummy
+  // entries of the boot table (with its message), before the dialog is shown.
+  TOverviewBehaviour(TProgramState& state, TPrompts& prompts, TPartitionMode mode);
+  ~TOverviewBehaviour();
+  TOverviewBehaviour(const TOverviewBehaviour&) = delete;
+  TOverviewBehaviour& operator=(const TOverviewBehaviour&) = delete;
+
+  TPartitionMode Mode() const { return mode_; }
+  const TAreaList& Areas() const { return areas_; }
+
+  // The lines of the list, one per area, with the focused line. The view keeps the focus here.
+  TListState AreaList;
+
+  // Asks for a size and makes a new partition at the start of the focused free area.
+  void Add();
+  // Tags or untags the focused line.
+  void Tag();
+  // Add mode: writes the new partitions; dummy mode: makes the dummy entries, which may keep
+  // the dialog open.
+  TOverviewOutcome Ok();
+
+ private:
+  void WriteNewPartitions();
+  void Information(const std::string& text);
+  void Error(const std::string& text);
+  size_t FocusedIndex() const;
+
+  TProgramState& state_;
+  TPrompts& prompts_;
+  TPartitionMode mode_;
+  TAreaList areas_;
+};
+
+}  // namespace veldor

@@ -1,0 +1,225 @@
+#include "app/dummy_partitions.h"
+
+#include <gtest/gtest.h>
+
+#include "app/overview.h"
+#include "disk/type_names.h"
+#include "tests/app/overview_fixture.h"
+
+namespace veldor {
+namespace {
+
+using testing::kOverviewGeometry;
+using testing::TOverviewFixture;
+
+const TPartitionEntry kZeroEntry{};
+
+std::string DummyLine(uint32_t sectors) {
+  return SizeText(sectors) + " KB DUMMY";
+}
+
+TEST(RemoveOldDummies, EmptiesDummySlotsAfterSayingSoAndLeavesTheRest) {
+  TOverviewFixture f;
+  f.SetBoot(1, 63, 1007, 0x06);
+  f.SetBoot(3, 2016, 3023, kTypeDummy);
+  f.SetBoot(4, 5040, 6047, 0x06);
+  f.ShowLines();
+  const TPartitionEntry slot4 = f.State.MasterBoot.BootSlot(4);
+  f.Prompts.Script.MessageAnswers = {cmOK};
+  RemoveOldDummies(f.State, f.Prompts);
+  EXPECT_EQ(f.Prompts.Script.Texts(), (std::vector<std::string>{"Removing old dummy partitons"}));
+  EXPECT_EQ(f.Prompts.Script.Messages[0].Kind, TMessageKind::Information);
+  EXPECT_EQ(f.State.MasterBoot.BootSlot(3), kZeroEntry);
+  EXPECT_EQ(f.State.MasterBoot.BootSlot(4), slot4);
+  EXPECT_EQ(f.State.BootList.Lines[2], "         0 KB unused");
+  EXPECT_EQ(f.State.BootList.Lines[3], BootTableLine(slot4, 4));
+}
+
+TEST(RemoveOldDummies, WithoutDummiesNothingHappens) {
+  TOverviewFixture f;
+  f.SetBoot(2, 63, 1007, kTypeDummy);  // only slots 3 and 4 hold dummies
+  f.ShowLines();
+  const TMasterBoot mb = f.State.MasterBoot;
+  RemoveOldDummies(f.State, f.Prompts);
+  EXPECT_TRUE(f.Prompts.Script.Messages.empty());
+  EXPECT_EQ(f.State.MasterBoot, mb);
+}
+
+TEST(RemoveOldDummies, RunWhenTheDummyDialogOpensAndNotUndoneByCancel) {
+  TOverviewFixture f;
+  f.SetBoot(3, 2016, 3023, kTypeDummy);
+  f.SetBoot(4, 5040, 6047, kTypeDummy);
+  f.ShowLines();
+  f.Prompts.Script.MessageAnswers = {cmOK};
+  { TOverviewBehaviour overview(f.State, f.Prompts, TPartitionMode::Dummy); }
+  EXPECT_EQ(f.Prompts.Script.Messages.size(), 1u);
+  EXPECT_EQ(f.State.MasterBoot.BootSlot(3), kZeroEntry);
+  EXPECT_EQ(f.State.MasterBoot.BootSlot(4), kZeroEntry);
+  EXPECT_EQ(f.State.BootList.Lines[3], "         0 KB unused");
+}
+
+TEST(RemoveOldDummies, TheAddDialogLeavesDummiesAlone) {
+  TOverviewFixture f;
+  f.SetBoot(3, 2016, 3023, kTypeDummy);
+  f.ShowLines();
+  const TMasterBoot mb = f.State.MasterBoot;
+  { TOverviewBehaviour overview(f.State, f.Prompts, TPartitionMode::Add); }
+  EXPECT_TRUE(f.Prompts.Script.Messages.empty());
+  EXPECT_EQ(f.State.MasterBoot, mb);
+}
+
+// Areas: 0 free 63..1007, 1 primary 1008..2015, 2 free 2016..3023, 3 boot slot 1 3024..4031,
+// 4 free 4032..100799.
+class DummyTest : public ::testing::Test {
+ protected:
+  DummyTest() {
+    f_.AddPrimary(1008, 2015, 0x06, "DOS");
+    f_.SetBoot(1, 3024, 4031, 0x06);
+    f_.SetBoot(2, 1008, 2015, 0x06);  // the last selection
+  }
+
+  // Opens the dummy dialog with the tables as set up, tags the given lines and presses Ok.
+  TOverviewOutcome TagAndOk(std::initializer_list<int> lines) {
+    f_.ShowLines();
+    overview_.emplace(f_.State, f_.Prompts, TPartitionMode::Dummy);
+    for (int j : lines) {
+      overview_->AreaList.Focused = j;
+      overview_->Tag();
+    }
+    return overview_->Ok();
+  }
+
+  TOverviewFixture f_;
+  std::optional<TOverviewBehaviour> overview_;
+};
+
+TEST_F(DummyTest, TagMarksTheLineAndWarnsForAreasOutsideThePrimaryTable) {
+  f_.ShowLines();
+  TOverviewBehaviour overview(f_.State, f_.Prompts, TPartitionMode::Dummy);
+  const TLineList before = overview.AreaList.Lines;
+  f_.Prompts.Script.MessageAnswers = {cmOK, cmOK};
+  struct TStep {
+    int Line;
+    char First;
+    size_t Warnings;
+  };
+  const TStep steps[] = {
+      {1, '#', 0},  // an entry of the primary table: no warning
+      {1, ' ', 0},  // untagging never warns
+      {0, '#', 1},  // a free area
+      {3, '#', 2},  // a partition of the boot table
+      {0, ' ', 2},
+  };
+  for (const TStep& s : steps) {
+    overview.AreaList.Focused = s.Line;
+    overview.Tag();
+    const std::string& line = overview.AreaList.Lines[static_cast<size_t>(s.Line)];
+    EXPECT_EQ(line[0], s.First) << s.Line;
+    EXPECT_EQ(line.substr(1), before[static_cast<size_t>(s.Line)].substr(1));
+    EXPECT_EQ(f_.Prompts.Script.Messages.size(), s.Warnings) << s.Line;
+  }
+  EXPECT_EQ(f_.Prompts.Script.Messages[0].Text,
+            "Tagging this partition may cause an overlapping error");
+  EXPECT_EQ(f_.Prompts.Script.Messages[0].Kind, TMessageKind::Warning);
+  EXPECT_EQ(overview.AreaList.Focused, 0);
+}
+
+TEST_F(DummyTest, OkWithoutTagsMakesNothing) {
+  const TMasterBoot mb = f_.State.MasterBoot;
+  EXPECT_EQ(TagAndOk({}), TOverviewOutcome::Close);
+  EXPECT_EQ(f_.State.MasterBoot, mb);
+  EXPECT_TRUE(f_.Prompts.Script.Messages.empty());
+}
+
+TEST_F(DummyTest, ARunOfTaggedLinesBecomesOneDummyAcrossWhatLiesBetween) {
+  f_.Prompts.Script.MessageAnswers = {cmOK, cmOK};  // the free and the boot-table area
+  EXPECT_EQ(TagAndOk({1, 2, 3}), TOverviewOutcome::Close);
+  const TPartitionEntry e = f_.State.MasterBoot.BootSlot(3);
+  EXPECT_EQ(e.SysType, kTypeDummy);
+  EXPECT_EQ(EntryFirstSector(kOverviewGeometry, e), 1008);
+  EXPECT_EQ(EntryLastSector(kOverviewGeometry, e), 4031);
+  EXPECT_EQ(e.FirstSector, 1008u);
+  EXPECT_EQ(e.SectorCount, 3024u);
+  EXPECT_EQ(f_.State.MasterBoot.BootSlot(4), kZeroEntry);
+  EXPECT_EQ(f_.State.MasterBoot.BootSlot(2), kZeroEntry);
+  EXPECT_EQ(f_.State.BootList.Lines[2], DummyLine(3024));
+  EXPECT_EQ(f_.State.BootList.Lines[1], "         0 KB unused");
+  EXPECT_EQ(f_.State.BootList.Lines[3], BootTableLine(kZeroEntry, 4));
+}
+
+TEST_F(DummyTest, TwoRunsGoToSlotsThreeAndFourInDiskOrder) {
+  f_.Prompts.Script.MessageAnswers = {cmOK};  // the boot-table partition's warning
+  EXPECT_EQ(TagAndOk({3, 1}), TOverviewOutcome::Close);
+  const TPartitionEntry first = f_.State.MasterBoot.BootSlot(3);
+  const TPartitionEntry second = f_.State.MasterBoot.BootSlot(4);
+  EXPECT_EQ(EntryFirstSector(kOverviewGeometry, first), 1008);
+  EXPECT_EQ(EntryLastSector(kOverviewGeometry, first), 2015);
+  EXPECT_EQ(EntryFirstSector(kOverviewGeometry, second), 3024);
+  EXPECT_EQ(EntryLastSector(kOverviewGeometry, second), 4031);
+  EXPECT_EQ(f_.State.BootList.Lines[2], DummyLine(1008));
+  EXPECT_EQ(f_.State.BootList.Lines[3], DummyLine(1008));
+  EXPECT_EQ(f_.State.MasterBoot.BootSlot(2), kZeroEntry);
+}
+
+TEST_F(DummyTest, ARealPartitionInSlotThreeSendsTheRunToSlotFour) {
+  f_.SetBoot(3, 90720, 100799, 0x06);
+  f_.Prompts.Script.MessageAnswers = {cmOK};
+  EXPECT_EQ(TagAndOk({0}), TOverviewOutcome::Close);
+  EXPECT_EQ(f_.State.MasterBoot.BootSlot(3).SysType, 0x06);
+  const TPartitionEntry e = f_.State.MasterBoot.BootSlot(4);
+  EXPECT_EQ(e.SysType, kTypeDummy);
+  EXPECT_EQ(EntryFirstSector(kOverviewGeometry, e), 63);
+  EXPECT_EQ(EntryLastSector(kOverviewGeometry, e), 1007);
+}
+
+TEST_F(DummyTest, MoreRunsThanFreeSlotsKeepTheDialogOpenAndChangeNothing) {
+  f_.SetBoot(3, 90720, 100799, 0x06);
+  f_.Prompts.Script.MessageAnswers = {cmOK, cmOK};
+  f_.ShowLines();
+  const TMasterBoot mb = f_.State.MasterBoot;
+  const TLineList boot = f_.State.BootList.Lines;
+  EXPECT_EQ(TagAndOk({1, 3}), TOverviewOutcome::StayOpen);
+  EXPECT_EQ(f_.Prompts.Script.Messages.back().Text, "Sorry, no more space for dummy partitions");
+  EXPECT_EQ(f_.Prompts.Script.Messages.back().Kind, TMessageKind::Error);
+  EXPECT_EQ(f_.State.MasterBoot, mb);
+  EXPECT_EQ(f_.State.BootList.Lines, boot);
+  EXPECT_TRUE(IsTagged(overview_->AreaList.Lines[1]));
+  EXPECT_TRUE(IsTagged(overview_->AreaList.Lines[3]));
+  // Untagging the second run and Ok again makes the first run whole.
+  overview_->AreaList.Focused = 3;
+  overview_->Tag();
+  EXPECT_EQ(overview_->Ok(), TOverviewOutcome::Close);
+  EXPECT_EQ(EntryFirstSector(kOverviewGeometry, f_.State.MasterBoot.BootSlot(4)), 1008);
+  EXPECT_EQ(EntryLastSector(kOverviewGeometry, f_.State.MasterBoot.BootSlot(4)), 2015);
+}
+
+TEST_F(DummyTest, NoFreeSlotAmongThreeAndFourClosesWithoutChange) {
+  f_.SetBoot(3, 90720, 95759, 0x06);
+  f_.SetBoot(4, 95760, 100799, 0x06);
+  f_.ShowLines();
+  const TMasterBoot mb = f_.State.MasterBoot;
+  f_.Prompts.Script.MessageAnswers = {cmOK};
+  EXPECT_EQ(TagAndOk({1}), TOverviewOutcome::Close);
+  EXPECT_EQ(
+      f_.Prompts.Script.Texts(),
+      (std::vector<std::string>{"Sorry, no space in your partitiontable for dummy partitions"}));
+  EXPECT_EQ(f_.State.MasterBoot, mb);
+}
+
+TEST(MakeDummyEntry, WritesTheRangeKeepsByteZeroAndClearsTheLastSelection) {
+  TOverviewFixture f;
+  f.SetBoot(2, 63, 1007, 0x06);
+  f.State.MasterBoot.BootSlotBytes(4)[0] = 0x80;
+  f.ShowLines();
+  MakeDummyEntry(f.State, 21999, 100799, 4);
+  const TPartitionEntry e = f.State.MasterBoot.BootSlot(4);
+  // 21999 is cylinder 21, head 13, sector 13; 100799 cylinder 99, head 15, sector 63.
+  const TPartitionEntry expected{0x80, 13, 13, 21, kTypeDummy, 15, 63, 99, 21999, 78801};
+  EXPECT_EQ(e, expected);
+  EXPECT_EQ(f.State.MasterBoot.BootSlot(2), TPartitionEntry{});
+  EXPECT_EQ(f.State.BootList.Lines[3], SizeText(78801) + " KB DUMMY");
+  EXPECT_EQ(f.State.BootList.Lines[1], "         0 KB unused");
+}
+
+}  // namespace
+}  // namespace veldor

@@ -1,0 +1,80 @@
+// A program state for the overview and dummy-partition tests: a disk of 100 cylinders of
+// 16 heads and 63 sectors (1008 sectors a cylinder, last sector 100799), the track-0 images
+// built from the templates with the given entries, the main window's lines made from them,
+// and scripted prompts that also keep the text each input box proposed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/program_state.h"
+#include "tests/app/support/scripted_prompts.h"
+#include "trackzero/table_lines.h"
+#include "trackzero/templates.h"
+#include "trackzero/track_zero.h"
+
+namespace veldor::testing {
+
+inline const TDriveGeometry kOverviewGeometry{99, 15, 63};
+inline constexpr int32_t kOverviewLastSector = 100799;
+
+// Forwards to the scripted prompts and keeps the proposed texts of the input boxes.
+class TProposalPrompts final : public TPrompts {
+ public:
+  TScriptedPrompts Script;
+  std::vector<std::string> Proposals;
+  std::vector<int> Limits;
+
+  TCommand MessageBox(const std::string& text, TMessageKind kind, TButtons buttons) override {
+    return Script.MessageBox(text, kind, buttons);
+  }
+  std::optional<std::string> InputBox(const std::string& title, const std::string& label,
+                                      const std::string& initial, int limit) override {
+    Proposals.push_back(initial);
+    Limits.push_back(limit);
+    return Script.InputBox(title, label, initial, limit);
+  }
+  std::optional<std::string> FileDialog(const std::string& title, const std::string& proposal,
+                                        bool forSaving) override {
+    return Script.FileDialog(title, proposal, forSaving);
+  }
+  void Beep() override { Script.Beep(); }
+};
+
+inline TPartitionEntry RangeEntry(int32_t first, int32_t last, uint8_t type) {
+  TPartitionEntry e;
+  SetEntryRange(kOverviewGeometry, e, first, last);
+  e.SysType = type;
+  return e;
+}
+
+struct TOverviewFixture {
+  TProgramState State;
+  TProposalPrompts Prompts;
+
+  explicit TOverviewFixture(bool installed = true) {
+    State.Geometry = kOverviewGeometry;
+    State.MasterBoot = MasterBootTemplate();
+    if (installed) State.Manager = ManagerTemplate();
+    State.Installed = installed;
+  }
+
+  void AddPrimary(int32_t first, int32_t last, uint8_t type, const std::string& name) {
+    AppendPrimaryEntry(State.MasterBoot, State.Manager, RangeEntry(first, last, type));
+    SetEntryName(State.Manager, CountPrimaryEntries(State.Manager), name);
+  }
+
+  void SetBoot(int slot, int32_t first, int32_t last, uint8_t type) {
+    State.MasterBoot.SetBootSlot(slot, RangeEntry(first, last, type));
+  }
+
+  // The lines and enabled commands the main window has after start-up.
+  void ShowLines() {
+    State.PrimaryList = {
+        State.Installed ? PrimaryTableLines(State.MasterBoot, State.Manager) : TLineList{}, 0};
+    State.BootList = {BootTableLines(State.MasterBoot), 0};
+    if (State.PrimaryList.Lines.empty()) State.Commands.DisableCommands({cmEdit, cmRemove});
+  }
+};
+
+}  // namespace veldor::testing

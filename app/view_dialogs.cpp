@@ -15,7 +15,7 @@ TCommand TFinalCutDialogs::RunPartitionDialog(TPartitionMode) {
 }
 
 TCommand TFinalCutDialogs::RunInstall() {
-  return cmCancel;
+  return ExecInstallDialog(ui_);
 }
 
 TCommand TFinalCutDialogs::RunOptions() {

@@ -57,23 +57,24 @@ bool Deinstall(TProgramState& state, TPrompts& prompts) {
                        "). Nothing was changed; the boot manager is still installed.");
     return false;
   }
-  // All four are tried even after a failure, to clear as much of the boot manager as can be.
+  // Cleared in order and no further than the first failure, so that the disk holds exactly
+  // what was written up to it: a failure at sector 2 leaves the whole boot manager as it was,
+  // and once sector 2 is cleared the installed test fails.
   const std::array<uint8_t, 512> zeros{};
   std::string failed;
-  for (uint8_t s = 2; s <= 5; ++s) {
+  for (uint8_t s = 2; s <= 5 && failed.empty(); ++s) {
     const uint8_t status = WriteSectors(disk, kFirstHardDisk, 0, 0, s, 1, zeros);
-    if (status == kStatusOk) continue;
-    if (!failed.empty()) failed += ", ";
-    failed += "sector " + std::to_string(s) + ": " + DiskStatusText(status);
+    if (status != kStatusOk) failed = "sector " + std::to_string(s) + ": " + DiskStatusText(status);
   }
   if (state.AfterTrackZeroWritten) {
     if (const std::string warning = state.AfterTrackZeroWritten(); !warning.empty())
       prompts.MessageBox(warning, TMessageKind::Warning, TButtons::Ok);
   }
   if (!failed.empty()) {
-    Error(prompts, "Clearing sectors 2 to 5 failed (" + failed +
-                       "). Sector 1 was restored from the file, so the disk starts as before "
-                       "the installation, but parts of the boot manager are still on it.");
+    Error(prompts,
+          "Clearing sectors 2 to 5 failed (" + failed +
+              "). Sector 1 was restored from the file, so the disk starts as before "
+              "the installation, but the boot manager is not cleared from the failed sector on.");
     return false;
   }
   prompts.MessageBox("VELDOR deinstall! Please reboot!", TMessageKind::Information, TButtons::Ok);

@@ -178,7 +178,8 @@ TEST_F(DeinstallTest, FailedClearingIsReportedAndTheProgramGoesOn) {
   EXPECT_EQ(DiskSectors(1, 1), std::vector<uint8_t>(512, 0));
   EXPECT_EQ(DiskSectors(2, 1),
             std::vector<uint8_t>(before_.begin() + 1024, before_.begin() + 1536));
-  EXPECT_EQ(DiskSectors(3, 2), std::vector<uint8_t>(1024, 0)) << "the others are still cleared";
+  EXPECT_EQ(DiskSectors(3, 2), std::vector<uint8_t>(before_.begin() + 1536, before_.begin() + 2560))
+      << "nothing is written after the failed sector";
   const auto& m = prompts_.Messages.back();
   EXPECT_EQ(m.Kind, TMessageKind::Error);
   EXPECT_NE(m.Text.find("sector 3: 20h"), std::string::npos) << m.Text;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 
 #include "tests/support/fault_sweep.h"
@@ -16,22 +17,24 @@ TEST(UpdateFaults, EveryTransferOfTheUpgradeMayFail) {
   const std::vector<uint8_t> newProgram = testing::ProgramFileBytes(testing::TestTemplate());
   testing::TSweepScenario s;
   s.MakeDisk = [&] { return testing::DiskWith(track); };
-  s.Run = [&](TFaultDisk& disk) {
-    testing::TTempDir dir;
+  s.Prepare = [&](TFaultDisk& disk) {
+    auto dir = std::make_shared<testing::TTempDir>();
     TUpdatePaths paths;
-    paths.OldProgramFile = dir.File("VELDOR11.EXE");
-    paths.NewProgramFile = dir.File("Update.160");
-    paths.ProgramFile = dir.File("VELDOR.EXE");
+    paths.OldProgramFile = dir->File("VELDOR11.EXE");
+    paths.NewProgramFile = dir->File("Update.160");
+    paths.ProgramFile = dir->File("VELDOR.EXE");
     testing::WriteFileBytes(paths.OldProgramFile, testing::FillerBytes(4000, 0x77));
     testing::WriteFileBytes(paths.NewProgramFile, newProgram);
-    std::ostringstream out, err;
-    const int code = RunUpdate(disk, SystemFiles(), paths, out, err);
-    // A failed run leaves both program files as they were.
-    if (code != kExitOk) {
-      EXPECT_TRUE(testing::FileExists(paths.OldProgramFile));
-      EXPECT_TRUE(testing::FileExists(paths.NewProgramFile));
-    }
-    return testing::TSweepOutcome{code == kExitOk, err.str()};
+    return [&disk, dir, paths] {
+      std::ostringstream out, err;
+      const int code = RunUpdate(disk, SystemFiles(), paths, out, err);
+      // A failed run leaves both program files as they were.
+      if (code != kExitOk) {
+        EXPECT_TRUE(testing::FileExists(paths.OldProgramFile));
+        EXPECT_TRUE(testing::FileExists(paths.NewProgramFile));
+      }
+      return testing::TSweepOutcome{code == kExitOk, err.str()};
+    };
   };
   s.Names = [](const std::string& message, const TFaultDisk::TTransfer& t) {
     const bool read = t.Op == TFaultDisk::TOp::Read;

@@ -12,12 +12,22 @@ const char* OpName(TFaultDisk::TOp op) {
   return op == TFaultDisk::TOp::Read ? "read" : "write";
 }
 
+// Prepares on a healthy disk, then arms the failure and runs the operation.
+TSweepOutcome Run(const TSweepScenario& s, TFaultDisk& disk,
+                  const std::function<void(TFaultDisk&)>& arm) {
+  const auto operation = s.Prepare(disk);
+  disk.SetFailRule(nullptr);
+  disk.ClearAttempts();
+  arm(disk);
+  return operation();
+}
+
 }  // namespace
 
 int SweepTransferFaults(const TSweepScenario& s) {
   TFaultDisk clean = s.MakeDisk();
   const std::vector<uint8_t> before = clean.Data();
-  const TSweepOutcome ok = s.Run(clean);
+  const TSweepOutcome ok = Run(s, clean, [](TFaultDisk&) {});
   EXPECT_TRUE(ok.ReportedSuccess) << "the run without failures: " << ok.Message;
   const std::vector<uint8_t> after = clean.Data();
   const auto transfers = clean.Transfers();
@@ -36,31 +46,37 @@ int SweepTransferFaults(const TSweepScenario& s) {
                  std::to_string(int{failed.SectorByte}));
     {
       TFaultDisk disk = s.MakeDisk();
-      disk.FailTransfer(static_cast<int>(i), kTransferAttempts, kStatusControllerFailure);
-      const TSweepOutcome out = s.Run(disk);
+      const TSweepOutcome out = Run(s, disk, [i](TFaultDisk& d) {
+        d.FailTransfer(static_cast<int>(i), kTransferAttempts, kStatusControllerFailure);
+      });
       EXPECT_FALSE(out.ReportedSuccess) << out.Message;
       EXPECT_TRUE(s.Names(out.Message, failed)) << "the message: " << out.Message;
-      // What the writes before the failed transfer wrote is new; everything else is old.
-      std::vector<uint8_t> expected = before;
+      // Sectors that no write before the failed transfer reached hold their old bytes; the
+      // ones such writes reached hold the new bytes, or the old ones again where the operation
+      // put them back after the failure.
+      std::vector<bool> reached(before.size() / kSectorSize, false);
       for (size_t j = 0; j < i; ++j) {
         const auto& t = transfers[j];
         if (t.Op != TFaultDisk::TOp::Write) continue;
-        const size_t at = static_cast<size_t>(t.FirstAbsolute) * kSectorSize;
-        std::memcpy(expected.data() + at, after.data() + at, size_t{t.Count} * kSectorSize);
+        for (uint64_t n = t.FirstAbsolute; n < t.FirstAbsolute + t.Count; ++n)
+          reached[static_cast<size_t>(n)] = true;
       }
-      for (size_t sector = 0; sector < expected.size() / kSectorSize; ++sector) {
-        const bool same = std::memcmp(expected.data() + sector * kSectorSize,
-                                      disk.Data().data() + sector * kSectorSize, kSectorSize) == 0;
-        EXPECT_TRUE(same) << "sector " << sector << " holds neither what it should";
+      for (size_t sector = 0; sector < reached.size(); ++sector) {
+        const uint8_t* now = disk.Data().data() + sector * kSectorSize;
+        const bool old = std::memcmp(now, before.data() + sector * kSectorSize, kSectorSize) == 0;
+        const bool fresh = std::memcmp(now, after.data() + sector * kSectorSize, kSectorSize) == 0;
+        if (reached[sector])
+          EXPECT_TRUE(old || fresh) << "sector " << sector << " holds neither old nor new bytes";
+        else
+          EXPECT_TRUE(old) << "sector " << sector << " changed, but no write before the failure "
+                           << "reached it";
       }
-      const auto made = disk.Transfers();
-      for (size_t j = i + 1; j < made.size(); ++j)
-        EXPECT_NE(made[j].Op, TFaultDisk::TOp::Write) << "a write after the failed transfer";
     }
     {
       TFaultDisk disk = s.MakeDisk();
-      disk.FailTransfer(static_cast<int>(i), 2, kStatusControllerFailure);
-      const TSweepOutcome out = s.Run(disk);
+      const TSweepOutcome out = Run(s, disk, [i](TFaultDisk& d) {
+        d.FailTransfer(static_cast<int>(i), 2, kStatusControllerFailure);
+      });
       EXPECT_TRUE(out.ReportedSuccess) << "third attempt succeeded, yet: " << out.Message;
       EXPECT_TRUE(disk.Data() == after) << "a transfer that recovers changes the outcome";
     }

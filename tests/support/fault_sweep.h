@@ -1,7 +1,8 @@
 // Runs a disk-writing operation once per transfer it makes, with that transfer failing, and
 // checks what a user must be able to rely on: no success is reported, a message says what
 // failed, and every sector holds its old bytes or the new ones, exactly as far as the writes
-// went. A transfer that succeeds on its third attempt must change nothing in the outcome.
+// went (an operation may put old bytes back after a failure). A transfer that succeeds on its
+// third attempt must change nothing in the outcome.
 #pragma once
 
 #include <functional>
@@ -17,10 +18,12 @@ struct TSweepOutcome {
 };
 
 struct TSweepScenario {
-  // A fresh disk with the operation's starting state; files and the like are made afresh by
-  // Run, which is called once per disk.
+  // A fresh disk with the operation's starting state.
   std::function<TFaultDisk()> MakeDisk;
-  std::function<TSweepOutcome(TFaultDisk&)> Run;
+  // Everything before the operation (reading track 0 at start-up, files, the user's edits),
+  // on a disk that does not fail yet; returns the operation itself, run once the chosen
+  // transfer is set to fail. Transfers are counted from the start of the operation.
+  std::function<std::function<TSweepOutcome()>(TFaultDisk&)> Prepare;
   // True when the message names the failed transfer.
   std::function<bool(const std::string& message, const TFaultDisk::TTransfer& failed)> Names;
 };

@@ -1,0 +1,190 @@
+// Save, Install and Deinstall of veldor with a failure at each of their transfers in turn.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "app/deinstall.h"
+#include "app/install.h"
+#include "app/install_compose.h"
+#include "app/track_zero_commands.h"
+#include "tests/support/fault_sweep.h"
+#include "trackzero/table_lines.h"
+#include "trackzero/track_zero.h"
+
+namespace veldor {
+namespace {
+
+using testing::TFaultDisk;
+
+const TDriveGeometry kGeometry{19, 15, 63};
+constexpr int32_t kCylinder = 16 * 63;
+
+// Answers every question with Yes or OK and every file dialog with the given path; keeps all
+// texts shown, which is what the user read.
+class TAgreeingPrompts final : public TPrompts {
+ public:
+  explicit TAgreeingPrompts(std::string file = {}) : file_(std::move(file)) {}
+  std::string Shown;
+  int Errors = 0;
+  TCommand MessageBox(const std::string& text, TMessageKind kind, TButtons buttons) override {
+    Shown += text + "\n";
+    if (kind == TMessageKind::Error) ++Errors;
+    return buttons == TButtons::Ok ? cmOK : cmYes;
+  }
+  std::optional<std::string> InputBox(const std::string&, const std::string&, const std::string&,
+                                      int) override {
+    ADD_FAILURE() << "no input box expected";
+    return std::nullopt;
+  }
+  std::optional<std::string> FileDialog(const std::string&, const std::string&, bool) override {
+    return file_;
+  }
+  void Beep() override {}
+
+ private:
+  std::string file_;
+};
+
+class TScratch {
+ public:
+  TScratch() {
+    std::string pattern = ::testing::TempDir() + "/sweep_XXXXXX";
+    dir_ = mkdtemp(pattern.data());
+  }
+  ~TScratch() { std::filesystem::remove_all(dir_); }
+  std::string File(const char* name) const { return (dir_ / name).string(); }
+
+ private:
+  std::filesystem::path dir_;
+};
+
+TPartitionEntry Partition(uint8_t type, int first, int last) {
+  TPartitionEntry e;
+  SetEntryRange(kGeometry, e, first * kCylinder, (last + 1) * kCylinder - 1);
+  e.SysType = type;
+  return e;
+}
+
+// A disk as another partitioning tool left it: its own sector 1 with two FAT partitions.
+TFaultDisk PlainDisk() {
+  TFaultDisk disk(kGeometry, 20 * kCylinder);
+  TMasterBoot mb;
+  for (size_t i = 0; i < mbr_offset::kBootTable; ++i) mb.Bytes[i] = static_cast<uint8_t>(i * 7);
+  mb.SetBootSlot(1, Partition(0x06, 1, 9));
+  mb.SetBootSlot(3, Partition(0x06, 10, 19));
+  mb.Bytes[510] = 0x55;
+  mb.Bytes[511] = 0xAA;
+  std::copy(mb.Bytes.begin(), mb.Bytes.end(), disk.Sector(0).begin());
+  return disk;
+}
+
+// The same disk with the boot manager installed over both partitions.
+TFaultDisk InstalledDisk() {
+  TFaultDisk disk = PlainDisk();
+  TMasterBoot current;
+  std::copy(disk.Sector(0).begin(), disk.Sector(0).end(), current.Bytes.begin());
+  TMasterBoot fresh;
+  ComposeMasterBoot(current, fresh);
+  fresh.SetPrimarySlot(1, current.BootSlot(1));
+  fresh.SetPrimarySlot(2, current.BootSlot(3));
+  fresh.SetBootSlot(1, TPartitionEntry{});
+  fresh.SetBootSlot(3, TPartitionEntry{});
+  MarkUsedEntries(fresh);
+  TManagerImage mi;
+  ComposeManagerImage(fresh, mi);
+  EXPECT_TRUE(WriteTrackZero(disk, fresh, mi).Ok());
+  disk.ClearAttempts();
+  return disk;
+}
+
+// The program-wide state as veldor has it after start-up on that disk.
+void Start(TProgramState& state, TFaultDisk& disk) {
+  state.Disk = &disk;
+  state.Geometry = kGeometry;
+  state.DiskName = "sweep.img";
+  EXPECT_TRUE(LoadTrackZero(state).Ok());
+  PrepareStartLines(state);
+  disk.ClearAttempts();
+}
+
+bool NamesTrackZeroTransfer(const std::string& message, const TFaultDisk::TTransfer& t) {
+  const bool sector1 = t.SectorByte == 1 && t.Count == 1;
+  const std::string where =
+      sector1 ? "sector 1"
+              : (t.Count == 4 ? "sectors 2 to 5" : "sector " + std::to_string(t.SectorByte));
+  auto lower = message;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower.find(where) != std::string::npos && message.find("20h") != std::string::npos;
+}
+
+TEST(AppFaults, EveryTransferOfSaveMayFail) {
+  testing::TSweepScenario s;
+  s.MakeDisk = InstalledDisk;
+  s.Prepare = [](TFaultDisk& disk) {
+    auto state = std::make_shared<TProgramState>();
+    Start(*state, disk);
+    SetEntryName(state->Manager, 1, "DOS");  // something to save
+    return [state] {
+      TAgreeingPrompts prompts;
+      SaveCommand(*state, prompts);
+      return testing::TSweepOutcome{prompts.Errors == 0 && !state->Commands.IsEnabled(cmSave),
+                                    prompts.Shown};
+    };
+  };
+  s.Names = NamesTrackZeroTransfer;
+  EXPECT_EQ(testing::SweepTransferFaults(s), 2);
+}
+
+TEST(AppFaults, EveryTransferOfInstallMayFail) {
+  TScratch scratch;
+  testing::TSweepScenario s;
+  s.MakeDisk = PlainDisk;
+  s.Prepare = [&](TFaultDisk& disk) {
+    std::filesystem::remove(scratch.File("BOOTSECT.ORG"));
+    auto state = std::make_shared<TProgramState>();
+    Start(*state, disk);
+    auto prompts = std::make_shared<TAgreeingPrompts>(scratch.File("BOOTSECT.ORG"));
+    auto dialog = std::make_shared<TInstallBehaviour>(*state, *prompts);
+    for (const char* slot : {"!1", "!3"}) {
+      const auto& left = dialog->BootSlotList.Lines;
+      for (size_t i = 0; i < left.size(); ++i)
+        if (left[i].ends_with(slot)) dialog->BootSlotList.Focused = static_cast<int>(i);
+      dialog->MoveRight();
+    }
+    EXPECT_EQ(dialog->ChosenList.Lines.size(), 2u) << prompts->Shown;
+    return [state, prompts, dialog] {
+      const bool closed = dialog->Ok() == TInstallOutcome::Close;
+      return testing::TSweepOutcome{closed && prompts->Errors == 0, prompts->Shown};
+    };
+  };
+  s.Names = NamesTrackZeroTransfer;
+  EXPECT_GE(testing::SweepTransferFaults(s), 2);
+}
+
+TEST(AppFaults, EveryTransferOfDeinstallMayFail) {
+  TScratch scratch;
+  TFaultDisk plain = PlainDisk();
+  const std::vector<uint8_t> saved(plain.Sector(0).begin(), plain.Sector(0).end());
+  std::ofstream(scratch.File("BOOTSECT.ORG"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(saved.data()), 512);
+  testing::TSweepScenario s;
+  s.MakeDisk = InstalledDisk;
+  s.Prepare = [&](TFaultDisk& disk) {
+    auto state = std::make_shared<TProgramState>();
+    Start(*state, disk);
+    return [&scratch, state] {
+      TAgreeingPrompts prompts(scratch.File("BOOTSECT.ORG"));
+      const bool done = Deinstall(*state, prompts);
+      return testing::TSweepOutcome{done && prompts.Errors == 0, prompts.Shown};
+    };
+  };
+  s.Names = NamesTrackZeroTransfer;
+  EXPECT_EQ(testing::SweepTransferFaults(s), 5);
+}
+
+}  // namespace
+}  // namespace veldor

@@ -83,6 +83,14 @@ std::string FocusedButton(const TTerminal& t) {
   return focused;
 }
 
+// Waits until the given button has the focus ("" for none), as the screen may lag a key.
+::testing::AssertionResult FocusReaches(TTerminal& t, const std::string& button) {
+  if (t.WaitUntil([&] { return FocusedButton(t) == button; }, 5s))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "focus on '" << FocusedButton(t) << "', not '" << button << "'" << t.Dump();
+}
+
 // ---- Disks
 
 const TPartitionEntry kDos = CylinderEntry(0x06, 0, 19);        // 10048 KB
@@ -206,21 +214,22 @@ TEST(TerminalMainWindow, TabVisitsEnabledButtonsThenBothLists) {
   ASSERT_TRUE(s.WaitForWindow());
   TTerminal& t = s.T();
   // The first control that takes the focus has it; disabled buttons are skipped.
-  EXPECT_EQ(FocusedButton(t), "Install") << t.Dump();
+  EXPECT_TRUE(FocusReaches(t, "Install"));
   t.Press(TKey::Tab);
-  EXPECT_EQ(FocusedButton(t), "Options") << t.Dump();
+  EXPECT_TRUE(FocusReaches(t, "Options"));
   t.Press(TKey::Tab);
-  EXPECT_EQ(FocusedButton(t), "Exit") << t.Dump();
+  EXPECT_TRUE(FocusReaches(t, "Exit"));
   const TCell bootLineUnfocused = t.Cell(kBootFirstRow, kListColumn + 6);
   t.Press(TKey::Tab);  // the upper list
-  EXPECT_EQ(FocusedButton(t), "") << t.Dump();
+  EXPECT_TRUE(FocusReaches(t, ""));
   EXPECT_EQ(t.Cell(kBootFirstRow, kListColumn + 6).Background, bootLineUnfocused.Background);
   t.Press(TKey::Tab);  // the lower list: its focused line changes colour
-  EXPECT_EQ(FocusedButton(t), "") << t.Dump();
-  EXPECT_NE(t.Cell(kBootFirstRow, kListColumn + 6).Background, bootLineUnfocused.Background)
-      << t.Dump();
+  EXPECT_TRUE(t.WaitUntil([&] {
+    return t.Cell(kBootFirstRow, kListColumn + 6).Background != bootLineUnfocused.Background;
+  })) << t.Dump();
+  EXPECT_TRUE(FocusReaches(t, ""));
   t.Press(TKey::Tab);
-  EXPECT_EQ(FocusedButton(t), "Install") << t.Dump();
+  EXPECT_TRUE(FocusReaches(t, "Install"));
   EXPECT_TRUE(s.Quit());
 }
 
@@ -255,6 +264,24 @@ TEST(TerminalMainWindow, ClickingTheTopRowLineOpensTheAboutBox) {
   ASSERT_TRUE(t.WaitForText("About...")) << t.Dump();
   t.Press(TKey::Enter);
   ASSERT_TRUE(t.WaitForTextGone("About...")) << t.Dump();
+  EXPECT_TRUE(s.Quit());
+}
+
+TEST(TerminalMainWindow, TwelveEntriesFillTwelveRowsWithoutScrolling) {
+  std::vector<TNamedEntry> twelve;
+  for (int i = 0; i < 12; ++i)
+    twelve.push_back({CylinderEntry(0x06, 6 * i, 6 * i + 5), "Entry " + std::to_string(i + 1)});
+  TVeldorSession s{InstalledDisk(twelve, {})};
+  ASSERT_TRUE(s.WaitForWindow());
+  TTerminal& t = s.T();
+  const auto lines = PrimaryLines(t);
+  ASSERT_EQ(lines.size(), 12u) << t.Dump();
+  EXPECT_EQ(lines.front(), "      2992 KB BIGDOS AS Entry 1");
+  EXPECT_EQ(lines.back(), "      3024 KB BIGDOS AS Entry 12");
+  EXPECT_EQ(TrimRight(t.Text(kPrimaryFirstRow + 12, kListColumn, kListWidth)), "") << t.Dump();
+  // No scroll bar: the list's right frame is plain in every row.
+  for (int r = kPrimaryFirstRow; r < kPrimaryFirstRow + 13; ++r)
+    EXPECT_EQ(t.Text(r, 62, 1), "│") << r << t.Dump();
   EXPECT_TRUE(s.Quit());
 }
 
@@ -361,15 +388,15 @@ TEST(TerminalMainWindow, RemovingEveryEntryGreysEditAndRemove) {
   // Remove has the focus when it is greyed: the focus moves on and the keys still work.
   t.Press(TKey::Tab);
   t.Press(TKey::Tab);
-  EXPECT_EQ(FocusedButton(t), "Remove") << t.Dump();
+  EXPECT_TRUE(FocusReaches(t, "Remove"));
   t.Press(TKey::Enter);
   ASSERT_TRUE(t.WaitForText("Are you sure to remove partition?")) << t.Dump();
   t.Press(TKey::Enter);
   ASSERT_TRUE(t.WaitUntil([&] { return PrimaryLines(t).empty(); })) << t.Dump();
   EXPECT_EQ(GreyedButtons(t), (std::set<std::string>{"Edit", "Remove"})) << t.Dump();
-  EXPECT_EQ(FocusedButton(t), "Reload") << t.Dump();
+  EXPECT_TRUE(FocusReaches(t, "Reload"));
   t.Press(TKey::Tab);
-  EXPECT_EQ(FocusedButton(t), "Save") << t.Dump();
+  EXPECT_TRUE(FocusReaches(t, "Save"));
   EXPECT_TRUE(s.Quit());
 }
 
@@ -383,6 +410,7 @@ TEST(TerminalMainWindow, AltXAndExitEndAtOnceWithoutSaving) {
   const TCase cases[] = {
       {"Alt-X", [](TTerminal& t) { t.PressAlt('x'); }},
       {"Exit button", [](TTerminal& t) { t.Type("x"); }},  // a button has the focus
+      {"click on the status line", [](TTerminal& t) { t.Click(24, 3); }},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);

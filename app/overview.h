@@ -45,6 +45,7 @@ class TOverviewBehaviour {
 
   TPartitionMode Mode() const { return mode_; }
   const TAreaList& Areas() const { return areas_; }
+  std::string GeometryText() const { return GeometryLine(state_.Geometry); }
 
   // The lines of the list, one per area, with the focused line. The view keeps the focus here.
   TListState AreaList;

@@ -10,8 +10,8 @@ TCommand TFinalCutDialogs::RunEditPartition(int entry) {
   return ExecEditPartitionDialog(ui_, entry);
 }
 
-TCommand TFinalCutDialogs::RunPartitionDialog(TPartitionMode) {
-  return cmCancel;
+TCommand TFinalCutDialogs::RunPartitionDialog(TPartitionMode mode) {
+  return ExecOverviewDialog(ui_, mode);
 }
 
 TCommand TFinalCutDialogs::RunInstall() {

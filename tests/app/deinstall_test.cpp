@@ -111,6 +111,10 @@ struct TStopCase {
   std::vector<uint8_t> File;  // empty: no file at the chosen name
   const char* LastMessage;
 };
+// Test names and failure messages show the case by its name.
+void PrintTo(const TStopCase& c, std::ostream* os) {
+  *os << c.Name;
+}
 
 const char kFirstQuestion[] = "Deinstalling VELDOR? Are You SURE?";
 const char kSecondQuestion[] = "Click \"YES\" to write bootsector!";

@@ -113,6 +113,10 @@ struct TArrangeCase {
   std::vector<int> Chosen;       // slots moved, in order
   std::array<int, 4> Expected;   // old slot now in each new slot; 0 = free
 };
+// Test names and failure messages show the case by its name.
+void PrintTo(const TArrangeCase& c, std::ostream* os) {
+  *os << c.Name;
+}
 
 class ArrangeTest : public ::testing::TestWithParam<TArrangeCase> {};
 
@@ -376,6 +380,10 @@ struct TBackupFailure {
   std::string Path;  // "@" stands for the scratch directory
   const char* Reason;
 };
+// Test names and failure messages show the case by its name.
+void PrintTo(const TBackupFailure& c, std::ostream* os) {
+  *os << c.Name;
+}
 
 class BackupFailureTest : public InstallTest,
                           public ::testing::WithParamInterface<TBackupFailure> {};
@@ -412,6 +420,10 @@ struct TRefusalCase {
   TPartitionEntry Slot3;
   const char* Says;  // part of the message; empty when the disk is fine
 };
+// Test names and failure messages show the case by its name.
+void PrintTo(const TRefusalCase& c, std::ostream* os) {
+  *os << c.Name;
+}
 
 TPartitionEntry Raw(uint8_t type, uint8_t startHead, uint8_t startSector, uint32_t first,
                     uint32_t count) {

@@ -55,7 +55,10 @@ struct TOverviewFixture {
   explicit TOverviewFixture(bool installed = true) {
     State.Geometry = kOverviewGeometry;
     State.MasterBoot = MasterBootTemplate();
-    if (installed) State.Manager = ManagerTemplate();
+    // The menu records stay usable either way; a disk without the boot manager lacks only its
+    // B8h 03h.
+    State.Manager = ManagerTemplate();
+    if (!installed) State.Manager.Bytes[0] = State.Manager.Bytes[1] = 0;
     State.Installed = installed;
   }
 

@@ -4,7 +4,7 @@
 
 namespace veldor {
 
-// Each dialog is wired here as its module lands; until then its command opens nothing.
+// Every dialog opens with the main window as its parent and works on the program state.
 
 TCommand TFinalCutDialogs::RunEditPartition(int entry) {
   return ExecEditPartitionDialog(ui_, entry);

@@ -9,9 +9,12 @@
 namespace veldor {
 
 int RunUserInterface(TManagementApp& app, const char* programPath) {
-  // FINAL CUT parses its own options from the command line: it sees none of ours.
-  char* argv[] = {const_cast<char*>(programPath), nullptr};
-  int argc = 1;
+  // FINAL CUT parses its own options from the command line: it sees none of ours. It is told
+  // not to ask the terminal for its font and title, which the program never uses and which
+  // costs a round of terminal queries (about 300 ms) before the first screen.
+  char noDataRequest[] = "--no-terminal-data-request";
+  char* argv[] = {const_cast<char*>(programPath), noDataRequest, nullptr};
+  int argc = 2;
   finalcut::FApplication fapp{argc, argv};
   fapp.setColorTheme<TVeldorTheme>();
 

@@ -262,3 +262,32 @@ TEST_F(UpdateProgram, ReadOnlyImageFailsWithCode1BeforeAnyChange) {
 
 }  // namespace
 }  // namespace veldor
+
+#ifdef VELDOR_PROGRAM
+namespace veldor {
+namespace {
+
+// The program file this build makes is what the upgrade takes its boot manager from.
+TEST_F(UpdateProgram, TakesTheBootManagerFromTheBuiltVeldorProgram) {
+  const std::vector<uint8_t> veldor = testing::ReadFileBytes(VELDOR_PROGRAM);
+  testing::WriteFileBytes(work + "/Update.160", veldor);
+  const TProgramRun run =
+      RunProgram(work, {"--disk", imagePath, "--geometry", "2,2,16", "VELDOR.EXE"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(run.Out, kSuccessText);
+  EXPECT_EQ(testing::ReadFileBytes(work + "/VELDOR.EXE"), veldor);
+  const auto after = testing::ReadFileBytes(imagePath);
+  TManagerImage written;
+  std::copy_n(after.begin() + kSectorSize, written.Bytes.size(), written.Bytes.begin());
+  EXPECT_TRUE(std::equal(ManagerTemplate().Bytes.begin(),
+                         ManagerTemplate().Bytes.begin() + mgr_offset::kAutobootTime,
+                         written.Bytes.begin()));
+  EXPECT_TRUE(std::equal(ManagerTemplate().Bytes.begin() + mgr_offset::kProgramPart2,
+                         ManagerTemplate().Bytes.begin() + mgr_offset::kUnused,
+                         written.Bytes.begin() + mgr_offset::kProgramPart2));
+  EXPECT_EQ(CountPrimaryEntries(written), 3);
+}
+
+}  // namespace
+}  // namespace veldor
+#endif

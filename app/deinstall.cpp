@@ -6,6 +6,8 @@
 #include <cassert>
 #include <cerrno>
 
+#include "trackzero/track_zero.h"
+
 namespace veldor {
 namespace {
 
@@ -50,7 +52,7 @@ bool Deinstall(TProgramState& state, TPrompts& prompts) {
 
   assert(state.Disk != nullptr);
   TSectorDisk& disk = *state.Disk;
-  const uint8_t first = WriteSectors(disk, kFirstHardDisk, 0, 0, 1, 1, *sector);
+  const uint8_t first = WriteTrackZeroSectors(disk, 1, 1, *sector);
   if (first != kStatusOk) {
     // Sectors 2 to 5 stay as they are, so the installed boot manager still starts.
     Error(prompts, "Writing sector 1 failed (" + DiskStatusText(first) +
@@ -63,7 +65,7 @@ bool Deinstall(TProgramState& state, TPrompts& prompts) {
   const std::array<uint8_t, 512> zeros{};
   std::string failed;
   for (uint8_t s = 2; s <= 5 && failed.empty(); ++s) {
-    const uint8_t status = WriteSectors(disk, kFirstHardDisk, 0, 0, s, 1, zeros);
+    const uint8_t status = WriteTrackZeroSectors(disk, s, 1, zeros);
     if (status != kStatusOk) failed = "sector " + std::to_string(s) + ": " + DiskStatusText(status);
   }
   if (state.AfterTrackZeroWritten) {

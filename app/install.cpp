@@ -120,7 +120,7 @@ void TInstallBehaviour::WriteComposed(const TMasterBoot& fresh) {
     if (s.MasterBootOk()) {
       // The new loader would start a boot manager that is not (wholly) there: put the old
       // sector 1 back so that the disk starts as it did.
-      const uint8_t back = WriteSectors(disk, kFirstHardDisk, 0, 0, 1, 1, state_.MasterBoot.Bytes);
+      const uint8_t back = WriteTrackZeroSectors(disk, 1, 1, state_.MasterBoot.Bytes);
       if (back == kStatusOk)
         text += " The old sector 1 was written back; the disk starts as before.";
       else

@@ -43,25 +43,33 @@ std::string TTrackZeroStatus::Describe() const {
   return text;
 }
 
+uint8_t ReadTrackZeroSectors(TSectorDisk& disk, uint8_t firstSector, uint8_t count,
+                             std::span<uint8_t> buffer) {
+  return ReadSectors(disk, kFirstHardDisk, kTrackZeroHead, kTrackZeroCylinderByte, firstSector,
+                     count, buffer);
+}
+
+uint8_t WriteTrackZeroSectors(TSectorDisk& disk, uint8_t firstSector, uint8_t count,
+                              std::span<const uint8_t> buffer) {
+  return WriteSectors(disk, kFirstHardDisk, kTrackZeroHead, kTrackZeroCylinderByte, firstSector,
+                      count, buffer);
+}
+
 TTrackZeroStatus ReadTrackZero(TSectorDisk& disk, TMasterBoot& mb, TManagerImage& mi) {
   TTrackZeroStatus s;
-  s.MasterBoot = ReadSectors(disk, kFirstHardDisk, kTrackZeroHead, kTrackZeroCylinderByte,
-                             kMasterBootSectorByte, 1, mb.Bytes);
-  s.Manager = ReadSectors(disk, kFirstHardDisk, kTrackZeroHead, kTrackZeroCylinderByte,
-                          kManagerSectorByte, kManagerSectorCount, mi.Bytes);
+  s.MasterBoot = ReadTrackZeroSectors(disk, kMasterBootSectorByte, 1, mb.Bytes);
+  s.Manager = ReadTrackZeroSectors(disk, kManagerSectorByte, kManagerSectorCount, mi.Bytes);
   return s;
 }
 
 TTrackZeroStatus WriteTrackZero(TSectorDisk& disk, const TMasterBoot& mb, const TManagerImage& mi) {
   TTrackZeroStatus s;
-  s.MasterBoot = WriteSectors(disk, kFirstHardDisk, kTrackZeroHead, kTrackZeroCylinderByte,
-                              kMasterBootSectorByte, 1, mb.Bytes);
+  s.MasterBoot = WriteTrackZeroSectors(disk, kMasterBootSectorByte, 1, mb.Bytes);
   if (s.MasterBoot != kStatusOk) {
     s.ManagerAttempted = false;
     return s;
   }
-  s.Manager = WriteSectors(disk, kFirstHardDisk, kTrackZeroHead, kTrackZeroCylinderByte,
-                           kManagerSectorByte, kManagerSectorCount, mi.Bytes);
+  s.Manager = WriteTrackZeroSectors(disk, kManagerSectorByte, kManagerSectorCount, mi.Bytes);
   return s;
 }
 

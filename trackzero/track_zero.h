@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,13 @@ struct TTrackZeroStatus {
   // "sector 1: 04h (sector not found)" and the like; empty when everything went well.
   std::string Describe() const;
 };
+
+// One transfer of `count` sectors of track 0 (drive 80h, cylinder 0, head 0) from sector
+// `firstSector` on, with the retries of the disk layer; the status of the last attempt.
+uint8_t ReadTrackZeroSectors(TSectorDisk& disk, uint8_t firstSector, uint8_t count,
+                             std::span<uint8_t> buffer);
+uint8_t WriteTrackZeroSectors(TSectorDisk& disk, uint8_t firstSector, uint8_t count,
+                              std::span<const uint8_t> buffer);
 
 // Sector 1 into the master boot image, then sectors 2 to 5 in one read into the manager image.
 // A failed read leaves in its image whatever the disk layer left there.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "trackzero/templates.h"
+#include "trackzero/track_zero.h"
 #include "update/console_text.h"
 #include "update/old_release.h"
 #include "update/template_search.h"
@@ -10,8 +11,6 @@
 namespace veldor {
 namespace {
 
-constexpr uint8_t kHead = 0;
-constexpr uint8_t kCylinderByte = 0;
 constexpr uint8_t kMasterBootSector = 1;
 constexpr uint8_t kManagerSector = 2;
 constexpr uint8_t kManagerSectors = 4;
@@ -51,8 +50,7 @@ int RunUpdate(TSectorDisk& disk, TUpdateFiles& files, const TUpdatePaths& paths,
   }
 
   TMasterBoot mb;
-  if (const uint8_t s =
-          ReadSectors(disk, kFirstHardDisk, kHead, kCylinderByte, kMasterBootSector, 1, mb.Bytes);
+  if (const uint8_t s = ReadTrackZeroSectors(disk, kMasterBootSector, 1, mb.Bytes);
       s != kStatusOk) {
     err << "Fehler: Sektor 1 konnte nicht gelesen werden (" << GermanDiskStatus(s)
         << "). Es wurde nichts geschrieben.\n";
@@ -62,8 +60,7 @@ int RunUpdate(TSectorDisk& disk, TUpdateFiles& files, const TUpdatePaths& paths,
   // to the boot manager only when one is installed. Without it those bytes are whatever the
   // disk's own master boot record keeps there, often code, and are left alone.
   TOldManagerImage old;
-  if (const uint8_t s = ReadSectors(disk, kFirstHardDisk, kHead, kCylinderByte, kManagerSector,
-                                    kOldImageSectors, old.Bytes);
+  if (const uint8_t s = ReadTrackZeroSectors(disk, kManagerSector, kOldImageSectors, old.Bytes);
       s != kStatusOk) {
     err << "Fehler: Die Sektoren 2 bis 4 konnten nicht gelesen werden (" << GermanDiskStatus(s)
         << "). Es wurde nichts geschrieben.\n";
@@ -72,8 +69,7 @@ int RunUpdate(TSectorDisk& disk, TUpdateFiles& files, const TUpdatePaths& paths,
   const bool installed = IsInstalled(old);
   if (installed) {
     MarkOldReleaseSlots(mb);
-    if (const uint8_t s = WriteSectors(disk, kFirstHardDisk, kHead, kCylinderByte,
-                                       kMasterBootSector, 1, mb.Bytes);
+    if (const uint8_t s = WriteTrackZeroSectors(disk, kMasterBootSector, 1, mb.Bytes);
         s != kStatusOk) {
       err << "Fehler: Sektor 1 konnte nicht geschrieben werden (" << GermanDiskStatus(s)
           << "). Bootmanager und Programmdateien sind unverändert.\n";
@@ -111,8 +107,7 @@ int RunUpdate(TSectorDisk& disk, TUpdateFiles& files, const TUpdatePaths& paths,
            "Sektoren 2 bis 5 bleiben unverändert.\n";
   } else if (installed) {
     TakeOverOldRecords(old, fresh);
-    if (const uint8_t s = WriteSectors(disk, kFirstHardDisk, kHead, kCylinderByte, kManagerSector,
-                                       kManagerSectors, fresh.Bytes);
+    if (const uint8_t s = WriteTrackZeroSectors(disk, kManagerSector, kManagerSectors, fresh.Bytes);
         s != kStatusOk) {
       err << "Fehler: Die Sektoren 2 bis 5 konnten nicht geschrieben werden ("
           << GermanDiskStatus(s) << "). Die Programmdateien sind unverändert.\n";

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "disk/utf8.h"
+
 namespace veldor {
 namespace {
 
@@ -29,19 +31,6 @@ constexpr std::array<char16_t, 256> kTable = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A,
     0x207F, 0x00B2, 0x25A0, 0x00A0};
 
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 }  // namespace
 
 char32_t Cp437ToCodePoint(uint8_t byte) {
@@ -59,36 +48,16 @@ std::optional<std::string> Utf8ToCp437(std::string_view utf8) {
   std::string out;
   size_t i = 0;
   while (i < utf8.size()) {
-    const auto b0 = static_cast<uint8_t>(utf8[i]);
-    char32_t cp = 0;
-    size_t len = 0;
-    if (b0 < 0x80) {
-      cp = b0;
-      len = 1;
-    } else if ((b0 & 0xE0) == 0xC0) {
-      cp = b0 & 0x1Fu;
-      len = 2;
-    } else if ((b0 & 0xF0) == 0xE0) {
-      cp = b0 & 0x0Fu;
-      len = 3;
-    } else {
-      return std::nullopt;
-    }
-    if (i + len > utf8.size()) return std::nullopt;
-    for (size_t k = 1; k < len; ++k) {
-      const auto b = static_cast<uint8_t>(utf8[i + k]);
-      if ((b & 0xC0) != 0x80) return std::nullopt;
-      cp = (cp << 6) | (b & 0x3Fu);
-    }
-    i += len;
-    if (cp < 0x80) {  // plain ASCII stands for itself, control characters excepted
-      if (cp < 0x20) return std::nullopt;
-      out += static_cast<char>(cp);
+    const std::optional<char32_t> cp = NextUtf8(utf8, i);
+    if (!cp) return std::nullopt;
+    if (*cp < 0x80) {  // plain ASCII stands for itself, control characters excepted
+      if (*cp < 0x20) return std::nullopt;
+      out += static_cast<char>(*cp);
       continue;
     }
     bool found = false;
     for (size_t k = 0x7F; k < kTable.size(); ++k) {
-      if (kTable[k] == cp) {
+      if (kTable[k] == *cp) {
         out += static_cast<char>(k);
         found = true;
         break;

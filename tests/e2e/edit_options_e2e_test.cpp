@@ -17,6 +17,7 @@
 
 #include "tests/e2e/qemu_machine.h"
 #include "tests/e2e/support/test_disks.h"
+#include "tests/e2e/support/veldor_session.h"
 #include "tests/e2e/terminal_harness.h"
 #include "trackzero/track_zero.h"
 
@@ -53,43 +54,6 @@ bool GreyedAt(const TTerminal& t, int row, int col) {
   const TCell c = t.Cell(row, col);
   return c.Foreground == 8 && c.Background == 7;
 }
-
-class TVeldorSession {
- public:
-  explicit TVeldorSession(const TTestDisk& disk) {
-    WriteImage(Image(), disk);
-    terminal_ = std::make_unique<TTerminal>(
-        VeldorPath(), std::vector<std::string>{"--geometry", GeometryArgument(), Image()});
-  }
-  std::string Image() const { return dir_.File("disk.img"); }
-  TTerminal& T() { return *terminal_; }
-
-  ::testing::AssertionResult WaitForWindow() {
-    if (!terminal_->WaitForText("Boottable") || !terminal_->WaitForText(" KB "))
-      return ::testing::AssertionFailure() << "no main window:" << terminal_->Dump();
-    terminal_->Settle();
-    return ::testing::AssertionSuccess();
-  }
-
-  // Save, then wait until the image shows it.
-  ::testing::AssertionResult Save(const std::function<bool()>& written) {
-    terminal_->PressAlt('s');
-    if (!terminal_->WaitUntil(written))
-      return ::testing::AssertionFailure() << "Save wrote nothing:" << terminal_->Dump();
-    return ::testing::AssertionSuccess();
-  }
-
-  ::testing::AssertionResult Quit() {
-    terminal_->PressAlt('x');
-    const auto code = terminal_->WaitForExit();
-    if (code != 0) return ::testing::AssertionFailure() << "no clean exit:" << terminal_->Dump();
-    return ::testing::AssertionSuccess();
-  }
-
- private:
-  TScratchDir dir_;
-  std::unique_ptr<TTerminal> terminal_;
-};
 
 // Replaces the text of the focused field (its cursor stands at the end).
 void Retype(TTerminal& t, const std::string& text) {

@@ -9,6 +9,7 @@
 
 #include "disk/type_names.h"
 #include "tests/e2e/support/test_disks.h"
+#include "tests/e2e/support/veldor_session.h"
 #include "tests/e2e/terminal_harness.h"
 #include "trackzero/table_lines.h"
 #include "trackzero/track_zero.h"
@@ -46,35 +47,6 @@ std::vector<std::string> AreaLines(const TTerminal& t) {
   }
   return lines;
 }
-
-class TVeldorSession {
- public:
-  explicit TVeldorSession(const TTestDisk& disk) {
-    WriteImage(Image(), disk);
-    terminal_ = std::make_unique<TTerminal>(
-        VeldorPath(), std::vector<std::string>{"--geometry", GeometryArgument(), Image()});
-  }
-  std::string Image() const { return dir_.File("disk.img"); }
-  TTerminal& T() { return *terminal_; }
-
-  ::testing::AssertionResult WaitForWindow() {
-    if (!terminal_->WaitForText("Boottable") || !terminal_->WaitForText(" KB "))
-      return ::testing::AssertionFailure() << "no main window:" << terminal_->Dump();
-    terminal_->Settle();
-    return ::testing::AssertionSuccess();
-  }
-
-  ::testing::AssertionResult Quit() {
-    terminal_->PressAlt('x');
-    if (terminal_->WaitForExit() != 0)
-      return ::testing::AssertionFailure() << "no clean exit:" << terminal_->Dump();
-    return ::testing::AssertionSuccess();
-  }
-
- private:
-  TScratchDir dir_;
-  std::unique_ptr<TTerminal> terminal_;
-};
 
 TEST(TerminalOverview, AddedPartitionTakesTheStartOfTheFreeAreaAndIsEditedAndSaved) {
   TVeldorSession s{InstalledDisk({{kDos, "DOS 6.22"}}, {})};

@@ -1,0 +1,54 @@
+// veldor started in a terminal on a scratch copy of a test disk, with the steps most end-to-end
+// tests begin and end with.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/support/test_disks.h"
+#include "tests/e2e/terminal_harness.h"
+
+namespace veldor::e2e {
+
+class TVeldorSession {
+ public:
+  explicit TVeldorSession(const TTestDisk& disk) {
+    WriteImage(Image(), disk);
+    terminal_ = std::make_unique<TTerminal>(
+        VeldorPath(), std::vector<std::string>{"--geometry", GeometryArgument(), Image()});
+  }
+  std::string Image() const { return dir_.File("disk.img"); }
+  TTerminal& T() { return *terminal_; }
+
+  ::testing::AssertionResult WaitForWindow() {
+    if (!terminal_->WaitForText("Boottable") || !terminal_->WaitForText(" KB "))
+      return ::testing::AssertionFailure() << "no main window:" << terminal_->Dump();
+    terminal_->Settle();
+    return ::testing::AssertionSuccess();
+  }
+
+  // Save, then wait until the image shows it.
+  ::testing::AssertionResult Save(const std::function<bool()>& written) {
+    terminal_->PressAlt('s');
+    if (!terminal_->WaitUntil(written))
+      return ::testing::AssertionFailure() << "Save wrote nothing:" << terminal_->Dump();
+    return ::testing::AssertionSuccess();
+  }
+
+  ::testing::AssertionResult Quit() {
+    terminal_->PressAlt('x');
+    if (terminal_->WaitForExit() != 0)
+      return ::testing::AssertionFailure() << "no clean exit:" << terminal_->Dump();
+    return ::testing::AssertionSuccess();
+  }
+
+ private:
+  TScratchDir dir_;
+  std::unique_ptr<TTerminal> terminal_;
+};
+
+}  // namespace veldor::e2e

@@ -20,10 +20,12 @@ std::string Reason(const std::string& path, const char* what) {
   return path + ": " + what + ": " + std::strerror(errno);
 }
 
-// Reads exactly size bytes at offset; false on an error or a short read.
-bool ReadFully(int fd, uint8_t* data, size_t size, uint64_t offset) {
+// Moves exactly size bytes at offset with pread or pwrite, resuming after short transfers and
+// interruptions; false on an error or when the file ends first.
+template <typename TByte, typename TCall>
+bool TransferFully(int fd, TByte* data, size_t size, uint64_t offset, TCall call) {
   while (size > 0) {
-    const ssize_t n = pread(fd, data, size, static_cast<off_t>(offset));
+    const ssize_t n = call(fd, data, size, static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     data += n;
@@ -33,16 +35,12 @@ bool ReadFully(int fd, uint8_t* data, size_t size, uint64_t offset) {
   return true;
 }
 
+bool ReadFully(int fd, uint8_t* data, size_t size, uint64_t offset) {
+  return TransferFully(fd, data, size, offset, ::pread);
+}
+
 bool WriteFully(int fd, const uint8_t* data, size_t size, uint64_t offset) {
-  while (size > 0) {
-    const ssize_t n = pwrite(fd, data, size, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-    offset += static_cast<uint64_t>(n);
-  }
-  return true;
+  return TransferFully(fd, data, size, offset, ::pwrite);
 }
 
 }  // namespace

@@ -1,0 +1,117 @@
+// ImageDisk on a real block device: a loop device over an image file, where the kernel keeps
+// its own copy of the partition table. Needs root and loop devices; skips itself otherwise.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "disk/bytes.h"
+#include "disk/image_disk.h"
+#include "disk/partition_entry.h"
+
+namespace veldor {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Shell(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, p)) out += buffer;
+    pclose(p);
+  }
+  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+  return out;
+}
+
+// A boot-table entry of count sectors from first, CHS fields under 16 heads and 63 sectors.
+void PutEntry(std::array<uint8_t, 512>& s1, int slot, int32_t first, int32_t count) {
+  const TDriveGeometry g{19, 15, 63};
+  TPartitionEntry e;
+  SetEntryRange(g, e, first, first + count - 1);
+  e.SysType = 0x06;
+  e.StoreTo(std::span<uint8_t, kEntrySize>(s1.data() + 0x1BE + 16 * slot, kEntrySize));
+}
+
+class BlockDeviceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (geteuid() != 0) GTEST_SKIP() << "loop devices need root";
+    image_ =
+        (fs::temp_directory_path() / ("veldor-loop-" + std::to_string(getpid()) + ".img")).string();
+    std::array<uint8_t, 512> s1{};
+    s1[510] = 0x55;
+    s1[511] = 0xAA;
+    PutEntry(s1, 0, 1008, 5 * 1008);
+    {
+      std::ofstream out(image_, std::ios::binary);
+      out.write(reinterpret_cast<const char*>(s1.data()), 512);
+    }
+    fs::resize_file(image_, 20 * 1008 * 512);
+    device_ = Shell("losetup -f --show -P " + image_ + " 2>/dev/null");
+    if (device_.rfind("/dev/loop", 0) != 0) GTEST_SKIP() << "no loop device available here";
+    // udev may still be probing the new partitions, which keeps them open for a moment.
+    Shell("udevadm settle 2>/dev/null");
+  }
+  void TearDown() override {
+    if (!device_.empty() && device_.rfind("/dev/loop", 0) == 0) Shell("losetup -d " + device_);
+    if (!image_.empty()) fs::remove(image_);
+  }
+  bool PartitionExists(int n) const {
+    const std::string name = fs::path(device_).filename().string();
+    return fs::exists("/sys/class/block/" + name + "/" + name + "p" + std::to_string(n));
+  }
+
+  std::string image_;
+  std::string device_;
+};
+
+TEST_F(BlockDeviceTest, WritesSector1AndHasTheKernelRereadTheTable) {
+  std::string error;
+  auto disk = ImageDisk::Open(device_, TGeometryCounts{20, 16, 63}, error);
+  ASSERT_NE(disk, nullptr) << error;
+  EXPECT_TRUE(disk->IsBlockDevice());
+  EXPECT_EQ(disk->SizeInSectors(), 20u * 1008u);
+  // Some kernels (in containers, say) show no partitions of loop devices at all.
+  const bool partitionsShown = PartitionExists(1);
+  EXPECT_FALSE(PartitionExists(2));
+
+  std::array<uint8_t, 512> s1{};
+  ASSERT_EQ(ReadSectors(*disk, 0x80, 0, 0, 1, 1, s1), kStatusOk);
+  PutEntry(s1, 1, 6 * 1008, 10 * 1008);
+  ASSERT_EQ(WriteSectors(*disk, 0x80, 0, 0, 1, 1, s1), kStatusOk);
+  EXPECT_EQ(disk->RefreshKernelTable(), "");
+  if (partitionsShown) {
+    EXPECT_TRUE(PartitionExists(2)) << "the kernel sees the new entry";
+  }
+
+  disk.reset();
+  std::ifstream in(image_, std::ios::binary);
+  std::array<char, 512> back{};
+  in.read(back.data(), 512);
+  EXPECT_EQ(GetLe32(reinterpret_cast<const uint8_t*>(back.data()) + 0x1CE + 8), 6u * 1008u);
+}
+
+TEST_F(BlockDeviceTest, SaysWhenTheKernelCannotRereadBecauseAPartitionIsInUse) {
+  std::string error;
+  auto disk = ImageDisk::Open(device_, TGeometryCounts{20, 16, 63}, error);
+  ASSERT_NE(disk, nullptr) << error;
+  if (!PartitionExists(1)) GTEST_SKIP() << "the kernel here shows no partitions of loop devices";
+  // Holding the partition open exclusively makes the kernel refuse to drop it.
+  const std::string partition = device_ + "p1";
+  const int held = ::open(partition.c_str(), O_RDONLY | O_EXCL);
+  if (held < 0) GTEST_SKIP() << "cannot hold " << partition;
+  const std::string warning = disk->RefreshKernelTable();
+  ::close(held);
+  EXPECT_NE(warning.find("takes effect after a reboot"), std::string::npos) << warning;
+  EXPECT_NE(warning.find(device_), std::string::npos) << warning;
+}
+
+}  // namespace
+}  // namespace veldor

@@ -1,6 +1,8 @@
 // veldor [--geometry C,H,S] DISK: opens the disk, then runs the program's screen on it. Every
 // problem with the command line or the disk is one line on standard error and exit code 2,
 // before the screen changes.
+#include <unistd.h>
+
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -39,6 +41,9 @@ int main(int argc, char* argv[]) {
   }
   auto disk = ImageDisk::Open(line->DiskPath, line->Geometry, error);
   if (!disk) return Fail(error);
+  // The screen needs a terminal on both sides; the toolkit would only say so and end with 0.
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
+    return Fail("standard input and output must be a terminal");
 
   TManagementApp app{*disk, line->DiskPath};
   app.ReadGeometry();

@@ -1,6 +1,9 @@
 // veldor's command line in a real terminal: bad input gives one line on standard error and
 // exit code 2 before the screen changes; --help and --version print and end.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "tests/e2e/support/test_disks.h"
 #include "tests/e2e/terminal_harness.h"
@@ -102,6 +105,41 @@ TEST(TerminalCommandLine, GeometryIsGuessedFromTheEntriesWhenNotGiven) {
   EXPECT_TRUE(t.UsedAlternateScreen());
   t.PressAlt('x');
   EXPECT_EQ(t.WaitForExit(), 0) << t.Dump();
+}
+
+}  // namespace
+}  // namespace veldor::e2e
+
+namespace veldor::e2e {
+namespace {
+
+// Without a terminal the screen cannot start: one line and exit code 2, the disk untouched.
+TEST(TerminalCommandLine, WithoutATerminalSaysSoAndEndsWithCode2) {
+  TScratchDir dir;
+  const std::string image = dir.File("disk.img");
+  WriteImage(image, PlainDisk({CylinderEntry(0x06, 0, 39)}));
+  const auto before = ReadTrackZeroBytes(image);
+  const std::string errPath = dir.File("err");
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const int in = open("/dev/null", O_RDONLY);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || err < 0 || dup2(in, 0) < 0 || dup2(err, 1) < 0 || dup2(err, 2) < 0) _exit(126);
+    const std::string program = VeldorPath();
+    const std::string geometry = GeometryArgument();
+    execl(program.c_str(), program.c_str(), "--geometry", geometry.c_str(), image.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  const auto bytes = ReadFileBytes(errPath);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
+            "veldor: standard input and output must be a terminal\n");
+  EXPECT_EQ(ReadTrackZeroBytes(image), before);
 }
 
 }  // namespace

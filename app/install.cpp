@@ -103,6 +103,13 @@ TInstallOutcome TInstallBehaviour::OkNotInstalled() {
 bool TInstallBehaviour::SaveOldSector() {
   const auto name = prompts_.FileDialog("Save Bootsector", "BOOTSECT.ORG", true);
   if (!name) return true;  // no backup wanted after all
+  // The file may be the backup of another disk or installation: never replaced unasked.
+  if (BackupTargetOf(*name) == TBackupTarget::RegularFile &&
+      prompts_.MessageBox("The file " + *name +
+                              " exists already. Replace it with the old boot "
+                              "sector of this disk?",
+                          TMessageKind::Confirmation, TButtons::YesNoCancel) != cmYes)
+    return false;
   if (const std::string why = SaveBootSectorFile(*name, state_.MasterBoot); !why.empty()) {
     Error("The old boot sector could not be saved to " + *name + " (" + why +
           "). Nothing was written to the disk.");

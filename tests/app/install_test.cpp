@@ -415,6 +415,45 @@ INSTANTIATE_TEST_SUITE_P(
                       TBackupFailure{"DiskFull", "/dev/full", "No space left on device"}),
     [](const auto& c) { return std::string(c.param.Name); });
 
+// A file under the chosen name may be another disk's backup: it is replaced only on Yes.
+TEST_F(InstallTest, AnExistingBackupFileIsReplacedOnlyWhenTheUserSaysYes) {
+  const TMasterBoot foreign = ForeignMasterBoot({Partition(0x06, 1, 4), {}, {}, {}});
+  PutTrackZero(foreign);
+  Start();
+  const std::string path = FilePath("BOOTSECT.ORG");
+  const std::vector<uint8_t> other(512, 0x5A);
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(other.data()),
+             static_cast<std::streamsize>(other.size()));
+
+  for (TCommand answer : {cmNo, cmCancel}) {
+    TInstallBehaviour dialog(state_, prompts_);
+    Choose(dialog, {1});
+    prompts_.FileAnswers = {path};
+    prompts_.MessageAnswers = {answer};
+    EXPECT_EQ(dialog.Ok(), TInstallOutcome::StayOpen);
+    ASSERT_FALSE(prompts_.Messages.empty());
+    EXPECT_EQ(prompts_.Messages.back().Kind, TMessageKind::Confirmation);
+    EXPECT_NE(prompts_.Messages.back().Text.find(path), std::string::npos);
+    EXPECT_EQ(ReadFile(path), other) << "kept";
+    EXPECT_EQ(disk_.CountAttempts(TOp::Write), 0);
+  }
+
+  TInstallBehaviour dialog(state_, prompts_);
+  Choose(dialog, {1});
+  prompts_.Messages.clear();
+  prompts_.FileAnswers = {path};
+  prompts_.MessageAnswers = {cmYes, cmYes};  // replace it; activate now
+  EXPECT_EQ(dialog.Ok(), TInstallOutcome::Close);
+  EXPECT_EQ(ReadFile(path), Bytes(foreign.Bytes));
+  EXPECT_EQ(disk_.Sector(1)[0], 0xB8) << "the boot manager is on the disk";
+  EXPECT_EQ(disk_.Sector(1)[1], 0x03);
+  std::error_code ec;
+  size_t files = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir_, ec)) ++files;
+  EXPECT_EQ(files, 1u) << "no temporary file is left beside it";
+}
+
 struct TRefusalCase {
   const char* Name;
   TPartitionEntry Slot3;

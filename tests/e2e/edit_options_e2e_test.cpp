@@ -189,6 +189,81 @@ TEST(EditPartitionE2E, RefusalsKeepTheDialogAndTheOtherTypeIsAskedFor) {
   EXPECT_EQ(GetEntryName(ReadManager(s.Image()), 2), "Windows NT");
 }
 
+// ---- Options
+
+TEST(EditPartitionE2E, AfterARefusalTheKeysStillGoToTheDialogAndThenToTheMainWindow) {
+  TVeldorSession s{InstalledTwo()};
+  ASSERT_TRUE(s.WaitForWindow());
+  TTerminal& t = s.T();
+  t.PressAlt('e');
+  ASSERT_TRUE(t.WaitForText("Edit Partitition")) << t.Dump();
+  t.Settle();
+  // Enter in the First Track field presses Ok, which refuses the cylinder.
+  t.Press(TKey::Tab);
+  Retype(t, "80");
+  t.Press(TKey::Enter);
+  ASSERT_TRUE(t.WaitForText("Range error in input field")) << t.Dump();
+  t.Press(TKey::Enter);
+  ASSERT_TRUE(t.WaitForTextGone("Range error")) << t.Dump();
+  // The field keeps the focus: what is typed next lands in it.
+  t.Press(TKey::Backspace);
+  t.Type("7");
+  ASSERT_TRUE(t.WaitForText("First Track  87")) << t.Dump();
+  // Esc ends the dialog, and the main window's keys work again.
+  t.Press(TKey::Esc);
+  ASSERT_TRUE(t.WaitForTextGone("Edit Partitition")) << t.Dump();
+  t.Settle();
+  t.PressAlt('e');
+  ASSERT_TRUE(t.WaitForText("Edit Partitition")) << t.Dump();
+  t.Press(TKey::Esc);
+  ASSERT_TRUE(t.WaitForTextGone("Edit Partitition")) << t.Dump();
+  ASSERT_TRUE(s.Quit());
+  EXPECT_EQ(ReadMasterBoot(s.Image()).PrimarySlot(1), kDos);
+}
+
+// ---- Options
+
+TEST(OptionsE2E, AStoredDefaultOfTwelveMarksNoItemAndAltXOrF10OnlyCloseTheDialog) {
+  TTestDisk disk = InstalledTwo();
+  disk.Manager.Bytes[0x284] = 12;
+  TVeldorSession s{disk};
+  ASSERT_TRUE(s.WaitForWindow());
+  TTerminal& t = s.T();
+  t.PressAlt('o');
+  ASSERT_TRUE(t.WaitForText("Default Bootpartition")) << t.Dump();
+  t.Settle();
+  EXPECT_FALSE(t.Contains("(\xE2\x80\xA2)")) << t.Dump();
+  for (const char* text : {"( ) DOS 6.22", "( ) Windows NT", "( ) unused"})
+    EXPECT_TRUE(t.Contains(text)) << text << t.Dump();
+  // OK (Enter in the autoboot line) is refused until another item is chosen; the autoboot
+  // line keeps the focus.
+  t.Press(TKey::Enter);
+  ASSERT_TRUE(t.WaitForText("You have selected an unused partition as default")) << t.Dump();
+  t.Press(TKey::Enter);
+  ASSERT_TRUE(t.WaitForTextGone("You have selected")) << t.Dump();
+  t.Press(TKey::Backspace);
+  ASSERT_TRUE(t.WaitForText("Autoboot after 6  ")) << t.Dump();
+
+  // Alt-X and F10 end the dialog only: the program goes on, its keys work, and the About box
+  // does not open.
+  t.PressAlt('x');
+  ASSERT_TRUE(t.WaitForTextGone("Default Bootpartition")) << t.Dump();
+  t.Settle();
+  EXPECT_TRUE(t.Running());
+  t.PressAlt('o');
+  ASSERT_TRUE(t.WaitForText("Default Bootpartition")) << t.Dump();
+  t.Settle();
+  EXPECT_TRUE(t.Contains("Autoboot after 60 seconds")) << t.Dump();  // nothing was stored
+  t.Press(TKey::F10);
+  ASSERT_TRUE(t.WaitForTextGone("Default Bootpartition")) << t.Dump();
+  t.Settle();
+  EXPECT_FALSE(t.Contains("About...")) << t.Dump();
+  EXPECT_TRUE(t.Running());
+  ASSERT_TRUE(s.Quit());
+  EXPECT_EQ(ReadManager(s.Image()).Bytes[0x284], 12);
+  EXPECT_EQ(ReadManager(s.Image()).Bytes[0x283], 0x60);
+}
+
 // ---- Options and the boot
 
 // A boot sector that prints its text through the BIOS and halts.
@@ -290,7 +365,12 @@ TEST(OptionsE2E, FiveSecondsAndTheSecondEntryAreSavedAndBooted) {
   auto menuUp = [](const std::vector<std::string>& screen) {
     return screen[3].find("Autoboot des Systemes in") != std::string::npos;
   };
-  ASSERT_TRUE(machine.WaitForScreen(menuUp, 30s)) << "no menu:\n" << machine.ScreenText();
+  // The screen is read while the boot manager may still be drawing: wait until the line of the
+  // second entry stands complete with its marker before looking at it.
+  auto menuDrawn = [&](const std::vector<std::string>& screen) {
+    return menuUp(screen) && screen[6].substr(18, 13) == "\xF0> Windows NT";
+  };
+  ASSERT_TRUE(machine.WaitForScreen(menuDrawn, 30s)) << "no menu:\n" << machine.ScreenText();
   std::vector<std::string> screen = machine.Screen();
   EXPECT_EQ(screen[6].substr(18, 2), "\xF0>") << machine.ScreenText();
   EXPECT_EQ(screen[5].substr(18, 2), "  ") << machine.ScreenText();

@@ -85,6 +85,8 @@ TEST_F(TrackZeroCommands, RemoveAnsweredYesTakesOutTheFocusedEntry) {
     SCOPED_TRACE(c.Focused);
     InstallThree();
     TStartedState s{disk.Disk()};
+    // As after a Save and a Reload: Remove is what enables them again.
+    s.State.Commands.DisableCommands({cmReload, cmSave});
     const TLineList before = s.State.PrimaryList.Lines;
     s.State.PrimaryList.Focused = c.Focused;
     prompts.MessageAnswers = {cmYes};
@@ -105,6 +107,8 @@ TEST_F(TrackZeroCommands, RemoveAnsweredYesTakesOutTheFocusedEntry) {
     }
     EXPECT_EQ(s.State.MasterBoot.PrimarySlot(3), TPartitionEntry{});
     EXPECT_EQ(CountPrimaryEntries(s.State.Manager), 2);
+    EXPECT_EQ(s.State.Manager.Record(3)[0], kFrameBottomLeft);
+    EXPECT_EQ(s.State.Manager.Record(4)[0], 0x00);
     // The lines still match the images they stand for.
     EXPECT_EQ(s.State.PrimaryList.Lines, PrimaryTableLines(s.State.MasterBoot, s.State.Manager));
     EXPECT_TRUE(Disabled(s.State.Commands).empty());

@@ -252,6 +252,15 @@ TEST(TerminalMainWindow, F10OpensTheAboutBoxWhichOkAndEscClose) {
     t.Press(close);
     ASSERT_TRUE(t.WaitForTextGone("About...")) << t.Dump();
   }
+  // F10 works whichever control has the focus: from Install, Shift-Tab reaches the lower list,
+  // then the upper list.
+  for (const char* where : {"lower list", "upper list"}) {
+    t.Press(TKey::BackTab);
+    t.Press(TKey::F10);
+    ASSERT_TRUE(t.WaitForText("About...")) << where << t.Dump();
+    t.Press(TKey::Esc);
+    ASSERT_TRUE(t.WaitForTextGone("About...")) << where << t.Dump();
+  }
   EXPECT_TRUE(t.Running());
   EXPECT_TRUE(s.Quit());
 }

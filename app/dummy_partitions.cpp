@@ -69,6 +69,8 @@ void RemoveOldDummies(TProgramState& state, TPrompts& prompts) {
     std::ranges::fill(state.MasterBoot.BootSlotBytes(slot), uint8_t{0});
     SetBootLine(state, slot, UnusedLine());
   }
+  // The removal outlasts a Cancel: it can be saved, or undone with Reload.
+  state.Commands.EnableCommands({cmReload, cmSave});
   state.NotifyListsChanged();
 }
 
@@ -122,6 +124,7 @@ void MakeDummyEntry(TProgramState& state, int32_t first, int32_t last, int slot)
   std::ranges::fill(state.MasterBoot.BootSlotBytes(kLastSelectionSlot), uint8_t{0});
   SetBootLine(state, slot, SizeText(e.SectorCount) + " KB" + TypeName(kTypeDummy));
   SetBootLine(state, kLastSelectionSlot, UnusedLine());
+  state.Commands.EnableCommands({cmReload, cmSave});
   state.NotifyListsChanged();
 }
 

@@ -18,7 +18,8 @@ inline constexpr char kTagMark = '#';
 
 bool IsTagged(const std::string& line);
 
-// Empties boot-table slots 3 and 4 that hold a dummy entry, after saying so.
+// Empties boot-table slots 3 and 4 that hold a dummy entry, after saying so, and enables Save
+// and Reload.
 void RemoveOldDummies(TProgramState& state, TPrompts& prompts);
 
 // Toggles the tag of the focused area line; tagging a line that is no entry of the primary
@@ -33,7 +34,7 @@ bool MakeDummies(TProgramState& state, TPrompts& prompts, TListState& areaLines,
 
 // Writes one dummy entry from first to last into boot-table slot 3 or 4, clears slot 2 (its
 // copy of the last selection, which the boot manager writes anew at every boot) and shows both
-// in the lower list.
+// in the lower list. Save and Reload are enabled: the tables now differ from the disk.
 void MakeDummyEntry(TProgramState& state, int32_t first, int32_t last, int slot);
 
 }  // namespace veldor

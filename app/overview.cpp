@@ -198,7 +198,10 @@ void TOverviewBehaviour::WriteNewPartitions() {
     wrote = true;
   }
   if (!lines.empty()) state_.Commands.Enable(cmEdit);
-  if (wrote) state_.NotifyListsChanged();
+  if (!wrote) return;
+  // The tables now differ from the disk, also right after a Save or Reload.
+  state_.Commands.EnableCommands({cmReload, cmSave});
+  state_.NotifyListsChanged();
 }
 
 }  // namespace veldor

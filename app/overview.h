@@ -54,8 +54,8 @@ class TOverviewBehaviour {
   void Add();
   // Tags or untags the focused line.
   void Tag();
-  // Add mode: writes the new partitions; dummy mode: makes the dummy entries, which may keep
-  // the dialog open.
+  // Add mode: writes the new partitions (and enables Edit, Save and Reload); dummy mode: makes
+  // the dummy entries, which may keep the dialog open.
   TOverviewOutcome Ok();
 
  private:

@@ -58,6 +58,22 @@ TEST(RemoveOldDummies, RunWhenTheDummyDialogOpensAndNotUndoneByCancel) {
   EXPECT_EQ(f.State.BootList.Lines[3], "         0 KB unused");
 }
 
+// The removal stays when the dialog is cancelled: after a Save it must be possible to write it
+// or to get the dummies back with Reload.
+TEST(RemoveOldDummies, TheRemovalCanBeSavedAndReloaded) {
+  for (bool dummy : {false, true}) {
+    SCOPED_TRACE(dummy);
+    TOverviewFixture f;
+    if (dummy) f.SetBoot(4, 5040, 6047, kTypeDummy);
+    f.ShowLines();
+    f.State.Commands.DisableCommands({cmReload, cmSave});
+    f.Prompts.Script.MessageAnswers = {cmOK};
+    RemoveOldDummies(f.State, f.Prompts);
+    EXPECT_EQ(f.State.Commands.IsEnabled(cmSave), dummy);
+    EXPECT_EQ(f.State.Commands.IsEnabled(cmReload), dummy);
+  }
+}
+
 TEST(RemoveOldDummies, TheAddDialogLeavesDummiesAlone) {
   TOverviewFixture f;
   f.SetBoot(3, 2016, 3023, kTypeDummy);
@@ -145,6 +161,33 @@ TEST_F(DummyTest, ARunOfTaggedLinesBecomesOneDummyAcrossWhatLiesBetween) {
   EXPECT_EQ(f_.State.BootList.Lines[2], DummyLine(3024));
   EXPECT_EQ(f_.State.BootList.Lines[1], "         0 KB unused");
   EXPECT_EQ(f_.State.BootList.Lines[3], BootTableLine(kZeroEntry, 4));
+  // The first line of the run loses its mark; the others keep theirs.
+  const TLineList& lines = overview_->AreaList.Lines;
+  EXPECT_FALSE(IsTagged(lines[1]));
+  EXPECT_EQ(lines[1][0], ' ');
+  EXPECT_TRUE(IsTagged(lines[2]));
+  EXPECT_TRUE(IsTagged(lines[3]));
+}
+
+TEST_F(DummyTest, NewDummiesCanBeSavedAndReloaded) {
+  struct TCase {
+    std::vector<int> Tagged;
+    bool Made;
+  };
+  for (const TCase& c : {TCase{{}, false}, TCase{{1}, true}}) {
+    SCOPED_TRACE(c.Made);
+    f_.ShowLines();
+    f_.State.Commands.DisableCommands({cmReload, cmSave});
+    TOverviewBehaviour overview(f_.State, f_.Prompts, TPartitionMode::Dummy);
+    for (int j : c.Tagged) {
+      overview.AreaList.Focused = j;
+      overview.Tag();
+    }
+    EXPECT_EQ(overview.Ok(), TOverviewOutcome::Close);
+    EXPECT_EQ(f_.State.MasterBoot.BootSlot(3).SysType == kTypeDummy, c.Made);
+    EXPECT_EQ(f_.State.Commands.IsEnabled(cmSave), c.Made);
+    EXPECT_EQ(f_.State.Commands.IsEnabled(cmReload), c.Made);
+  }
 }
 
 TEST_F(DummyTest, TwoRunsGoToSlotsThreeAndFourInDiskOrder) {

@@ -224,6 +224,25 @@ TEST(OverviewOk, WritesTheNewPartitionsInDiskOrderAndEnablesEdit) {
   EXPECT_GE(changes, 1);
 }
 
+// After a Save (or a Reload) Save and Reload are off; new entries must turn them on again, or
+// they could neither be written nor dropped.
+TEST(OverviewOk, NewEntriesCanBeSavedAndReloaded) {
+  for (bool add : {false, true}) {
+    SCOPED_TRACE(add);
+    TOverviewFixture f;
+    f.ShowLines();
+    f.State.Commands.DisableCommands({cmReload, cmSave});
+    TOverviewBehaviour overview(f.State, f.Prompts, TPartitionMode::Add);
+    if (add) {
+      f.Prompts.Script.InputAnswers = {"1 MB"};
+      overview.Add();
+    }
+    EXPECT_EQ(overview.Ok(), TOverviewOutcome::Close);
+    EXPECT_EQ(f.State.Commands.IsEnabled(cmSave), add);
+    EXPECT_EQ(f.State.Commands.IsEnabled(cmReload), add);
+  }
+}
+
 TEST(OverviewOk, NewEntriesFollowTheExistingOnesAndKeepTheirDriveByte) {
   TOverviewFixture f;
   f.AddPrimary(63, 1007, 0x06, "DOS");

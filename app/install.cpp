@@ -162,6 +162,8 @@ void TInstallBehaviour::Close() {
       commands.DisableCommands({cmEdit, cmRemove});
     else
       commands.EnableCommands({cmEdit, cmRemove});
+    // Save refuses images that were not read without error; Reload is the way to read again.
+    if (!s.Ok()) commands.Enable(cmReload);
   } else {
     state_.PrimaryList = {};
     commands.DisableCommands({cmAdd, cmEdit, cmRemove, cmReload, cmSave, cmDummy, cmDeinstall});

@@ -727,6 +727,23 @@ TEST_F(InstalledTest, FailedRereadIsReported) {
   EXPECT_NE(prompts_.Messages[0].Text.find("sectors 2 to 5: 20h"), std::string::npos);
 }
 
+// Save writes nothing until track 0 has been read without error: Reload must be there to try
+// again, also when it was off before the dialog (after a Save or a Reload).
+TEST_F(InstalledTest, FailedRereadLeavesReloadToTryAgain) {
+  for (bool fail : {false, true}) {
+    SCOPED_TRACE(fail);
+    SetUpInstalled(1);
+    state_.Commands.Disable(cmReload);
+    if (fail) disk_.FailTrackZero(TOp::Read, 2, kStatusControllerFailure);
+    prompts_.MessageAnswers = {cmOK};
+    TInstallBehaviour dialog(state_, prompts_);
+    dialog.Close();
+    EXPECT_EQ(state_.TrackZeroReadOk, !fail);
+    EXPECT_EQ(state_.Commands.IsEnabled(cmReload), fail);
+    disk_.SetFailRule(nullptr);
+  }
+}
+
 TEST_F(InstalledTest, AfterYesTheOptionsAreTheTemplatesAgain) {
   // An earlier boot manager whose signature was lost: installed over as a new one.
   SetUpInstalled(1);

@@ -33,6 +33,33 @@ T* FindChild(finalcut::FObject& parent) {
 // Widest line of a text, for the size of a box.
 constexpr size_t kMessageWidth = 48;
 
+// When a box closes, FINAL CUT makes its parent (the main window) the active window, even while
+// a dialog that asked the question is still open: the dialog then vanishes behind the main
+// window and, once it ends, no control has the keyboard. This puts back the window and the
+// control that were active before the box.
+class TKeepActive {
+ public:
+  TKeepActive()
+      : window_(dynamic_cast<finalcut::FWindow*>(finalcut::FWindow::getActiveWindow())),
+        focus_(finalcut::FWidget::getFocusWidget()) {}
+  ~TKeepActive() {
+    if (window_ == nullptr || !window_->isShown()) return;
+    finalcut::FWindow::setActiveWindow(window_);
+    if (focus_ != nullptr && focus_->isShown() && focus_->isEnabled() &&
+        (focus_ == window_ || window_->isChild(focus_)))
+      focus_->setFocus();
+    else
+      window_->focusFirstChild();
+    window_->redraw();
+  }
+  TKeepActive(const TKeepActive&) = delete;
+  TKeepActive& operator=(const TKeepActive&) = delete;
+
+ private:
+  finalcut::FWindow* window_;
+  finalcut::FWidget* focus_;
+};
+
 }  // namespace
 
 FString TvText(std::string_view text) {
@@ -258,6 +285,7 @@ void TVeldorTheme::setColorTheme() {
 
 TCommand TFinalCutPrompts::MessageBox(const std::string& text, TMessageKind kind,
                                       TButtons buttons) {
+  const TKeepActive keep;
   using BT = finalcut::FMessageBox::ButtonType;
   FString title;
   switch (kind) {
@@ -300,6 +328,7 @@ TCommand TFinalCutPrompts::MessageBox(const std::string& text, TMessageKind kind
 std::optional<std::string> TFinalCutPrompts::InputBox(const std::string& title,
                                                       const std::string& label,
                                                       const std::string& initial, int limit) {
+  const TKeepActive keep;
   // The usual input box: 60 x 8, centred; the label before the line, OK and Cancel below.
   constexpr int kWidth = 60, kHeight = 8;
   const int desktopWidth = static_cast<int>(parent_->getDesktopWidth());
@@ -329,6 +358,7 @@ std::optional<std::string> TFinalCutPrompts::InputBox(const std::string& title,
 std::optional<std::string> TFinalCutPrompts::FileDialog(const std::string& title,
                                                         const std::string& proposal,
                                                         bool forSaving) {
+  const TKeepActive keep;
   namespace fs = std::filesystem;
   // The proposal's folder is where the dialog starts; its name is both filter and proposal.
   // A DOS-style proposal (A:\BOOTSECT.ORG) names no folder here: only its name is used.

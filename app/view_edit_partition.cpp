@@ -7,7 +7,6 @@
 #include "app/dialog_views.h"
 #include "app/edit_partition.h"
 #include "app/text_wrap.h"
-#include "app/view_keep_focus.h"
 #include "app/view_toolkit.h"
 #include "disk/type_names.h"
 
@@ -107,13 +106,11 @@ TCommand ExecEditPartitionDialog(TUiContext& ui, int entry) {
   };
   auto pressOk = [&] {
     store();
-    KeepingFocus(dialog, [&] {
-      if (behaviour.Ok() == TEditOutcome::Close) dialog.EndModal(cmOK);
-    });
+    if (behaviour.Ok() == TEditOutcome::Close) dialog.EndModal(cmOK);
   };
   check.addCallback("clicked", [&] {
     store();
-    KeepingFocus(dialog, [&] { behaviour.Check(); });
+    behaviour.Check();
   });
   ok.addCallback("clicked", pressOk);
   // Enter in a field presses the default button, Ok.

@@ -6,7 +6,6 @@
 #include "app/dialog_views.h"
 #include "app/options.h"
 #include "app/text_wrap.h"
-#include "app/view_keep_focus.h"
 #include "app/view_toolkit.h"
 
 namespace veldor {
@@ -92,7 +91,7 @@ TCommand ExecOptionsDialog(TUiContext& ui) {
   };
   auto pressOk = [&] {
     store();
-    KeepingFocus(dialog, [&] { dialog.Forward(cmSave); });
+    dialog.Forward(cmSave);
   };
   ok.addCallback("clicked", pressOk);
   // Enter in the autoboot line presses the default button, OK, which does nothing while Save

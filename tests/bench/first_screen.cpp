@@ -1,6 +1,8 @@
 // Time from start to the first complete screen, and the peak memory by then, of veldor and of
 // cfdisk (util-linux) on the same disk image, each in the same kind of terminal (a pseudo-
-// terminal kept by libvterm). Prints the medians of several runs and their ratios.
+// terminal kept by libvterm). veldor runs twice: in the terminal as it is, which like most
+// terminals does not answer ENQ, and in one that answers it. Prints the medians of several runs
+// and their ratios; the screen is tested after every chunk of output.
 //
 //   bench_first_screen IMAGE [RUNS]
 #include <dirent.h>
@@ -67,12 +69,13 @@ struct TSample {
 };
 
 TSample Run(const std::string& program, const std::vector<std::string>& args,
-            const std::vector<std::string>& complete, const std::function<void(TTerminal&)>& quit) {
+            const std::vector<std::string>& complete, const std::function<void(TTerminal&)>& quit,
+            TTerminalOptions options = {}) {
   TSample s;
   const auto start = Clock::now();
-  TTerminal t(program, args);
+  TTerminal t(program, args, options);
   const pid_t pid = ChildPid();
-  s.Ok = t.WaitUntil([&] {
+  s.Ok = t.WaitUntilEachChunk([&] {
     return std::all_of(complete.begin(), complete.end(),
                        [&](const std::string& text) { return t.Contains(text); });
   });
@@ -111,24 +114,39 @@ int main(int argc, char** argv) {
   const std::string image = argv[1];
   const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
   const std::string cfdisk = FindCfdisk();
-  std::vector<double> vt, vm, ct, cm;
+  // The same terminal once more, but answering ENQ as PuTTY or an xterm with an
+  // answerbackString does: FINAL CUT then stops waiting for the answerback at once.
+  TTerminalOptions answering;
+  answering.Answerback = "vt100";
+  std::vector<double> vt, vm, at, am, ct, cm;
+  const auto veldor = [&](const TTerminalOptions& options) {
+    return Run(
+        VeldorPath(), {"--geometry", "80,16,63", image},
+        {"Primary partitiontable", "Boottable", "Exit", "KB"},
+        [](TTerminal& t) { t.PressAlt('x'); }, options);
+  };
   for (int i = 0; i < runs; ++i) {
-    const TSample v = Run(VeldorPath(), {"--geometry", "80,16,63", image},
-                          {"Primary partitiontable", "Boottable", "Exit", "KB"},
-                          [](TTerminal& t) { t.PressAlt('x'); });
+    const TSample v = veldor({});
+    const TSample a = veldor(answering);
     const TSample c = Run(cfdisk, {image}, {"Disk:", "Quit", "Write", "Device"},
                           [](TTerminal& t) { t.Type("q"); });
-    if (!v.Ok || !c.Ok) return 1;
+    if (!v.Ok || !a.Ok || !c.Ok) return 1;
     vt.push_back(v.Milliseconds);
     vm.push_back(static_cast<double>(v.PeakKib));
+    at.push_back(a.Milliseconds);
+    am.push_back(static_cast<double>(a.PeakKib));
     ct.push_back(c.Milliseconds);
     cm.push_back(static_cast<double>(c.PeakKib));
   }
   const double t1 = Median(vt), t2 = Median(ct), m1 = Median(vm), m2 = Median(cm);
+  const double t3 = Median(at), m3 = Median(am);
   std::printf("first complete screen, median of %d runs\n", runs);
-  std::printf("%-8s %12s %14s\n", "", "time (ms)", "peak RSS (KiB)");
-  std::printf("%-8s %12.0f %14.0f\n", "veldor", t1, m1);
-  std::printf("%-8s %12.0f %14.0f\n", "cfdisk", t2, m2);
-  std::printf("%-8s %12.2f %14.2f\n", "ratio", t2 > 0 ? t1 / t2 : 0, m2 > 0 ? m1 / m2 : 0);
+  std::printf("%-26s %12s %14s\n", "", "time (ms)", "peak RSS (KiB)");
+  std::printf("%-26s %12.1f %14.0f\n", "veldor", t1, m1);
+  std::printf("%-26s %12.1f %14.0f\n", "cfdisk", t2, m2);
+  std::printf("%-26s %12.2f %14.2f\n", "ratio", t2 > 0 ? t1 / t2 : 0, m2 > 0 ? m1 / m2 : 0);
+  std::printf("%-26s %12.1f %14.0f\n", "veldor, answerback on", t3, m3);
+  std::printf("%-26s %12.2f %14.2f\n", "ratio, answerback on", t2 > 0 ? t3 / t2 : 0,
+              m2 > 0 ? m3 / m2 : 0);
   return 0;
 }

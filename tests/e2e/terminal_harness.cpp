@@ -220,6 +220,8 @@ bool TTerminal::ReadOnce(int timeoutMs) {
     Reap(false);
     return false;
   }
+  if (!options_.Answerback.empty() && std::memchr(buf, 0x05, static_cast<size_t>(n)))
+    TTerminalCallbacks::Output(options_.Answerback.data(), options_.Answerback.size(), this);
   vterm_input_write(vt_, buf, static_cast<size_t>(n));
   vterm_screen_flush_damage(vterm_obtain_screen(vt_));
   ++changes_;
@@ -282,6 +284,23 @@ bool TTerminal::WaitUntil(const std::function<bool()>& condition, TDuration time
       while (ReadOnce(0)) {
       }
       return condition();
+    }
+  }
+}
+
+bool TTerminal::WaitUntilEachChunk(const std::function<bool()>& condition, TDuration timeout) {
+  const auto end = Clock::now() + timeout;
+  for (;;) {
+    if (condition()) return true;
+    const auto left = std::chrono::duration_cast<TDuration>(end - Clock::now()).count();
+    if (left <= 0) return false;
+    if (!ReadOnce(static_cast<int>(std::min<long long>(left, 50)))) {
+      Reap(false);
+      if (exitCode_) {
+        while (ReadOnce(0)) {
+        }
+        return condition();
+      }
     }
   }
 }

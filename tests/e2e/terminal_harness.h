@@ -92,6 +92,9 @@ struct TTerminalOptions {
   std::string WorkingDirectory;
   // TERM for the program.
   std::string Term = "xterm-256color";
+  // What the terminal sends back when the program writes ENQ (05h), as PuTTY or an xterm with
+  // an answerbackString do; empty (libvterm's own behaviour): nothing.
+  std::string Answerback;
 };
 
 class TTerminal {
@@ -114,6 +117,10 @@ class TTerminal {
   bool WaitForTextGone(std::string_view text, TDuration timeout = kDefaultTimeout);
   bool WaitForRowText(int row, std::string_view text, TDuration timeout = kDefaultTimeout);
   bool WaitUntil(const std::function<bool()>& condition, TDuration timeout = kDefaultTimeout);
+  // As WaitUntil, but tests the condition after every chunk of output instead of every 20 ms:
+  // for measuring when a screen becomes complete.
+  bool WaitUntilEachChunk(const std::function<bool()>& condition,
+                          TDuration timeout = kDefaultTimeout);
   // Reads the program's output for the given time (the screen follows it).
   void Pump(TDuration duration);
   // Pumps until the screen has not changed for quiet (at most timeout); for a screen that

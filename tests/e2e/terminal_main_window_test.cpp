@@ -124,11 +124,12 @@ const std::vector<std::string> kInstalledBootLines = {
 // A running veldor on an image written for the test, with the window drawn.
 class TVeldorSession {
  public:
-  explicit TVeldorSession(const TTestDisk& disk) {
+  explicit TVeldorSession(const TTestDisk& disk, TTerminalOptions options = {}) {
     WriteImage(Image(), disk);
     original_ = ReadTrackZeroBytes(Image());
     terminal_ = std::make_unique<TTerminal>(
-        VeldorPath(), std::vector<std::string>{"--geometry", GeometryArgument(), Image()});
+        VeldorPath(), std::vector<std::string>{"--geometry", GeometryArgument(), Image()},
+        std::move(options));
   }
   std::string Image() const { return dir_.File("disk.img"); }
   TTerminal& T() { return *terminal_; }
@@ -190,6 +191,32 @@ TEST(TerminalMainWindow, InstalledDiskShowsBothTablesWithNamesAndNoGreyedButton)
   EXPECT_EQ(BootLines(t), kInstalledBootLines) << t.Dump();
   EXPECT_TRUE(GreyedButtons(t).empty()) << t.Dump();
   EXPECT_TRUE(s.Quit());
+}
+
+// A terminal that answers ENQ (PuTTY with its name, an xterm with an answerbackString) gets
+// the same window, and the answer never arrives as typed keys.
+TEST(TerminalMainWindow, TerminalsAnsweringEnqShowTheSameWindow) {
+  TVeldorSession plain{InstalledThree()};
+  ASSERT_TRUE(plain.WaitForWindow());
+  const std::vector<std::string> expected = plain.T().Screen();
+  ASSERT_TRUE(plain.Quit());
+  for (const char* answer : {"PuTTY", "vt100"}) {
+    SCOPED_TRACE(answer);
+    TTerminalOptions options;
+    options.Answerback = answer;
+    TVeldorSession s{InstalledThree(), options};
+    ASSERT_TRUE(s.WaitForWindow());
+    TTerminal& t = s.T();
+    EXPECT_EQ(t.Screen(), expected) << t.Dump();
+    // The keyboard goes on working: Remove asks, No leaves the tables as they are.
+    t.PressAlt('r');
+    ASSERT_TRUE(t.WaitForText("Are you sure to remove partition?")) << t.Dump();
+    t.Type("n");
+    ASSERT_TRUE(t.WaitForTextGone("Are you sure to remove partition?")) << t.Dump();
+    EXPECT_EQ(PrimaryLines(t), kInstalledPrimaryLines) << t.Dump();
+    EXPECT_TRUE(s.Quit());
+    EXPECT_EQ(ReadTrackZeroBytes(s.Image()), s.Original());
+  }
 }
 
 TEST(TerminalMainWindow, ButtonsStandInTheirRowsAndColumns) {

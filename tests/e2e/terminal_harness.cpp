@@ -273,12 +273,17 @@ void TTerminal::Settle(TDuration quiet, TDuration timeout) {
   }
 }
 
-bool TTerminal::WaitUntil(const std::function<bool()>& condition, TDuration timeout) {
+bool TTerminal::WaitReading(const std::function<bool()>& condition, TDuration timeout,
+                            TDuration step) {
   const auto end = Clock::now() + timeout;
   for (;;) {
     if (condition()) return true;
-    if (Clock::now() >= end) return false;
-    Pump(20ms);
+    const auto left = std::chrono::duration_cast<TDuration>(end - Clock::now());
+    if (left <= TDuration::zero()) return false;
+    if (step > TDuration::zero())
+      Pump(step);
+    else if (!ReadOnce(static_cast<int>(std::min<long long>(left.count(), 50))))
+      Reap(false);
     if (exitCode_ && !condition()) {
       // A program that ended draws nothing more.
       while (ReadOnce(0)) {
@@ -288,21 +293,12 @@ bool TTerminal::WaitUntil(const std::function<bool()>& condition, TDuration time
   }
 }
 
+bool TTerminal::WaitUntil(const std::function<bool()>& condition, TDuration timeout) {
+  return WaitReading(condition, timeout, 20ms);
+}
+
 bool TTerminal::WaitUntilEachChunk(const std::function<bool()>& condition, TDuration timeout) {
-  const auto end = Clock::now() + timeout;
-  for (;;) {
-    if (condition()) return true;
-    const auto left = std::chrono::duration_cast<TDuration>(end - Clock::now()).count();
-    if (left <= 0) return false;
-    if (!ReadOnce(static_cast<int>(std::min<long long>(left, 50)))) {
-      Reap(false);
-      if (exitCode_) {
-        while (ReadOnce(0)) {
-        }
-        return condition();
-      }
-    }
-  }
+  return WaitReading(condition, timeout, TDuration::zero());
 }
 
 bool TTerminal::WaitForText(std::string_view text, TDuration timeout) {

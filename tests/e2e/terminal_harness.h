@@ -166,6 +166,8 @@ class TTerminal {
  private:
   friend struct TTerminalCallbacks;
   bool ReadOnce(int timeoutMs);
+  // Tests condition, then reads output for step (zero: one chunk), until it holds or timeout.
+  bool WaitReading(const std::function<bool()>& condition, TDuration timeout, TDuration step);
   void Reap(bool block);
 
   TTerminalOptions options_;

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "tests/e2e/support/test_disks.h"
+#include "tests/e2e/support/veldor_session.h"
 #include "tests/e2e/terminal_harness.h"
 #include "trackzero/track_zero.h"
 
@@ -119,44 +120,6 @@ const std::vector<std::string> kInstalledBootLines = {
     "     10048 KB BIGDOS",
     "         0 KB unused",
     "         0 KB unused",
-};
-
-// A running veldor on an image written for the test, with the window drawn.
-class TVeldorSession {
- public:
-  explicit TVeldorSession(const TTestDisk& disk, TTerminalOptions options = {}) {
-    WriteImage(Image(), disk);
-    original_ = ReadTrackZeroBytes(Image());
-    terminal_ = std::make_unique<TTerminal>(
-        VeldorPath(), std::vector<std::string>{"--geometry", GeometryArgument(), Image()},
-        std::move(options));
-  }
-  std::string Image() const { return dir_.File("disk.img"); }
-  TTerminal& T() { return *terminal_; }
-  const std::vector<uint8_t>& Original() const { return original_; }
-
-  // Waits for the main window with both lists filled.
-  ::testing::AssertionResult WaitForWindow() {
-    if (!terminal_->WaitForText("Boottable") || !terminal_->WaitForText("Alt-X Exit") ||
-        !terminal_->WaitForText(" KB "))
-      return ::testing::AssertionFailure() << "no main window:" << terminal_->Dump();
-    terminal_->Settle();
-    return ::testing::AssertionSuccess();
-  }
-
-  ::testing::AssertionResult Quit() {
-    terminal_->PressAlt('x');
-    const auto code = terminal_->WaitForExit();
-    if (code != 0)
-      return ::testing::AssertionFailure()
-             << "exit " << (code ? std::to_string(*code) : "none") << terminal_->Dump();
-    return ::testing::AssertionSuccess();
-  }
-
- private:
-  TScratchDir dir_;
-  std::vector<uint8_t> original_;
-  std::unique_ptr<TTerminal> terminal_;
 };
 
 // ---- The screen as it starts

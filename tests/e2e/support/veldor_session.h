@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,16 +17,22 @@ namespace veldor::e2e {
 
 class TVeldorSession {
  public:
-  explicit TVeldorSession(const TTestDisk& disk) {
+  explicit TVeldorSession(const TTestDisk& disk, TTerminalOptions options = {}) {
     WriteImage(Image(), disk);
+    original_ = ReadTrackZeroBytes(Image());
     terminal_ = std::make_unique<TTerminal>(
-        VeldorPath(), std::vector<std::string>{"--geometry", GeometryArgument(), Image()});
+        VeldorPath(), std::vector<std::string>{"--geometry", GeometryArgument(), Image()},
+        std::move(options));
   }
   std::string Image() const { return dir_.File("disk.img"); }
   TTerminal& T() { return *terminal_; }
+  // Track 0 of the image as the test wrote it.
+  const std::vector<uint8_t>& Original() const { return original_; }
 
+  // Waits for the main window with both lists filled and the status line drawn.
   ::testing::AssertionResult WaitForWindow() {
-    if (!terminal_->WaitForText("Boottable") || !terminal_->WaitForText(" KB "))
+    if (!terminal_->WaitForText("Boottable") || !terminal_->WaitForText("Alt-X Exit") ||
+        !terminal_->WaitForText(" KB "))
       return ::testing::AssertionFailure() << "no main window:" << terminal_->Dump();
     terminal_->Settle();
     return ::testing::AssertionSuccess();
@@ -41,13 +48,16 @@ class TVeldorSession {
 
   ::testing::AssertionResult Quit() {
     terminal_->PressAlt('x');
-    if (terminal_->WaitForExit() != 0)
-      return ::testing::AssertionFailure() << "no clean exit:" << terminal_->Dump();
+    const auto code = terminal_->WaitForExit();
+    if (code != 0)
+      return ::testing::AssertionFailure()
+             << "exit " << (code ? std::to_string(*code) : "none") << terminal_->Dump();
     return ::testing::AssertionSuccess();
   }
 
  private:
   TScratchDir dir_;
+  std::vector<uint8_t> original_;
   std::unique_ptr<TTerminal> terminal_;
 };
 

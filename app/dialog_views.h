@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/commands.h"
+#include "app/partition_mode.h"
 #include "app/program_state.h"
 #include "app/prompts.h"
 
@@ -20,8 +21,6 @@ struct TUiContext {
   TProgramState& State;
   TPrompts& Prompts;
 };
-
-enum class TPartitionMode { Add, Dummy };
 
 TCommand ExecEditPartitionDialog(TUiContext& ui, int entry);  // entry 1..N
 TCommand ExecOptionsDialog(TUiContext& ui);

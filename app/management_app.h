@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/commands.h"
-#include "app/dialog_views.h"
+#include "app/partition_mode.h"
 #include "app/program_state.h"
 #include "app/prompts.h"
 #include "trackzero/track_zero.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/dialog_views.h"
+#include "app/partition_mode.h"
 #include "app/program_state.h"
 #include "app/prompts.h"
 #include "disk/disk_area.h"

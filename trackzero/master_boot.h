@@ -14,6 +14,10 @@ namespace mbr_offset {
 inline constexpr size_t kLoaderArea = 0x000;
 inline constexpr size_t kLoaderAreaSize = 0x0EE;
 inline constexpr size_t kPrimaryTable = 0x0EE;
+// The disk identifier (four bytes) and the two bytes after it, at the end of the unused
+// primary-table slot 13: other systems find the disk and its partitions by the identifier.
+inline constexpr size_t kDiskIdentifier = 0x1B8;
+inline constexpr size_t kDiskIdentifierAreaSize = 6;
 inline constexpr size_t kBootTable = 0x1BE;
 inline constexpr size_t kSignature = 0x1FE;
 }  // namespace mbr_offset

@@ -136,6 +136,9 @@ void RemovePrimaryEntry(TMasterBoot& mb, TManagerImage& mi, int k) {
 
 void ComposeMasterBoot(const TMasterBoot& current, TMasterBoot& fresh) {
   fresh = MasterBootTemplate();
+  std::memcpy(fresh.Bytes.data() + mbr_offset::kDiskIdentifier,
+              current.Bytes.data() + mbr_offset::kDiskIdentifier,
+              mbr_offset::kDiskIdentifierAreaSize);
   std::memcpy(fresh.Bytes.data() + mbr_offset::kBootTable,
               current.Bytes.data() + mbr_offset::kBootTable, kEntrySize * kBootSlots);
 }

@@ -62,7 +62,8 @@ void AppendPrimaryEntry(TMasterBoot& mb, TManagerImage& mi, const TPartitionEntr
 // Removes slot k (1..N) and its line; the rest moves up by one.
 void RemovePrimaryEntry(TMasterBoot& mb, TManagerImage& mi, int k);
 
-// The master boot template with the current boot table (1BEh-1FDh) copied in.
+// The master boot template with the current disk identifier and the two bytes after it
+// (1B8h-1BDh) and the current boot table (1BEh-1FDh) copied in.
 void ComposeMasterBoot(const TMasterBoot& current, TMasterBoot& fresh);
 // A fresh boot manager from its template, with one line per used slot of fresh's primary
 // table, named by type. Bytes 616h onward keep what the image held.

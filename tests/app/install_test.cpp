@@ -360,6 +360,26 @@ TEST_F(InstallTest, CancelledFileDialogInstallsWithoutBackup) {
   EXPECT_EQ(disk_.Sector(1)[0], 0xB8);
 }
 
+TEST_F(InstallTest, TheDiskIdentifierAndTheTwoBytesAfterItStay) {
+  TMasterBoot old = ForeignMasterBoot({Partition(0x83, 1, 4, 0x80), Partition(0x83, 5, 9), {}, {}});
+  const std::array<uint8_t, 6> identifier{0x78, 0x56, 0x34, 0x12, 0x00, 0x00};
+  std::copy(identifier.begin(), identifier.end(), old.Bytes.begin() + 0x1B8);
+  PutTrackZero(old);
+  Start();
+  TInstallBehaviour dialog(state_, prompts_);
+  dialog.SaveOldTable = false;
+  Choose(dialog, {1, 2});
+  prompts_.MessageAnswers = {cmYes};
+  EXPECT_EQ(dialog.Ok(), TInstallOutcome::Close);
+  ASSERT_EQ(disk_.Sector(1)[0], 0xB8);
+  const auto sector = disk_.Sector(0);
+  EXPECT_TRUE(std::equal(identifier.begin(), identifier.end(), sector.begin() + 0x1B8));
+  // The rest of slot 13 stays the template's, so the boot manager never sees an entry there.
+  const auto& t = MasterBootTemplate().Bytes;
+  EXPECT_TRUE(std::equal(t.begin() + 0x1AE, t.begin() + 0x1B8, sector.begin() + 0x1AE));
+  EXPECT_EQ(Bytes(sector.subspan(0, 0xEE)), Bytes(std::span(t).subspan(0, 0xEE)));
+}
+
 TEST_F(InstallTest, OkWithNothingChosenDoesNothing) {
   for (bool installed : {false, true}) {
     PutTrackZero(ForeignMasterBoot({Partition(0x06, 1, 4), {}, {}, {}}));

@@ -159,14 +159,18 @@ TEST(MarkUsedEntries, SetsTheDriveBitOfUsedSlotsOnly) {
   EXPECT_EQ(mb.BootSlot(1).BootIndicator, 0x00);
 }
 
-TEST(ComposeMasterBoot, TakesTheTemplateAndTheCurrentBootTable) {
+TEST(ComposeMasterBoot, TakesTheTemplateTheCurrentDiskIdentifierAndBootTable) {
   TMasterBoot current;
   current.Bytes.fill(0x77);
+  const uint8_t identifier[6] = {0x78, 0x56, 0x34, 0x12, 0x5A, 0x5A};
+  std::copy(std::begin(identifier), std::end(identifier), current.Bytes.begin() + 0x1B8);
   current.SetBootSlot(1, Entry(0x06, 500));
   TMasterBoot fresh;
   ComposeMasterBoot(current, fresh);
   const auto& t = MasterBootTemplate().Bytes;
-  EXPECT_TRUE(std::equal(t.begin(), t.begin() + 0x1BE, fresh.Bytes.begin()));
+  EXPECT_TRUE(std::equal(t.begin(), t.begin() + 0x1B8, fresh.Bytes.begin()));
+  EXPECT_TRUE(
+      std::equal(std::begin(identifier), std::end(identifier), fresh.Bytes.begin() + 0x1B8));
   EXPECT_TRUE(std::equal(current.Bytes.begin() + 0x1BE, current.Bytes.begin() + 0x1FE,
                          fresh.Bytes.begin() + 0x1BE));
   EXPECT_EQ(fresh.Bytes[0x1FE], 0x55);

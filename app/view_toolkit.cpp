@@ -140,7 +140,7 @@ TCommand RunDialog(TTvModal& dialog, FWidget* focus) {
 
 void TInputLine::onKeyPress(finalcut::FKeyEvent* ev) {
   const FKey k = ev->key();
-  const bool printable = k >= FKey(0x20) && k <= FKey(0x10fff);
+  const bool printable = k >= FKey(0x20) && k <= FKey(0x10ffff);
   const bool editing = k == FKey::Left || k == FKey::Right || k == FKey::Home || k == FKey::End ||
                        k == FKey::Del_char || k == FKey::Erase || k == FKey::Backspace ||
                        k == FKey::Insert || k == FKey::Return || k == FKey::Enter;

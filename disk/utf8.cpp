@@ -53,6 +53,14 @@ std::optional<char32_t> NextUtf8(std::string_view text, size_t& i) {
     }
     cp = (cp << 6) | (c & 0x3Fu);
   }
+  // Each character has one encoding, the shortest: a longer form (C1 81 for "A") could slip a
+  // character past a check on the bytes. UTF-16 surrogates and values beyond 10FFFFh are no
+  // characters at all.
+  static constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+  if (cp < kSmallest[extra] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
+    ++i;
+    return std::nullopt;
+  }
   i += extra + 1;
   return cp;
 }

@@ -23,5 +23,12 @@ TEST(Cp437, TypedTextGoesBackToCodePage437) {
   EXPECT_FALSE(Utf8ToCp437("a\tb").has_value());
 }
 
+TEST(Cp437, OverlongFormsOfPlainCharactersAreRefused) {
+  // C1 81 would be "A", C0 89 a tab, E0 81 81 "A" again: a name must not reach the boot menu
+  // through a second spelling.
+  for (const char* text : {"\xC1\x81", "\xC0\x89", "\xE0\x81\x81", "\xED\xA0\x80"})
+    EXPECT_FALSE(Utf8ToCp437(text).has_value()) << ::testing::PrintToString(std::string(text));
+}
+
 }  // namespace
 }  // namespace veldor

@@ -25,6 +25,8 @@ LAST_SELECTION    equ MBR_COPY + 1CEh   ; boot-table slot 2
 BOOT_BUFFER       equ 7C00h
 BOOT_SIGNATURE    equ 7DFEh
 ATTEMPTS          equ 5
+ENTRY_TYPE        equ 4                 ; type byte of a partition entry; 00h is a free slot
+DEFAULT_AUTOBOOT_TIME equ 60h
 HARD_DISK         equ 80h
 
 RECORD_SIZE       equ 48
@@ -69,7 +71,18 @@ start:
         cld
         int     10h                     ; mode 3, clears the screen
 
+        ; An autoboot time that is 00h or not packed BCD counts down from the template's 60 s.
+        ; DAA changes a byte exactly when one of its digits is above 9.
         mov     al, [autoboot_time]
+        mov     ah, al
+        add     al, 0                   ; clears the carry and adjust flags for DAA
+        jz      .default_time
+        daa
+        cmp     al, ah
+        je      .time_set
+.default_time:
+        mov     al, DEFAULT_AUTOBOOT_TIME
+.time_set:
         mov     [countdown], al
 
         ; Draw the screen lines one per row until the first empty record.
@@ -95,7 +108,7 @@ start:
         cmp     byte [thruboot], 01h
         jne     .menu_setup
         mov     byte [selection], 0
-        jmp     boot_selected
+        call    boot_selected           ; returns when the line has no used slot behind it
 
 .menu_setup:
         mov     ah, 00h
@@ -132,18 +145,11 @@ poll:
         test    al, al
         jz      poll
         mov     [tick_reference], dx
-        ; Packed BCD decrement: a low digit that underflows to Fh becomes 9.
-        dec     al
-        mov     ah, al
-        and     ah, 0Fh
-        cmp     ah, 0Fh
-        jne     .decremented
-        sub     al, 0Fh - 9
-.decremented:
+        sub     al, 1                   ; packed BCD decrement
+        das
         mov     [countdown], al
-        test    al, al
         jnz     .show_countdown
-        call    boot_selected           ; returns only when there is no entry
+        call    boot_selected           ; returns only when there is nothing to boot
         mov     al, [countdown]
 .show_countdown:
         mov     ah, al
@@ -178,7 +184,7 @@ key:
         je      .down
         cmp     ah, SCAN_ENTER
         jne     .other
-        call    boot_selected           ; does not come back while there are entries
+        call    boot_selected           ; returns only when there is nothing to boot
         jmp     menu
 .other:
         jmp     other_keys
@@ -226,16 +232,23 @@ print_at:
 .return:
         ret
 
-; Boots the entry under the marker. Returns only when the list is empty; every other path ends
-; in the started boot sector or in an error screen.
+; Boots the entry under the marker. Its boot sector is read and checked before sector 1 is
+; written, so an entry that cannot be started never becomes the last selection, and sector 1
+; is written once, whole, as the last disk write before the jump. Returns only when there is
+; nothing to boot: no entries, or a line with no used slot behind it.
 boot_selected:
         cmp     byte [highest_index], 0
         jl      print_at.return
         mov     al, [selection]
-        xor     ah, ah
+        cbw
         shl     ax, 4
         add     ax, PRIMARY_TABLE
-        mov     si, ax
+        xchg    si, ax
+        cmp     byte [si + ENTRY_TYPE], 0
+        je      print_at.return
+        mov     dx, [si]                ; DL drive, DH head
+        mov     cx, [si + 2]            ; CL sector + cylinder bits 8-9, CH cylinder bits 0-7
+        call    load_boot_sector
         mov     di, LAST_SELECTION
         mov     cx, 8
         rep movsw
@@ -244,24 +257,38 @@ boot_selected:
         mov     cx, 0001h
         mov     dx, HARD_DISK
         call    disk_io
-        jc      .write_failed
-        mov     dx, [LAST_SELECTION]    ; DL drive, DH head
-        mov     cx, [LAST_SELECTION + 2] ; CL sector + cylinder bits 8-9, CH cylinder bits 0-7
-        call    read_boot_sector
-        jmp     short start_boot_sector
-.write_failed:
+        jc      disk_problem
+        mov     dl, [LAST_SELECTION]    ; the drive the boot sector came from
+        ; falls through
+
+; Starts the checked boot sector at 0000:7C00 with DL = the drive it came from.
+start_boot_sector:
+        push    dx
+        mov     ax, 3
+        int     10h
+        pop     dx
+        mov     si, LAST_SELECTION
+        mov     sp, BOOT_BUFFER
+        jmp     0000h:BOOT_BUFFER
+
+; Reads one sector at CX, DX to 0000:7C00 and returns when it carries the 55h AAh signature;
+; a sector that cannot be read or has no signature gets the error screen. Keeps SI.
+load_boot_sector:
+        mov     ax, 0201h
+        mov     bx, BOOT_BUFFER
+        call    disk_io
+        jc      disk_problem
+        cmp     word [BOOT_SIGNATURE], 0AA55h
+        je      disk_io.done
+        mov     si, msg_no_loader
+        jmp     short error_screen
+disk_problem:
         mov     si, msg_disk_problem
         jmp     short error_screen
 
-; Reads one sector at CX, DX to 0000:7C00. A read that fails five times is not reported: the
-; signature test decides on whatever the buffer holds.
-read_boot_sector:
-        mov     ax, 0201h
-        mov     bx, BOOT_BUFFER
-        ; falls through
-
 ; One INT 13h transfer (AX, BX, CX, DX as for the call) with at most five attempts and a reset
-; of the same drive after each failure. Carry set when all five failed. Keeps all registers.
+; of the same drive after each failure. Carry set when all five failed. Keeps all registers
+; but DI.
 disk_io:
         mov     di, ATTEMPTS
 .attempt:
@@ -279,21 +306,6 @@ disk_io:
 .done:
         ret
 
-; Starts the boot sector read from drive DL when it carries the 55h AAh signature.
-start_boot_sector:
-        push    dx
-        mov     ax, 3
-        int     10h
-        pop     dx
-        cmp     word [BOOT_SIGNATURE], 0AA55h
-        jne     .no_loader
-        mov     si, LAST_SELECTION
-        mov     sp, BOOT_BUFFER
-        jmp     0000h:BOOT_BUFFER
-.no_loader:
-        mov     si, msg_no_loader
-        ; falls through
-
 ; Shows the message at SI and the key prompt, waits for a key and starts over.
 error_screen:
         mov     ax, 3
@@ -305,6 +317,9 @@ error_screen:
         call    print_at
         mov     ah, 00h
         int     16h
+        ; The restart shows the menu even with thruboot on, so that the floppy keys stay
+        ; reachable. Only the copy in memory changes; the next power-on reads the flag again.
+        mov     byte [thruboot], 0
         jmp     start
 
 marker:           db 0F0h, '>', 0
@@ -393,7 +408,7 @@ other_keys:
 boot_floppy:
         xor     dh, dh
         mov     cx, 0001h
-        call    read_boot_sector
+        call    load_boot_sector
         jmp     start_boot_sector
 part2_end:
 

@@ -21,6 +21,8 @@ constexpr int kFirstEntryRow = 5;
 constexpr int kStepTicks = 19;
 constexpr uint8_t kFloppyIdBase = 0xF0;
 constexpr uint8_t kPoisonId = 0x99;
+constexpr uint8_t kOldLastId = 0x77;
+constexpr TChs kOldLastStart{260, 1, 1};
 
 const std::string kNoLoader = " Bootstraploader des Betriebssystems nicht ladbar!";
 const std::string kDiskProblem = "  FD/HD-Probleme : Bootvorgang wurde abgebrochen!   ";
@@ -94,9 +96,10 @@ class BootManagerTest : public ::testing::Test {
   Stop PowerOn() {
     // The last selection of an earlier boot, and an extended partition in slot 1.
     PutBootSlot(mbr_, 1, MakeEntry(0x00, {250, 0, 1}, 0x05));
-    PutBootSlot(mbr_, 2, MakeEntry(0x80, {260, 1, 1}));
+    PutBootSlot(mbr_, 2, MakeEntry(0x80, kOldLastStart));
     disk_ = BlankDisk(kGeometry);
     PutTrackZero(disk_, mbr_, manager_);
+    PutSector(disk_, kGeometry, kOldLastStart, MakeBootSector(kOldLastId));
     for (size_t i = 0; i < entries_.size(); ++i) {
       int k = int(i) + 1;
       PutSector(disk_, kGeometry, EntryStart(k), MakeBootSector(EntryId(k), signature_));
@@ -166,17 +169,18 @@ class BootManagerTest : public ::testing::Test {
     EXPECT_TRUE(
         std::equal(disk_.begin() + 512, disk_.begin() + 5 * 512, bios_->Disk(0x80).begin() + 512))
         << "sectors 2 to 5 changed";
+    // The boot sector is read first; the one write of sector 1 is the last disk call.
     ASSERT_EQ(bios_->CountDiskCalls(0x03, 0x80), 1);
-    for (const TestBios::TDiskCall& call : bios_->DiskCalls()) {
-      if (call.Function == 0x03) {
-        EXPECT_EQ(call.Count, 1);
-        EXPECT_EQ(call.Cx, 0x0001);
-        EXPECT_EQ(call.Dx, 0x0080);
-        EXPECT_EQ(call.Es, 0);
-        EXPECT_EQ(call.Bx, 0x0600);
-      }
-    }
-    const TestBios::TDiskCall& read = bios_->DiskCalls().back();
+    const std::vector<TestBios::TDiskCall>& calls = bios_->DiskCalls();
+    ASSERT_GE(calls.size(), 3u);
+    const TestBios::TDiskCall& write = calls.back();
+    EXPECT_EQ(write.Function, 0x03);
+    EXPECT_EQ(write.Count, 1);
+    EXPECT_EQ(write.Cx, 0x0001);
+    EXPECT_EQ(write.Dx, 0x0080);
+    EXPECT_EQ(write.Es, 0);
+    EXPECT_EQ(write.Bx, 0x0600);
+    const TestBios::TDiskCall& read = calls[calls.size() - 2];
     EXPECT_EQ(read.Function, 0x02);
     EXPECT_EQ(read.Count, 1);
     EXPECT_EQ(read.Dx, EntryDx(entry));
@@ -383,17 +387,19 @@ TEST_F(BootManagerTest, FloppyKeysBootDriveZeroOrOneAndWriteNothing) {
   }
 }
 
-TEST_F(BootManagerTest, UnreadableFloppyFallsBackOnTheBuffer) {
-  // No disk in drive A: five attempts, then the signature test runs on what the buffer holds,
-  // sector 1 as the BIOS loaded it, so the loader starts again.
+TEST_F(BootManagerTest, UnreadableFloppyShowsTheErrorScreen) {
+  // No disk in drive A: five attempts, then the error screen instead of a jump into whatever
+  // the buffer holds; a key brings the menu back.
   UseEntries(1);
   ASSERT_EQ(PowerOn(), Stop::kWaitingForTime);
-  ASSERT_EQ(Press(bios_key::kA), Stop::kBootSector);
-  ExpectHandOver(0);
+  ASSERT_EQ(Press(bios_key::kA), Stop::kWaitingForKey);
+  ExpectErrorScreen(kDiskProblem);
   EXPECT_EQ(bios_->CountDiskCalls(0x02, 0x00), 5);
   EXPECT_EQ(bios_->CountDiskCalls(0x00, 0x00), 5);
-  EXPECT_EQ(bios_->ReadMemory(kBootBuffer, 512), ToVector(mbr_));
   ExpectSectorOneUnchanged();
+  ASSERT_EQ(Press(bios_key::kEscape), Stop::kWaitingForTime);
+  ExpectMenu(1);
+  ExpectMarkerOn(0);
 }
 
 TEST_F(BootManagerTest, CountdownStepsEveryNineteenTicksAndKeysDoNotRestartIt) {
@@ -516,7 +522,7 @@ TEST_F(BootManagerTest, FailedWriteShowsTheErrorScreenAndRestarts) {
   ExpectErrorScreen(kDiskProblem);
   EXPECT_EQ(bios_->CountDiskCalls(0x03, 0x80), 5);
   EXPECT_EQ(bios_->CountDiskCalls(0x00, 0x80), 5);
-  EXPECT_EQ(bios_->CountDiskCalls(0x02, 0x80), 1) << "only the loader's read";
+  EXPECT_EQ(bios_->CountDiskCalls(0x02, 0x80), 2) << "the loader's read and the boot sector";
   EXPECT_EQ(bios_->ReadMemory(kLastSelection, 16), ToVector(entries_[2]))
       << "the copy stays in memory";
   ExpectSectorOneUnchanged();
@@ -545,47 +551,98 @@ TEST_F(BootManagerTest, BootSectorWithoutSignatureShowsTheErrorScreen) {
   ASSERT_EQ(PowerOn(), Stop::kWaitingForTime);
   ASSERT_EQ(Press(bios_key::kEnter), Stop::kWaitingForKey);
   ExpectErrorScreen(kNoLoader);
-  // Sector 1 was written before the boot sector was read.
-  TSector expected = mbr_;
-  PutBootSlot(expected, 2, entries_[0]);
-  EXPECT_EQ(GetSector(bios_->Disk(0x80), kGeometry, {0, 0, 1}), expected);
+  // The entry is not recorded: sector 1 is not written, the last selection stays in memory too.
+  EXPECT_EQ(bios_->CountDiskCalls(0x03, 0x80), 0);
+  ExpectSectorOneUnchanged();
+  EXPECT_EQ(bios_->ReadMemory(kLastSelection, 16), ToVector(BootSlot(mbr_, 2)));
   ASSERT_EQ(Press(bios_key::kEnter), Stop::kWaitingForTime);
   ExpectMenu(2);
   ExpectMarkerOn(0);
 }
 
-TEST_F(BootManagerTest, UnreadableBootSectorIsNotReported) {
-  for (int failures = 1; failures <= 5; ++failures) {
+TEST_F(BootManagerTest, RetriesTheReadOfTheBootSector) {
+  for (int failures = 1; failures <= 4; ++failures) {
     SCOPED_TRACE(failures);
     Reset();
     UseEntries(2);
     ASSERT_EQ(PowerOn(), Stop::kWaitingForTime);
     bios_->FailTransfers(0x80, 0x02, failures);
     ASSERT_EQ(Press(bios_key::kEnter), Stop::kBootSector);
-    ExpectHandOver(0x80);
-    EXPECT_EQ(bios_->CountDiskCalls(0x02, 0x80), 1 + (failures < 5 ? failures + 1 : 5));
+    EXPECT_EQ(bios_->CountDiskCalls(0x02, 0x80), 1 + failures + 1);
     EXPECT_EQ(bios_->CountDiskCalls(0x00, 0x80), failures);
-    // After five failures the buffer still holds sector 1 as the BIOS loaded it.
-    EXPECT_EQ(bios_->ReadMemory(kBootBuffer, 512),
-              ToVector(failures < 5 ? MakeBootSector(EntryId(1)) : mbr_));
-    TSector expected = mbr_;
-    PutBootSlot(expected, 2, entries_[0]);
-    EXPECT_EQ(GetSector(bios_->Disk(0x80), kGeometry, {0, 0, 1}), expected);
+    ExpectBooted(1);
   }
 }
 
-TEST_F(BootManagerTest, ThrubootIntoABadBootSectorRepeatsAfterEveryKey) {
-  signature_ = false;
-  UseEntries(1);
-  SetOptions(0x60, 0, 1);
-  ASSERT_EQ(PowerOn(), Stop::kWaitingForKey);
-  ExpectErrorScreen(kNoLoader);
-  for (int round = 2; round <= 3; ++round) {
-    ASSERT_EQ(Press(kDown), Stop::kWaitingForKey);
-    ExpectErrorScreen(kNoLoader);
-    EXPECT_EQ(bios_->CountDiskCalls(0x03, 0x80), round);
+TEST_F(BootManagerTest, UnreadableBootSectorShowsTheErrorScreenAndIsNotRecorded) {
+  // The countdown ends on an entry whose boot sector cannot be read: five attempts, the error
+  // screen, sector 1 untouched. After the key the menu counts down again; the entry is booted
+  // once it can be read, and only then recorded.
+  UseEntries(3);
+  SetOptions(0x02, 1, 0);
+  ASSERT_EQ(PowerOn(), Stop::kWaitingForTime);
+  ASSERT_EQ(Tick(kStepTicks), Stop::kWaitingForTime);
+  bios_->FailTransfers(0x80, 0x02, 5);
+  ASSERT_EQ(Tick(kStepTicks), Stop::kWaitingForKey);
+  ExpectErrorScreen(kDiskProblem);
+  EXPECT_EQ(bios_->CountDiskCalls(0x02, 0x80), 1 + 5);
+  EXPECT_EQ(bios_->CountDiskCalls(0x00, 0x80), 5);
+  EXPECT_EQ(bios_->CountDiskCalls(0x03, 0x80), 0);
+  ExpectSectorOneUnchanged();
+  EXPECT_EQ(bios_->ReadMemory(kLastSelection, 16), ToVector(BootSlot(mbr_, 2)));
+  for (const TestBios::TDiskCall& call : bios_->DiskCalls()) {
+    if (call.Function == 0x02 && call.Bx == 0x7C00) {
+      EXPECT_EQ(call.Dx, EntryDx(entries_[1]));
+      EXPECT_EQ(call.Cx, EntryCx(entries_[1]));
+    }
   }
-  EXPECT_EQ(bios_->CountCalls(0x16, 0x01), 0) << "the menu keys are never reached";
+
+  // The error screen waits for the key: time alone does nothing.
+  ASSERT_EQ(Tick(10 * kStepTicks), Stop::kWaitingForKey);
+  ASSERT_EQ(Press(bios_key::kEnter), Stop::kWaitingForTime);
+  ExpectMenu(3);
+  ExpectMarkerOn(1);
+  ASSERT_EQ(Tick(kStepTicks), Stop::kWaitingForTime);
+  ASSERT_EQ(Tick(kStepTicks), Stop::kBootSector);
+  ExpectBooted(2);
+}
+
+TEST_F(BootManagerTest, ThrubootIntoABadBootSectorFallsBackOnTheMenu) {
+  // Thruboot tries the single entry once per power-on. After the error screen the menu stays,
+  // so the floppy keys can be reached, and the countdown tries the entry again.
+  struct Case {
+    bool Signature;
+    int ReadFailures;
+    const std::string* Message;
+  };
+  for (Case c : {Case{false, 0, &kNoLoader}, Case{true, 5, &kDiskProblem}}) {
+    SCOPED_TRACE(*c.Message);
+    Reset();
+    signature_ = c.Signature;
+    UseEntries(1);
+    AttachFloppies();
+    SetOptions(0x01, 0, 1);
+    bios_->FailTransfersAt(0x80, 0x02, EntryCx(entries_[0]), EntryDx(entries_[0]), c.ReadFailures);
+    ASSERT_EQ(PowerOn(), Stop::kWaitingForKey);
+    ExpectErrorScreen(*c.Message);
+    EXPECT_EQ(bios_->CountCalls(0x16, 0x01), 0);
+    ASSERT_EQ(Press(kDown), Stop::kWaitingForTime);
+    ExpectMenu(1);
+    ExpectMarkerOn(0);
+    if (c.Signature) {
+      // The entry can be read again: the countdown boots it.
+      ASSERT_EQ(Tick(kStepTicks), Stop::kBootSector);
+      ExpectBooted(1);
+      continue;
+    }
+    ASSERT_EQ(Tick(kStepTicks), Stop::kWaitingForKey);
+    ExpectErrorScreen(*c.Message);
+    ASSERT_EQ(Press(kDown), Stop::kWaitingForTime);
+    ASSERT_EQ(Press(bios_key::kB), Stop::kBootSector);
+    ExpectHandOver(1);
+    EXPECT_EQ(bios_->CountDiskCalls(0x03, 0x80), 0);
+    ExpectSectorOneUnchanged();
+  }
 }
 
 TEST_F(BootManagerTest, WithoutEntriesOnlyTheFloppyKeysAct) {
@@ -616,6 +673,147 @@ TEST_F(BootManagerTest, WithoutEntriesOnlyTheFloppyKeysAct) {
   EXPECT_EQ(bios_->ReadMemory(kBootBuffer, 512), ToVector(MakeBootSector(kFloppyIdBase + 1)));
   ExpectSectorOneUnchanged();
   ExpectNoPoisonRead();
+}
+
+TEST_F(BootManagerTest, AutobootTimeThatIsZeroOrNotBcdCountsDownFromSixty) {
+  struct Case {
+    uint8_t Stored;
+    int From;
+  };
+  for (Case c : {Case{0x00, 60}, Case{0x0A, 60}, Case{0x5F, 60}, Case{0xA0, 60}, Case{0x9A, 60},
+                 Case{0xFF, 60}, Case{0x99, 99}, Case{0x09, 9}, Case{0x90, 90}}) {
+    SCOPED_TRACE(int(c.Stored));
+    Reset();
+    UseEntries(2);
+    SetOptions(c.Stored, 1, 0);
+    ASSERT_EQ(PowerOn(), Stop::kWaitingForTime);
+    ASSERT_EQ(Tick(kStepTicks), Stop::kWaitingForTime);
+    EXPECT_EQ(Digits(), ShownDigits(c.From - 1));
+    ASSERT_EQ(Tick(kStepTicks), Stop::kWaitingForTime);
+    EXPECT_EQ(Digits(), ShownDigits(c.From - 2));
+    EXPECT_EQ(bios_->ReadMemory(kManagerAddress + offset::kAutobootTime, 1)[0], c.Stored)
+        << "the stored byte is left as it is";
+  }
+  // The whole countdown of a zero byte: sixty steps, then the default entry boots.
+  Reset();
+  UseEntries(2);
+  SetOptions(0x00, 1, 0);
+  ASSERT_EQ(PowerOn(), Stop::kWaitingForTime);
+  for (int shown = 59; shown >= 1; --shown) {
+    ASSERT_EQ(Tick(kStepTicks), Stop::kWaitingForTime) << shown;
+    ASSERT_EQ(Digits(), ShownDigits(shown));
+  }
+  ASSERT_EQ(Tick(kStepTicks), Stop::kBootSector);
+  ExpectBooted(2);
+}
+
+TEST_F(BootManagerTest, LineWithoutAUsedSlotCannotBeBooted) {
+  // Three lines, but slot 3 is free: neither Enter nor the end of the countdown on line 3 reads
+  // or writes anything, and boot-table slot 2 keeps the last selection.
+  UseEntries(3);
+  PutPrimarySlot(mbr_, 3, TEntryBytes{});
+  SetOptions(0x02, 2, 0);
+  ASSERT_EQ(PowerOn(), Stop::kWaitingForTime);
+  ExpectMenu(3);
+  ExpectMarkerOn(2);
+  ASSERT_EQ(Press(bios_key::kEnter), Stop::kWaitingForTime);
+  ExpectMarkerOn(2);
+  ASSERT_EQ(Tick(kStepTicks), Stop::kWaitingForTime);
+  EXPECT_EQ(Digits(), " 1");
+  ASSERT_EQ(Tick(kStepTicks), Stop::kWaitingForTime);
+  EXPECT_EQ(Digits(), " 0");
+  ASSERT_EQ(Tick(5 * kStepTicks), Stop::kWaitingForTime);
+  EXPECT_EQ(Digits(), " 0");
+  EXPECT_EQ(bios_->DiskCalls().size(), 1u) << "only the loader's read";
+  EXPECT_EQ(bios_->ReadMemory(kLastSelection, 16), ToVector(BootSlot(mbr_, 2)));
+  ExpectSectorOneUnchanged();
+  // The entries with a slot behind them still boot.
+  ASSERT_EQ(Press(kUp), Stop::kWaitingForTime);
+  ASSERT_EQ(Press(bios_key::kEnter), Stop::kBootSector);
+  ExpectBooted(2);
+}
+
+TEST_F(BootManagerTest, ThrubootOfALineWithoutAUsedSlotShowsTheMenu) {
+  UseEntries(1);
+  PutPrimarySlot(mbr_, 1, TEntryBytes{});
+  SetOptions(0x60, 0, 1);
+  AttachFloppies();
+  ASSERT_EQ(PowerOn(), Stop::kWaitingForTime);
+  ExpectMenu(1);
+  ExpectMarkerOn(0);
+  ASSERT_EQ(Tick(kStepTicks), Stop::kWaitingForTime);
+  EXPECT_EQ(Digits(), "59");
+  EXPECT_EQ(bios_->DiskCalls().size(), 1u) << "only the loader's read";
+  ASSERT_EQ(Press(bios_key::kA), Stop::kBootSector);
+  ExpectHandOver(0);
+  ExpectSectorOneUnchanged();
+}
+
+// A power loss or a reset can only leave states that the disk calls made so far produced:
+// between two calls nothing changes the disk. So the power is cut before each call in turn,
+// and once not at all; every disk left behind must hold the old or the new sector 1, untouched
+// sectors 2 to 5, and boot, through the boot manager and through the loader's fallback.
+TEST_F(BootManagerTest, PowerCutAtAnyPointLeavesADiskThatBoots) {
+  struct Case {
+    const char* Name;
+    int ReadFailures;
+    int WriteFailures;
+  };
+  for (Case c : {Case{"clean", 0, 0}, Case{"read retried", 2, 0}, Case{"write retried", 0, 3},
+                 Case{"write failed", 0, 5}}) {
+    SCOPED_TRACE(c.Name);
+    const TEntryBytes old_last = MakeEntry(0x80, kOldLastStart);
+    bool finished = false;
+    for (size_t cut = 0; !finished; ++cut) {
+      SCOPED_TRACE(cut);
+      Reset();
+      UseEntries(3);
+      SetOptions(0x60, 0, 0);
+      bios_->FailTransfersAt(0x80, 0x02, EntryCx(entries_[1]), EntryDx(entries_[1]),
+                             c.ReadFailures);
+      bios_->FailTransfers(0x80, 0x03, c.WriteFailures);
+      bios_->CutPowerBeforeDiskCall(cut);
+      Stop stop = PowerOn();
+      if (stop == Stop::kWaitingForTime) stop = Press(kDown);
+      if (stop == Stop::kWaitingForTime) stop = Press(bios_key::kEnter);
+      finished = stop != Stop::kPowerCut;
+      if (finished) {
+        EXPECT_EQ(stop, c.WriteFailures < 5 ? Stop::kBootSector : Stop::kWaitingForKey);
+        EXPECT_EQ(bios_->DiskCalls().size(), cut) << "every call had its cut";
+      }
+
+      const std::vector<uint8_t> left = bios_->Disk(0x80);
+      TSector chosen = mbr_;
+      PutBootSlot(chosen, 2, entries_[1]);
+      const TSector sector1 = GetSector(left, kGeometry, {0, 0, 1});
+      const bool is_new = sector1 == chosen;
+      EXPECT_TRUE(sector1 == mbr_ || is_new) << "sector 1 is neither the old nor the new one";
+      EXPECT_EQ(is_new, finished && c.WriteFailures < 5);
+      EXPECT_TRUE(std::equal(disk_.begin() + 512, disk_.end(), left.begin() + 512))
+          << "only sector 1 may change";
+
+      // The boot manager starts from that disk and boots its default entry.
+      TestBios manager_boot;
+      manager_boot.AttachDisk(0x80, kGeometry, left);
+      manager_boot.SetTicks(start_ticks_);
+      ASSERT_EQ(manager_boot.PowerOn(), Stop::kWaitingForTime);
+      EXPECT_EQ(manager_boot.Text(5, 21, 8), "System 1");
+      manager_boot.PushKey(bios_key::kEnter);
+      ASSERT_EQ(manager_boot.Continue(), Stop::kBootSector);
+      EXPECT_EQ(manager_boot.ReadMemory(kBootBuffer, 512), ToVector(MakeBootSector(EntryId(1))));
+
+      // Without the boot manager, the loader boots the last selection the disk holds.
+      TestBios fallback;
+      fallback.AttachDisk(0x80, kGeometry, left);
+      fallback.FailTransfers(0x80, 0x02, 5);
+      ASSERT_EQ(fallback.PowerOn(), Stop::kWaitingForKey);
+      fallback.PushKey(bios_key::kEnter);
+      ASSERT_EQ(fallback.Continue(), Stop::kBootSector);
+      EXPECT_EQ(fallback.ReadMemory(kBootBuffer, 512),
+                ToVector(is_new ? MakeBootSector(EntryId(2)) : MakeBootSector(kOldLastId)));
+      EXPECT_EQ(fallback.ReadMemory(kLastSelection, 16), ToVector(is_new ? entries_[1] : old_last));
+    }
+  }
 }
 
 }  // namespace

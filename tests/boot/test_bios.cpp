@@ -75,6 +75,11 @@ void TestBios::FailTransfers(uint8_t drive, uint8_t function, int attempts, uint
   faults_.push_back(TFault{drive, function, attempts, status});
 }
 
+void TestBios::FailTransfersAt(uint8_t drive, uint8_t function, uint16_t cx, uint16_t dx,
+                               int attempts, uint8_t status) {
+  faults_.push_back(TFault{drive, function, attempts, status, false, cx, dx});
+}
+
 void TestBios::SetTicks(uint32_t ticks) {
   ticks_ = ticks % kTicksPerDay;
   NoteBusy();
@@ -111,6 +116,7 @@ TestBios::Stop TestBios::Continue() {
 }
 
 TestBios::Stop TestBios::Run() {
+  if (powered_off_) return Stop::kPowerCut;
   stopped_ = false;
   fault_.clear();
   uint32_t start = uint32_t{Reg(UC_X86_REG_CS)} * 16 + Reg(UC_X86_REG_IP);
@@ -227,6 +233,11 @@ void TestBios::DiskService() {
   uint8_t count = Low(ax);
   uint8_t drive = Low(dx);
   TDiskCall call{function, count, cx, dx, es, bx, 0};
+  if (disk_calls_.size() == power_cut_call_) {
+    powered_off_ = true;
+    Halt(Stop::kPowerCut);
+    return;
+  }
 
   auto finish = [&](uint8_t status, uint8_t done) {
     call.Status = status;
@@ -249,7 +260,8 @@ void TestBios::DiskService() {
     return;
   }
   for (TFault& fault : faults_) {
-    if (fault.Drive == drive && fault.Function == function && fault.Remaining > 0) {
+    if (fault.Drive == drive && fault.Function == function && fault.Remaining > 0 &&
+        (fault.AnyAddress || (fault.Cx == cx && fault.Dx == dx))) {
       --fault.Remaining;
       finish(fault.Status, 0);
       return;

@@ -53,6 +53,7 @@ class TestBios {
     kWaitingForKey,   // INT 16h function 00h with an empty key queue
     kWaitingForTime,  // nothing but keyboard and clock polls since the clock last changed
     kBootFailed,      // INT 18h
+    kPowerCut,        // the power went off (CutPowerBeforeDiskCall); the machine stays off
     kFault,           // an unexpected service, an emulation error or the instruction limit
   };
 
@@ -87,6 +88,15 @@ class TestBios {
   std::vector<uint8_t>& Disk(uint8_t drive);
   // The next `attempts` calls of `function` (02h read, 03h write) on `drive` fail with `status`.
   void FailTransfers(uint8_t drive, uint8_t function, int attempts, uint8_t status = 0x20);
+  // The same, counting only the calls with these CX and DX (one sector's address).
+  void FailTransfersAt(uint8_t drive, uint8_t function, uint16_t cx, uint16_t dx, int attempts,
+                       uint8_t status = 0x20);
+
+  // The power goes off when the program makes INT 13h call number `call` (0-based, resets
+  // included), before the BIOS carries it out. The disk then holds exactly what the earlier calls
+  // wrote: between two calls nothing else changes it, so cutting before each call in turn (and
+  // letting the run end) covers every state a power loss or reset can leave.
+  void CutPowerBeforeDiskCall(size_t call) { power_cut_call_ = call; }
 
   void PushKey(uint16_t key) { keys_.push_back(key); }
   size_t PendingKeys() const { return keys_.size(); }
@@ -145,6 +155,9 @@ class TestBios {
     uint8_t Function;
     int Remaining;
     uint8_t Status;
+    bool AnyAddress = true;
+    uint16_t Cx = 0;
+    uint16_t Dx = 0;
   };
 
   static void OnInterrupt(uc_struct* uc, uint32_t vector, void* self);
@@ -176,6 +189,8 @@ class TestBios {
   bool midnight_ = false;
   int idle_clock_reads_ = 0;
   bool stop_at_manager_ = false;
+  size_t power_cut_call_ = SIZE_MAX;
+  bool powered_off_ = false;
   bool counting_ = false;
   uint64_t instructions_ = 0;
   bool armed_ = false;  // the first instruction at 7C00 is the power-on start, not a hand-over

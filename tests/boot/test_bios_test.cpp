@@ -112,6 +112,60 @@ TEST_F(TestBiosTest, FailsTheRequestedNumberOfAttempts) {
   EXPECT_EQ(bios_.CountDiskCalls(0x02, 0x80), 3);
 }
 
+TEST(TestBiosFaults, FailOnlyTheTransfersAtTheGivenAddress) {
+  struct Case {
+    uint16_t Cx, Dx;
+    bool Fails;
+  };
+  for (Case c : {Case{0x0103, 0x0180, false},    // another sector
+                 Case{0x0104, 0x0080, false},    // another head
+                 Case{0x0104, 0x0181, false},    // another drive
+                 Case{0x0104, 0x0180, true}}) {  // the address of the fault
+    SCOPED_TRACE(c.Cx * 0x10000 + c.Dx);
+    TestBios bios;
+    std::vector<uint8_t> disk = BlankDisk(kGeometry);
+    std::vector<uint8_t> code = DiskProgram(0x0201, c.Cx, c.Dx);
+    code.insert(code.end(), std::begin(kInt18), std::end(kInt18));
+    std::copy(code.begin(), code.end(), disk.begin());
+    bios.AttachDisk(0x80, kGeometry, disk);
+    bios.AttachDisk(0x81, kGeometry, BlankDisk(kGeometry));
+    bios.FailTransfersAt(0x80, 0x02, 0x0104, 0x0180, 1);
+    for (int run = 0; run < 2; ++run) {
+      ASSERT_EQ(bios.PowerOn(), TestBios::Stop::kBootFailed);
+      EXPECT_EQ(bios.DiskCalls().back().Status, c.Fails && run == 0 ? 0x20 : 0) << run;
+    }
+  }
+}
+
+TEST_F(TestBiosTest, PowerCutStopsBeforeTheDiskCallAndStaysOff) {
+  // Writes 512 bytes of the memory fill at 1000h to C1 H1 S3.
+  const std::vector<uint8_t> program = DiskProgram(0x0301, 0x0103, 0x0180);
+  for (size_t cut : {size_t{0}, size_t{1}}) {
+    SCOPED_TRACE(cut);
+    TestBios bios;
+    std::vector<uint8_t> disk = BlankDisk(kGeometry);
+    std::copy(program.begin(), program.end(), disk.begin());
+    disk[program.size()] = kInt18[0];
+    disk[program.size() + 1] = kInt18[1];
+    bios.AttachDisk(0x80, kGeometry, disk);
+    bios.CutPowerBeforeDiskCall(cut);
+    const TSector before = GetSector(disk, kGeometry, {1, 1, 3});
+    if (cut == 0) {
+      ASSERT_EQ(bios.PowerOn(), TestBios::Stop::kPowerCut);
+      EXPECT_TRUE(bios.DiskCalls().empty());
+      EXPECT_EQ(GetSector(bios.Disk(0x80), kGeometry, {1, 1, 3}), before);
+      EXPECT_EQ(bios.Continue(), TestBios::Stop::kPowerCut);
+      EXPECT_TRUE(bios.DiskCalls().empty());
+    } else {
+      ASSERT_EQ(bios.PowerOn(), TestBios::Stop::kBootFailed);
+      ASSERT_EQ(bios.DiskCalls().size(), 1u);
+      TSector written{};
+      written.fill(0xE5);
+      EXPECT_EQ(GetSector(bios.Disk(0x80), kGeometry, {1, 1, 3}), written);
+    }
+  }
+}
+
 TEST_F(TestBiosTest, ClockPassesMidnightWithTheDayFlag) {
   // mov ah,0; int 1Ah; mov [500h],dx; mov [502h],cx; mov [504h],al; mov ah,0; int 1Ah;
   // mov [505h],al

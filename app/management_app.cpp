@@ -1,5 +1,6 @@
 #include "app/management_app.h"
 
+#include "app/table_checks.h"
 #include "app/track_zero_commands.h"
 #include "disk/sector_disk.h"
 
@@ -23,6 +24,7 @@ void TManagementApp::ReportStartProblems(TPrompts& prompts) {
   if (!startRead_.Ok())
     prompts.MessageBox(TrackZeroReadFailureText(state_.DiskName, startRead_), TMessageKind::Error,
                        TButtons::Ok);
+  RunTableChecks(state_, prompts);
 }
 
 TAfterCommand TManagementApp::HandleCommand(TCommand command, TPrompts& prompts,
@@ -44,6 +46,7 @@ TAfterCommand TManagementApp::HandleCommand(TCommand command, TPrompts& prompts,
       break;
     case cmReload:
       ReloadCommand(state_, prompts);
+      RunTableChecks(state_, prompts);
       break;
     case cmSave:
       SaveCommand(state_, prompts);

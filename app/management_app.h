@@ -39,7 +39,8 @@ class TManagementApp {
   // Steps 3 and 4, once the user interface exists: track 0 and the installed test, then the
   // lines and enabled commands the main window starts with.
   void LoadTrackZeroAndPrepare();
-  // After the main window is shown: reports a read of track 0 that failed.
+  // After the main window is shown: reports a read of track 0 that failed, else what the checks
+  // of the tables find that other programs did to them, with their offers.
   void ReportStartProblems(TPrompts& prompts);
 
   // The dispatcher. A disabled command does nothing, as a greyed button cannot be pressed.

@@ -1,0 +1,112 @@
+#include "app/table_checks.h"
+
+#include <string>
+
+#include "disk/type_names.h"
+#include "trackzero/chs_check.h"
+#include "trackzero/last_selection_check.h"
+#include "trackzero/table_lines.h"
+#include "trackzero/track_zero.h"
+
+namespace veldor {
+namespace {
+
+// " LINUX" -> "LINUX": type names begin with a blank for the list columns.
+std::string PlainTypeName(uint8_t type) {
+  std::string name = TypeName(type);
+  if (!name.empty() && name.front() == ' ') name.erase(0, 1);
+  return name;
+}
+
+std::string SlotText(const TMasterBoot& mb, const TSlotRef& ref) {
+  const std::string where =
+      ref.Table == TTableKind::Primary ? "primary entry " : "boot-table slot ";
+  return where + std::to_string(ref.Slot) + " (" + PlainTypeName(EntryAt(mb, ref).SysType) + ")";
+}
+
+std::string GeometryText(const TDriveGeometry& g) {
+  const TGeometryCounts c = CountsFromGeometry(g);
+  return std::to_string(c.Cylinders) + " cylinders, " + std::to_string(c.Heads) + " heads, " +
+         std::to_string(c.Sectors) + " sectors";
+}
+
+// The lists and commands after an accepted offer changed the images.
+void ShowChangedTables(TProgramState& state) {
+  state.PrimaryList = {PrimaryTableLines(state.MasterBoot, state.Manager), 0};
+  state.BootList = {BootTableLines(state.MasterBoot), 0};
+  state.Commands.EnableCommands({cmSave, cmReload});
+  if (!state.PrimaryList.Lines.empty()) state.Commands.EnableCommands({cmEdit, cmRemove});
+  state.NotifyListsChanged();
+}
+
+}  // namespace
+
+void OfferChsRepair(TProgramState& state, TPrompts& prompts) {
+  const int menuEntries = state.Installed ? CountPrimaryEntries(state.Manager) : 0;
+  const std::vector<TSlotRef> found =
+      FindChsMismatches(state.Geometry, state.MasterBoot, menuEntries);
+  if (found.empty()) return;
+  std::string list;
+  for (const TSlotRef& ref : found) {
+    if (!list.empty()) list += ", ";
+    list += SlotText(state.MasterBoot, ref);
+  }
+  const std::string finding =
+      "The cylinder/head/sector fields of " + list +
+      " do not match their first sector and size under the geometry " +
+      GeometryText(state.Geometry) +
+      ". Another program may have written them for another geometry; the boot manager finds "
+      "partitions by these fields only.";
+  if (!state.Installed) {
+    prompts.MessageBox(finding +
+                           " Install takes them over as they are: start veldor with the "
+                           "geometry the disk is booted with (--geometry C,H,S), or have the other "
+                           "program write them for this geometry.",
+                       TMessageKind::Warning, TButtons::Ok);
+    return;
+  }
+  const std::string question =
+      finding +
+      " Rewrite them from the first sector and size? Save then writes them. If the geometry is "
+      "not the one the disk is booted with, answer No and start veldor with --geometry C,H,S.";
+  if (prompts.MessageBox(question, TMessageKind::Confirmation, TButtons::YesNoCancel) != cmYes)
+    return;
+  RewriteChsFromLinear(state.Geometry, state.MasterBoot, found);
+  ShowChangedTables(state);
+}
+
+void OfferLastSelectionRescue(TProgramState& state, TPrompts& prompts) {
+  if (!state.Installed) return;
+  const int menuEntries = CountPrimaryEntries(state.Manager);
+  const std::optional<TPartitionEntry> foreign =
+      ForeignLastSelection(state.MasterBoot, menuEntries);
+  if (!foreign) return;
+  const uint64_t last = uint64_t{foreign->FirstSector} + foreign->SectorCount - 1;
+  const std::string finding =
+      "Boot-table slot 2 holds a partition that is not in the boot menu: " +
+      PlainTypeName(foreign->SysType) + ", sectors " + std::to_string(foreign->FirstSector) +
+      " to " + std::to_string(foreign->SectorCount ? last : foreign->FirstSector) +
+      ", probably added by another program. The boot manager writes its last selection into "
+      "slot 2 at every boot, so this partition would be lost at the next boot.";
+  if (menuEntries >= kPrimarySlots) {
+    prompts.MessageBox(finding +
+                           " The primary partition table is full, so it cannot be taken in: "
+                           "remove an entry and Save, then Reload to take it in.",
+                       TMessageKind::Warning, TButtons::Ok);
+    return;
+  }
+  if (prompts.MessageBox(
+          finding + " Take it into the primary partition table? Save then writes it.",
+          TMessageKind::Confirmation, TButtons::YesNoCancel) != cmYes)
+    return;
+  AppendPrimaryEntry(state.MasterBoot, state.Manager, *foreign);
+  ShowChangedTables(state);
+}
+
+void RunTableChecks(TProgramState& state, TPrompts& prompts) {
+  if (!state.TrackZeroReadOk) return;
+  OfferChsRepair(state, prompts);
+  OfferLastSelectionRescue(state, prompts);
+}
+
+}  // namespace veldor

@@ -1,0 +1,234 @@
+// What veldor finds at start and after Reload that other programs did to the tables: a
+// partition in the boot manager's slot 2, and CHS fields written for another geometry.
+#include "app/table_checks.h"
+
+#include <gtest/gtest.h>
+
+#include "app/management_app.h"
+#include "tests/app/support/scripted_prompts.h"
+#include "tests/app/track_zero_fixture.h"
+
+namespace veldor::testing {
+namespace {
+
+// The test disk's geometry is 16 heads; another program's is 255.
+const TDriveGeometry kOtherGeometry{1023, 254, 63};
+
+TPartitionEntry OtherProgramsEntry(uint8_t type, int32_t first, int32_t last) {
+  TPartitionEntry e;
+  e.SysType = type;
+  SetEntryRange(kOtherGeometry, e, first, last);
+  return e;
+}
+
+TPartitionEntry Active(TPartitionEntry e) {
+  e.BootIndicator = 0x80;
+  return e;
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+class TableChecks : public ::testing::Test {
+ protected:
+  const TPartitionEntry dos = CylinderEntry(0x06, 0, 2);
+  const TPartitionEntry linux = CylinderEntry(0x83, 3, 5);
+  const TPartitionEntry bigdos = CylinderEntry(0x06, 3, 5);  // sectors 3024 to 6047
+  // Cylinders 7 and 8, added by another program into the free slot 2.
+  const TPartitionEntry added = CylinderEntry(0x83, 7, 8);
+
+  void InstallWithSlotTwo(const TPartitionEntry& slotTwo) {
+    disk.Install({{dos, "DOS"}, {linux, "Linux"}}, {CylinderEntry(0x05, 9, 9), slotTwo});
+  }
+
+  TTrackZeroDisk disk;
+  TScriptedPrompts prompts;
+};
+
+TEST_F(TableChecks, TheLastSelectionInSlotTwoIsNoFinding) {
+  InstallWithSlotTwo(Active(linux));
+  TStartedState s{disk.Disk()};
+  RunTableChecks(s.State, prompts);
+  EXPECT_TRUE(prompts.Messages.empty());
+}
+
+TEST_F(TableChecks, AForeignPartitionInSlotTwoIsTakenInOnYesAndWrittenOnlyBySave) {
+  InstallWithSlotTwo(added);
+  const std::vector<uint8_t> before = disk.TrackZeroBytes();
+  TStartedState s{disk.Disk()};
+  prompts.MessageAnswers = {cmYes};
+  RunTableChecks(s.State, prompts);
+
+  ASSERT_EQ(prompts.Messages.size(), 1u);
+  const auto& m = prompts.Messages[0];
+  EXPECT_EQ(m.Kind, TMessageKind::Confirmation);
+  EXPECT_EQ(m.Buttons, TButtons::YesNoCancel);
+  EXPECT_TRUE(Contains(m.Text, "slot 2")) << m.Text;
+  EXPECT_TRUE(Contains(m.Text, "UNKNOWN TYPE 131, sectors 7056 to 9071")) << m.Text;
+  EXPECT_TRUE(Contains(m.Text, "Take it into the primary partition table?")) << m.Text;
+
+  EXPECT_EQ(CountPrimaryEntries(s.State.Manager), 3);
+  EXPECT_EQ(s.State.MasterBoot.PrimarySlot(3), added);
+  EXPECT_EQ(GetEntryName(s.State.Manager, 3), " UNKNOWN TYPE 131");
+  EXPECT_EQ(s.State.MasterBoot.BootSlot(2), added) << "slot 2 stays until the next boot";
+  EXPECT_EQ(s.State.PrimaryList.Lines, PrimaryTableLines(s.State.MasterBoot, s.State.Manager));
+  EXPECT_EQ(s.State.PrimaryList.Lines.size(), 3u);
+  EXPECT_EQ(s.ListChanges, 1);
+  for (TCommand c : {cmSave, cmReload, cmEdit, cmRemove})
+    EXPECT_TRUE(s.State.Commands.IsEnabled(c)) << c;
+  EXPECT_EQ(disk.TrackZeroBytes(), before) << "nothing is written before Save";
+
+  SaveCommand(s.State, prompts);
+  const TMasterBoot saved = disk.OnDiskMasterBoot();
+  EXPECT_EQ(saved.PrimarySlot(3), Active(added));
+  EXPECT_EQ(CountPrimaryEntries(disk.OnDiskManager()), 3);
+
+  // Read again, slot 2 is one of the menu's entries now: nothing more to say.
+  TStartedState again{disk.Disk()};
+  TScriptedPrompts quiet;
+  RunTableChecks(again.State, quiet);
+  EXPECT_TRUE(quiet.Messages.empty());
+}
+
+TEST_F(TableChecks, NoOrCancelLeavesTheTablesAsTheyWere) {
+  for (TCommand answer : {cmNo, cmCancel}) {
+    InstallWithSlotTwo(added);
+    TStartedState s{disk.Disk()};
+    const TMasterBoot mb = s.State.MasterBoot;
+    const TManagerImage mi = s.State.Manager;
+    const TLineList lines = s.State.PrimaryList.Lines;
+    TScriptedPrompts p;
+    p.MessageAnswers = {answer};
+    RunTableChecks(s.State, p);
+    EXPECT_EQ(p.Messages.size(), 1u);
+    EXPECT_EQ(s.State.MasterBoot, mb);
+    EXPECT_EQ(s.State.Manager, mi);
+    EXPECT_EQ(s.State.PrimaryList.Lines, lines);
+    EXPECT_EQ(s.ListChanges, 0);
+  }
+}
+
+TEST_F(TableChecks, AFullPrimaryTableIsSaidAndNothingChanges) {
+  std::vector<TNamed> twelve;
+  for (int c = 0; c < 12; ++c) {
+    TPartitionEntry e;
+    e.SysType = 0x06;
+    SetEntryRange(kTestGeometry, e, 63 + c * 100, 63 + c * 100 + 99);
+    twelve.push_back({e, "E" + std::to_string(c)});
+  }
+  disk.Install(twelve, {{}, added});
+  TStartedState s{disk.Disk()};
+  const TMasterBoot mb = s.State.MasterBoot;
+  prompts.MessageAnswers = {cmOK};
+  RunTableChecks(s.State, prompts);
+  ASSERT_EQ(prompts.Messages.size(), 1u);
+  EXPECT_EQ(prompts.Messages[0].Kind, TMessageKind::Warning);
+  EXPECT_EQ(prompts.Messages[0].Buttons, TButtons::Ok);
+  EXPECT_TRUE(Contains(prompts.Messages[0].Text, "full")) << prompts.Messages[0].Text;
+  EXPECT_EQ(s.State.MasterBoot, mb);
+}
+
+TEST_F(TableChecks, WithoutTheBootManagerSlotTwoIsAnyPartition) {
+  disk.Plain({dos, added});
+  TStartedState s{disk.Disk()};
+  RunTableChecks(s.State, prompts);
+  EXPECT_TRUE(prompts.Messages.empty());
+}
+
+TEST_F(TableChecks, ForeignCylinderHeadSectorFieldsAreNamedAndRewrittenOnYes) {
+  // Another program rewrote the boot table for 255 heads: the extended partition and the last
+  // selection (whose start then points at the wrong sector).
+  disk.Install({{dos, "DOS"}, {bigdos, "Data"}}, {OtherProgramsEntry(0x05, 9 * 1008, 10 * 1008 - 1),
+                                                  Active(OtherProgramsEntry(0x06, 3024, 6047))});
+  const std::vector<uint8_t> before = disk.TrackZeroBytes();
+  TStartedState s{disk.Disk()};
+  prompts.MessageAnswers = {cmYes};
+  RunTableChecks(s.State, prompts);
+
+  ASSERT_EQ(prompts.Messages.size(), 1u) << "slot 2 is still the last selection";
+  const auto& m = prompts.Messages[0];
+  EXPECT_EQ(m.Kind, TMessageKind::Confirmation);
+  EXPECT_TRUE(Contains(m.Text, "boot-table slot 1 (EXTENDED), boot-table slot 2 (BIGDOS)"))
+      << m.Text;
+  EXPECT_FALSE(Contains(m.Text, "primary entry")) << m.Text;
+  EXPECT_TRUE(Contains(m.Text, "10 cylinders, 16 heads, 63 sectors")) << m.Text;
+
+  EXPECT_EQ(s.State.MasterBoot.BootSlot(1), CylinderEntry(0x05, 9, 9));
+  EXPECT_EQ(s.State.MasterBoot.BootSlot(2), Active(bigdos));
+  EXPECT_EQ(s.State.BootList.Lines, BootTableLines(s.State.MasterBoot));
+  EXPECT_TRUE(s.State.Commands.IsEnabled(cmSave));
+  EXPECT_EQ(disk.TrackZeroBytes(), before) << "nothing is written before Save";
+  SaveCommand(s.State, prompts);
+  EXPECT_EQ(disk.OnDiskMasterBoot().BootSlot(2), Active(bigdos));
+}
+
+TEST_F(TableChecks, ForeignFieldsInThePrimaryTableAreNamedByEntryAndKeptOnNo) {
+  disk.Install({{dos, "DOS"}, {OtherProgramsEntry(0x83, 3024, 6047), "Linux"}}, {});
+  TStartedState s{disk.Disk()};
+  const TMasterBoot mb = s.State.MasterBoot;
+  prompts.MessageAnswers = {cmNo};
+  RunTableChecks(s.State, prompts);
+  ASSERT_EQ(prompts.Messages.size(), 1u);
+  EXPECT_TRUE(
+      Contains(prompts.Messages[0].Text, "of primary entry 2 (UNKNOWN TYPE 131) do not match"))
+      << prompts.Messages[0].Text;
+  EXPECT_EQ(s.State.MasterBoot, mb);
+}
+
+TEST_F(TableChecks, WithoutTheBootManagerForeignFieldsAreOnlySaid) {
+  disk.Plain({OtherProgramsEntry(0x06, 63, 3023), CylinderEntry(0x83, 3, 5)});
+  TStartedState s{disk.Disk()};
+  const TMasterBoot mb = s.State.MasterBoot;
+  prompts.MessageAnswers = {cmOK};
+  RunTableChecks(s.State, prompts);
+  ASSERT_EQ(prompts.Messages.size(), 1u);
+  EXPECT_EQ(prompts.Messages[0].Kind, TMessageKind::Warning);
+  EXPECT_EQ(prompts.Messages[0].Buttons, TButtons::Ok);
+  EXPECT_TRUE(Contains(prompts.Messages[0].Text, "boot-table slot 1 (BIGDOS)"))
+      << prompts.Messages[0].Text;
+  EXPECT_EQ(s.State.MasterBoot, mb);
+  EXPECT_FALSE(s.State.Commands.IsEnabled(cmSave));
+}
+
+TEST_F(TableChecks, AFailedReadOffersNothing) {
+  InstallWithSlotTwo(added);
+  disk.Disk().FailTrackZero(TFaultDisk::TOp::Read, 2, kStatusControllerFailure);
+  TStartedState s{disk.Disk()};
+  ASSERT_FALSE(s.State.TrackZeroReadOk);
+  RunTableChecks(s.State, prompts);
+  EXPECT_TRUE(prompts.Messages.empty());
+}
+
+// The application runs the checks once the window is up and after every Reload.
+class NoDialogs final : public TDialogRunner {
+ public:
+  TCommand RunEditPartition(int) override { return cmCancel; }
+  TCommand RunPartitionDialog(TPartitionMode) override { return cmCancel; }
+  TCommand RunInstall() override { return cmCancel; }
+  TCommand RunOptions() override { return cmCancel; }
+  TCommand RunAbout() override { return cmCancel; }
+  bool RunDeinstall() override { return false; }
+};
+
+TEST_F(TableChecks, TheApplicationAsksAtStartAndAfterReload) {
+  InstallWithSlotTwo(added);
+  TManagementApp app{disk.Disk(), "test.img"};
+  app.ReadGeometry();
+  app.LoadTrackZeroAndPrepare();
+  prompts.MessageAnswers = {cmNo};
+  app.ReportStartProblems(prompts);
+  ASSERT_EQ(prompts.Messages.size(), 1u);
+  EXPECT_TRUE(Contains(prompts.Messages[0].Text, "not in the boot menu"));
+
+  NoDialogs dialogs;
+  prompts.MessageAnswers = {cmYes};
+  app.HandleCommand(cmReload, prompts, dialogs);
+  ASSERT_EQ(prompts.Messages.size(), 2u);
+  EXPECT_TRUE(Contains(prompts.Messages[1].Text, "not in the boot menu"));
+  EXPECT_EQ(app.State().PrimaryList.Lines.size(), 3u);
+  EXPECT_TRUE(app.State().Commands.IsEnabled(cmSave)) << "the entry taken in waits for Save";
+}
+
+}  // namespace
+}  // namespace veldor::testing

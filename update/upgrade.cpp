@@ -5,6 +5,7 @@
 #include "trackzero/templates.h"
 #include "trackzero/track_zero.h"
 #include "update/console_text.h"
+#include "update/last_selection_notice.h"
 #include "update/old_release.h"
 #include "update/template_search.h"
 
@@ -67,6 +68,7 @@ int RunUpdate(TSectorDisk& disk, TUpdateFiles& files, const TUpdatePaths& paths,
     return kExitFailed;
   }
   const bool installed = IsInstalled(old);
+  if (installed) out << LastSelectionNotice(mb);
   if (installed) {
     MarkOldReleaseSlots(mb);
     if (const uint8_t s = WriteTrackZeroSectors(disk, kMasterBootSector, 1, mb.Bytes);

@@ -141,6 +141,33 @@ TEST_F(Upgrade, OldImageWithThreeEntriesBecomesTheNewBootManager) {
   }
 }
 
+TEST_F(Upgrade, APartitionOfAnotherProgramInSlotTwoIsSaidAndTheUpgradeGoesOn) {
+  TMasterBoot mb = track.MasterBoot;
+  TPartitionEntry added;
+  added.SysType = 0x83;
+  SetEntryRange(TDriveGeometry{1023, 15, 63}, added, 92736, 100799);
+  mb.SetBootSlot(2, added);
+  std::copy(mb.Bytes.begin(), mb.Bytes.end(), disk.Sector(0).begin());
+  ASSERT_EQ(Run(), kExitOk) << err.str();
+  const std::string notice =
+      "Achtung: Eintrag 2 der Boottabelle enthält eine Partition, die nicht im Bootmenü\n"
+      "steht (Typ 83h, Sektor 92736 bis 100799), wohl von einem anderen Programm angelegt.\n"
+      "Der Bootmanager schreibt bei jedem Start seine letzte Auswahl dorthin; beim\n"
+      "nächsten Start ginge die Partition verloren. Nehmen Sie sie vorher mit VELDOR in\n"
+      "die primäre Partitionstabelle auf!\n";
+  EXPECT_EQ(out.str(), notice + kSuccessText);
+  EXPECT_EQ(testing::Sector1(disk).BootSlot(2), added) << "the tool only says so";
+  EXPECT_EQ(testing::Sectors2To5(disk), ExpectedImage());
+}
+
+TEST_F(Upgrade, TheLastSelectionInSlotTwoIsNoNotice) {
+  TMasterBoot mb = track.MasterBoot;
+  mb.SetBootSlot(2, mb.PrimarySlot(3));
+  std::copy(mb.Bytes.begin(), mb.Bytes.end(), disk.Sector(0).begin());
+  ASSERT_EQ(Run(), kExitOk) << err.str();
+  EXPECT_EQ(out.str(), kSuccessText);
+}
+
 TEST_F(Upgrade, TakesTheTemplateTheBuildEmbedsInTheProgram) {
   newProgram = testing::ProgramFileBytes(ManagerTemplate(), 94402, 30000);
   testing::WriteFileBytes(paths.NewProgramFile, newProgram);

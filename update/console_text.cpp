@@ -60,6 +60,42 @@ void PrintSuccess(std::ostream& out) {
       << '\n';
 }
 
+namespace {
+
+std::string GermanKind(TFileKind kind) {
+  switch (kind) {
+    case TFileKind::Missing:
+      return "nichts";
+    case TFileKind::Regular:
+      return "eine gewöhnliche Datei";
+    case TFileKind::Directory:
+      return "ein Verzeichnis";
+    case TFileKind::SymbolicLink:
+      return "eine symbolische Verknüpfung";
+    case TFileKind::Fifo:
+      return "eine FIFO (benannte Pipe)";
+    case TFileKind::BlockDevice:
+      return "ein Blockgerät";
+    case TFileKind::CharacterDevice:
+      return "ein zeichenorientiertes Gerät";
+    case TFileKind::Socket:
+      return "ein Socket";
+    case TFileKind::Other:
+      break;
+  }
+  return "eine besondere Datei";
+}
+
+}  // namespace
+
+std::string GermanFileKind(const TFileLookup& lookup) {
+  if (lookup.Kind != TFileKind::SymbolicLink) return GermanKind(lookup.Kind);
+  return "eine symbolische Verknüpfung auf " + lookup.LinkText + " (" +
+         (lookup.TargetKind == TFileKind::Missing ? std::string("die es nicht gibt")
+                                                  : GermanKind(lookup.TargetKind)) +
+         ")";
+}
+
 std::string GermanDiskStatus(uint8_t status) {
   const char* meaning = "Fehler";
   switch (status) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "disk/user_file.h"
+
 namespace veldor {
 
 inline constexpr std::string_view kUsageTitle = "VELDOR 1.0x -> 1.60 Update";
@@ -25,6 +27,9 @@ void PrintHelp(std::ostream& out, bool bold);
 void PrintVersion(std::ostream& out);
 // The closing lines of a successful run.
 void PrintSuccess(std::ostream& out);
+
+// "eine FIFO (benannte Pipe)", "eine symbolische Verknüpfung auf /dev/loop0 (ein Blockgerät)".
+std::string GermanFileKind(const TFileLookup& lookup);
 
 // "Status 04h: Sektor nicht gefunden".
 std::string GermanDiskStatus(uint8_t status);

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 
 namespace veldor {
 namespace {
@@ -40,23 +41,30 @@ class TPosixFile final : public TReadableFile {
 class TPosixFiles final : public TUpdateFiles {
  public:
   std::unique_ptr<TReadableFile> OpenForReading(const std::string& path, int& error) override {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenRegularFile(path, O_RDONLY);
     if (fd < 0) {
       error = errno;
       return nullptr;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-      error = errno;
-      ::close(fd);
-      return nullptr;
-    }
-    if (!S_ISREG(st.st_mode)) {
-      error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-      ::close(fd);
-      return nullptr;
-    }
     return std::make_unique<TPosixFile>(fd);
+  }
+
+  TFileLookup LookUp(const std::string& path) override { return LookUpFile(path); }
+
+  int FolderAllowsChange(const std::string& path) override {
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    const std::string folder = parent.empty() ? std::string(".") : parent.string();
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return errno;
+    // In a sticky folder (such as /tmp) only the owner of an entry or of the folder may
+    // remove or replace it.
+    struct stat dir {
+    }, entry{};
+    if (::stat(folder.c_str(), &dir) != 0) return errno;
+    const uid_t me = ::geteuid();
+    if ((dir.st_mode & S_ISVTX) != 0 && me != 0 && dir.st_uid != me &&
+        ::lstat(path.c_str(), &entry) == 0 && entry.st_uid != me)
+      return EPERM;
+    return 0;
   }
 
   bool SameFile(const std::string& a, const std::string& b) override {

@@ -9,6 +9,8 @@
 #include <span>
 #include <string>
 
+#include "disk/user_file.h"
+
 namespace veldor {
 
 class TReadableFile {
@@ -24,9 +26,16 @@ class TUpdateFiles {
  public:
   virtual ~TUpdateFiles() = default;
 
-  // Opens an existing regular file for reading; nullptr and an errno value when that is not
-  // possible. A directory counts as a file that cannot be opened, as it did under DOS.
+  // Opens an existing regular file for reading, never following a symbolic link and never
+  // waiting for a FIFO or a device; nullptr and an errno value when that is not possible:
+  // ELOOP for a symbolic link, EISDIR for a directory (a file that cannot be opened, as it
+  // was under DOS), ENOTSUP for anything else that is not a regular file.
   virtual std::unique_ptr<TReadableFile> OpenForReading(const std::string& path, int& error) = 0;
+  // What lies under the name, for the messages about files that are not regular.
+  virtual TFileLookup LookUp(const std::string& path) = 0;
+  // 0 when the folder that holds (or would hold) path lets this process add and remove the
+  // entry path names, else an errno value (EACCES, EROFS, EPERM for a sticky folder).
+  virtual int FolderAllowsChange(const std::string& path) = 0;
   // True when both names lead to one existing file.
   virtual bool SameFile(const std::string& a, const std::string& b) = 0;
   // True when something exists under the name (a dangling symbolic link counts).

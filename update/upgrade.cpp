@@ -2,12 +2,11 @@
 
 #include <cstring>
 
-#include "trackzero/templates.h"
 #include "trackzero/track_zero.h"
 #include "update/console_text.h"
 #include "update/last_selection_notice.h"
 #include "update/old_release.h"
-#include "update/template_search.h"
+#include "update/upgrade_checks.h"
 
 namespace veldor {
 namespace {
@@ -20,35 +19,15 @@ std::string Quoted(const std::string& path) {
   return "\"" + path + "\"";
 }
 
-std::string TemplateProblem(const TTemplateSearchResult& r, const std::string& path) {
-  switch (r.Result) {
-    case TTemplateSearch::Found:
-      break;
-    case TTemplateSearch::ReadError:
-      return Quoted(path) + " konnte nicht gelesen werden: " + std::strerror(r.Error);
-    case TTemplateSearch::NoMarker:
-      return Quoted(path) +
-             " ist keine VELDOR-Programmdatei der Version 1.60: die Kennung der "
-             "Bootmanager-Vorlage fehlt";
-    case TTemplateSearch::NotBootManager:
-      return "In " + Quoted(path) +
-             " folgt auf die Kennung der Bootmanager-Vorlage kein Bootmanager (B8h 03h 00h)";
-    case TTemplateSearch::Incomplete:
-      return Quoted(path) + " endet mitten in der Bootmanager-Vorlage";
-  }
-  return {};
-}
-
 }  // namespace
 
 int RunUpdate(TSectorDisk& disk, TUpdateFiles& files, const TUpdatePaths& paths, std::ostream& out,
               std::ostream& err) {
-  int error = 0;
-  // Only the existence of the old program file matters.
-  if (!files.OpenForReading(paths.OldProgramFile, error)) {
-    out << kOldVersionMissing << '\n';
-    return kExitOk;
-  }
+  // Every check comes before the first disk write, so that a refused run touches nothing.
+  int code = kExitOk;
+  std::optional<TManagerImage> checked = CheckUpgradeFiles(files, paths, out, err, code);
+  if (!checked) return code;
+  TManagerImage& fresh = *checked;
 
   TMasterBoot mb;
   if (const uint8_t s = ReadTrackZeroSectors(disk, kMasterBootSector, 1, mb.Bytes);
@@ -79,31 +58,6 @@ int RunUpdate(TSectorDisk& disk, TUpdateFiles& files, const TUpdatePaths& paths,
     }
   }
 
-  std::unique_ptr<TReadableFile> newFile = files.OpenForReading(paths.NewProgramFile, error);
-  if (!newFile) {
-    out << kNewVersionMissing << '\n';
-    return kExitOk;
-  }
-  // Everything that would stop the file replacement is checked before the boot manager is
-  // written, so that disk and program files do not end up from different releases.
-  if (files.SameFile(paths.OldProgramFile, paths.NewProgramFile)) {
-    err << "Fehler: Die alte Version " << Quoted(paths.OldProgramFile) << " und "
-        << Quoted(paths.NewProgramFile) << " sind dieselbe Datei.\n";
-    return kExitFailed;
-  }
-  TManagerImage fresh;
-  const TTemplateSearchResult found = FindManagerTemplate(*newFile, ManagerTemplateMarker(), fresh);
-  if (found.Result != TTemplateSearch::Found) {
-    err << "Fehler: " << TemplateProblem(found, paths.NewProgramFile)
-        << ". Der Bootmanager wurde nicht geschrieben.\n";
-    return kExitFailed;
-  }
-  if (files.Exists(paths.ProgramFile) && !files.SameFile(paths.ProgramFile, paths.OldProgramFile)) {
-    err << "Fehler: Es gibt schon eine andere Datei " << Quoted(paths.ProgramFile)
-        << "; sie würde überschrieben. Der Bootmanager wurde nicht geschrieben.\n";
-    return kExitFailed;
-  }
-
   if (installed && HasCurrentLayout(old, fresh)) {
     out << "Der Bootmanager auf der Festplatte hat schon den Aufbau von Version 1.60; die "
            "Sektoren 2 bis 5 bleiben unverändert.\n";
@@ -116,7 +70,6 @@ int RunUpdate(TSectorDisk& disk, TUpdateFiles& files, const TUpdatePaths& paths,
       return kExitFailed;
     }
   }
-  newFile.reset();
 
   // The new file takes its name first and the old one goes afterwards, so that a failure never
   // leaves the directory without a program. When the old file is the one under the new name,

@@ -23,7 +23,7 @@ TEST(UpdateFaults, EveryTransferOfTheUpgradeMayFail) {
     paths.OldProgramFile = dir->File("VELDOR11.EXE");
     paths.NewProgramFile = dir->File("Update.160");
     paths.ProgramFile = dir->File("VELDOR.EXE");
-    testing::WriteFileBytes(paths.OldProgramFile, testing::FillerBytes(4000, 0x77));
+    testing::WriteFileBytes(paths.OldProgramFile, testing::OldProgramFileBytes());
     testing::WriteFileBytes(paths.NewProgramFile, newProgram);
     return [&disk, dir, paths] {
       std::ostringstream out, err;

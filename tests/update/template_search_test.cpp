@@ -14,29 +14,7 @@ namespace {
 using testing::FillerBytes;
 using testing::ProgramFileBytes;
 using testing::TestTemplate;
-
-// A file in memory that counts its reads and can fail from a given offset on.
-class TMemoryFile final : public TReadableFile {
- public:
-  explicit TMemoryFile(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
-  uint64_t FailFrom = UINT64_MAX;
-  int Reads = 0;
-
-  std::optional<size_t> ReadAt(uint64_t offset, std::span<uint8_t> buffer, int& error) override {
-    ++Reads;
-    if (offset + buffer.size() > FailFrom) {
-      error = EIO;
-      return std::nullopt;
-    }
-    if (offset >= bytes_.size()) return 0;
-    const size_t n = std::min<size_t>(buffer.size(), bytes_.size() - offset);
-    std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(offset), n, buffer.begin());
-    return n;
-  }
-
- private:
-  std::vector<uint8_t> bytes_;
-};
+using testing::TMemoryFile;
 
 std::vector<uint8_t> Concat(std::initializer_list<std::span<const uint8_t>> parts) {
   std::vector<uint8_t> all;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -54,6 +55,21 @@ std::vector<uint8_t> ProgramFileBytes(const TManagerImage& tmpl, size_t before, 
   file.insert(file.end(), marker.begin(), marker.end());
   file.insert(file.end(), tmpl.Bytes.begin(), tmpl.Bytes.end());
   const auto tail = FillerBytes(after, 0x22);
+  file.insert(file.end(), tail.begin(), tail.end());
+  return file;
+}
+
+std::vector<uint8_t> OldProgramFileBytes() {
+  std::vector<uint8_t> file = FillerBytes(2500, 0x77);
+  const auto marker = ManagerTemplateMarker();
+  file.insert(file.end(), marker.begin(), marker.end() - 3);
+  for (char c : std::string("110")) file.push_back(static_cast<uint8_t>(c));
+  std::vector<uint8_t> image = FillerBytes(kOldImageSize, 0x60);
+  image[0] = 0xB8;
+  image[1] = 0x03;
+  image[2] = 0x00;
+  file.insert(file.end(), image.begin(), image.end());
+  const auto tail = FillerBytes(900, 0x33);
   file.insert(file.end(), tail.begin(), tail.end());
   return file;
 }
@@ -191,10 +207,32 @@ class TFailingFile final : public TReadableFile {
 
 }  // namespace
 
+std::optional<size_t> TMemoryFile::ReadAt(uint64_t offset, std::span<uint8_t> buffer, int& error) {
+  ++Reads;
+  if (offset + buffer.size() > FailFrom) {
+    error = EIO;
+    return std::nullopt;
+  }
+  if (offset >= bytes_.size()) return 0;
+  const size_t n = std::min<size_t>(buffer.size(), bytes_.size() - offset);
+  std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(offset), n, buffer.begin());
+  return n;
+}
+
 std::unique_ptr<TReadableFile> TFaultFiles::OpenForReading(const std::string& path, int& error) {
   auto file = SystemFiles().OpenForReading(path, error);
-  if (file && ReadError != 0) return std::make_unique<TFailingFile>(ReadError);
+  if (file && ReadError != 0 && (ReadErrorOnly.empty() || ReadErrorOnly == path))
+    return std::make_unique<TFailingFile>(ReadError);
   return file;
+}
+
+TFileLookup TFaultFiles::LookUp(const std::string& path) {
+  return SystemFiles().LookUp(path);
+}
+
+int TFaultFiles::FolderAllowsChange(const std::string& path) {
+  if (FolderError != 0 && path == FolderErrorFor) return FolderError;
+  return SystemFiles().FolderAllowsChange(path);
 }
 
 bool TFaultFiles::SameFile(const std::string& a, const std::string& b) {

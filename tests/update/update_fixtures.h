@@ -40,6 +40,9 @@ std::vector<uint8_t> FillerBytes(size_t size, uint8_t seed);
 // A program file: `before` bytes of program, the template marker, the template, `after` bytes.
 std::vector<uint8_t> ProgramFileBytes(const TManagerImage& tmpl, size_t before = 3000,
                                       size_t after = 700);
+// The program file of an earlier release: its marker names release 1.10, and behind it lies
+// a boot manager of the earlier layout (B8h 03h 00h, then its own bytes).
+std::vector<uint8_t> OldProgramFileBytes();
 
 // A template shaped like the real one where the upgrade looks: B8h 03h 00h at the start,
 // option bytes other than the defaults (so that their reset shows), the frame lines, record 1
@@ -69,16 +72,34 @@ std::vector<uint8_t> TrackZero(TFaultDisk& disk);
 TMasterBoot Sector1(TFaultDisk& disk);
 TManagerImage Sectors2To5(TFaultDisk& disk);
 
+// A file in memory that counts its reads and can fail from a given offset on.
+class TMemoryFile final : public TReadableFile {
+ public:
+  explicit TMemoryFile(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  uint64_t FailFrom = UINT64_MAX;
+  int Reads = 0;
+
+  std::optional<size_t> ReadAt(uint64_t offset, std::span<uint8_t> buffer, int& error) override;
+
+ private:
+  std::vector<uint8_t> bytes_;
+};
+
 // The system's files, with chosen operations failing with an errno value and a log of the
 // deletes and renames.
 class TFaultFiles final : public TUpdateFiles {
  public:
   int RemoveError = 0;
   int RenameError = 0;
-  int ReadError = 0;  // every ReadAt of every opened file fails with it
+  int ReadError = 0;          // every ReadAt of every opened file fails with it
+  std::string ReadErrorOnly;  // when set, only the file of this name fails
+  int FolderError = 0;        // FolderAllowsChange answers it for the file FolderErrorFor
+  std::string FolderErrorFor;
   std::vector<std::string> Log;
 
   std::unique_ptr<TReadableFile> OpenForReading(const std::string& path, int& error) override;
+  TFileLookup LookUp(const std::string& path) override;
+  int FolderAllowsChange(const std::string& path) override;
   bool SameFile(const std::string& a, const std::string& b) override;
   bool Exists(const std::string& path) override;
   int Remove(const std::string& path) override;

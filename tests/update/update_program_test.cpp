@@ -111,7 +111,7 @@ class UpdateProgram : public ::testing::Test {
   UpdateProgram()
       : track(testing::OldReleaseWithThreeEntries()),
         newProgram(testing::ProgramFileBytes(ManagerTemplate(), 94402, 5000)),
-        oldProgram(testing::FillerBytes(3000, 0x55)) {
+        oldProgram(testing::OldProgramFileBytes()) {
     ::mkdir(work.c_str(), 0755);
     testing::WriteFileBytes(work + "/Update.160", newProgram);
     testing::WriteFileBytes(work + "/VELDOR.EXE", oldProgram);
@@ -246,6 +246,21 @@ TEST_F(UpdateProgram, OldProgramElsewhereIsDeleted) {
   EXPECT_EQ(after[kSectorSize], 0xB8);
   EXPECT_NE(std::vector<uint8_t>(after.begin() + kSectorSize, after.begin() + 5 * kSectorSize),
             std::vector<uint8_t>(image.begin() + kSectorSize, image.begin() + 5 * kSectorSize));
+}
+
+// A file named by mistake is no program of this system: it stays, and so does the disk.
+TEST_F(UpdateProgram, AFileThatIsNoProgramIsKept) {
+  const std::vector<uint8_t> conf = {'k', 'e', 'y', '=', '1', '\n'};
+  testing::WriteFileBytes(work + "/important.conf", conf);
+  const TProgramRun run =
+      RunProgram(work, {"--disk", imagePath, "--geometry", "2,2,16", "important.conf"});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Out, "");
+  EXPECT_NE(run.Err.find("\"important.conf\" ist keine VELDOR-Programmdatei"), std::string::npos)
+      << run.Err;
+  EXPECT_EQ(testing::ReadFileBytes(work + "/important.conf"), conf);
+  EXPECT_EQ(testing::ReadFileBytes(imagePath), image);
+  EXPECT_EQ(testing::ReadFileBytes(work + "/Update.160"), newProgram);
 }
 
 TEST_F(UpdateProgram, ReadOnlyImageFailsWithCode1BeforeAnyChange) {

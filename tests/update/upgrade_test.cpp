@@ -33,7 +33,7 @@ class Upgrade : public ::testing::Test {
   Upgrade()
       : track(testing::OldReleaseWithThreeEntries()),
         disk(testing::DiskWith(track)),
-        oldProgram(testing::FillerBytes(4000, 0x77)),
+        oldProgram(testing::OldProgramFileBytes()),
         tmpl(testing::TestTemplate()),
         newProgram(testing::ProgramFileBytes(tmpl)) {
     paths.OldProgramFile = dir.File("VELDOR11.EXE");
@@ -195,18 +195,16 @@ TEST_F(Upgrade, OldProgramFileMissingStopsBeforeAnything) {
   EXPECT_TRUE(disk.Attempts().empty());
 }
 
-TEST_F(Upgrade, NewProgramFileMissingLeavesSector1Marked) {
+// The new program file is looked at before anything is written: without it the disk stays as
+// it is, so that a later run with the file finds the old installation unchanged.
+TEST_F(Upgrade, NewProgramFileMissingTouchesNothing) {
   ASSERT_EQ(::unlink(paths.NewProgramFile.c_str()), 0);
   EXPECT_EQ(Run(), kExitOk);
   EXPECT_EQ(out.str(), "Konnte Differrenzdatei UPDATE.160 nicht finden\n");
-  EXPECT_EQ(testing::TrackZero(disk), TrackZeroWith(MarkedSector1()));
+  EXPECT_TRUE(disk.Attempts().empty());
+  EXPECT_EQ(testing::TrackZero(disk), trackBefore);
   EXPECT_EQ(testing::ReadFileBytes(paths.OldProgramFile), oldProgram);
   EXPECT_TRUE(files.Log.empty());
-
-  // A second run changes nothing more.
-  const auto afterFirst = testing::TrackZero(disk);
-  EXPECT_EQ(Run(), kExitOk);
-  EXPECT_EQ(testing::TrackZero(disk), afterFirst);
 }
 
 // A disk without the boot manager: its sector 1 is the disk's own master boot record, whose
@@ -303,14 +301,15 @@ struct TBadProgram {
 
 class UpgradeBadProgram : public Upgrade, public ::testing::WithParamInterface<TBadProgram> {};
 
-TEST_P(UpgradeBadProgram, IsRefusedBeforeSectors2To5) {
+TEST_P(UpgradeBadProgram, IsRefusedBeforeAnyWrite) {
   newProgram = GetParam().Bytes;
   testing::WriteFileBytes(paths.NewProgramFile, newProgram);
   EXPECT_EQ(Run(), kExitFailed);
   EXPECT_EQ(out.str(), "");
   EXPECT_NE(err.str().find(GetParam().Says), std::string::npos) << err.str();
-  EXPECT_NE(err.str().find("Der Bootmanager wurde nicht geschrieben"), std::string::npos);
-  EXPECT_EQ(testing::TrackZero(disk), TrackZeroWith(MarkedSector1()));
+  EXPECT_NE(err.str().find("Es wurde nichts verändert"), std::string::npos);
+  EXPECT_TRUE(disk.Attempts().empty());
+  EXPECT_EQ(testing::TrackZero(disk), trackBefore);
   ExpectFilesUntouched();
 }
 
@@ -335,10 +334,25 @@ INSTANTIATE_TEST_SUITE_P(Files, UpgradeBadProgram, ::testing::ValuesIn(BadProgra
 
 TEST_F(Upgrade, ReadErrorOfTheNewProgramFile) {
   files.ReadError = EIO;
+  files.ReadErrorOnly = paths.NewProgramFile;
   EXPECT_EQ(Run(), kExitFailed);
-  EXPECT_NE(err.str().find("konnte nicht gelesen werden: Input/output error"), std::string::npos)
+  EXPECT_NE(err.str().find("\"" + paths.NewProgramFile +
+                           "\" konnte nicht gelesen werden: Input/output error"),
+            std::string::npos)
       << err.str();
-  EXPECT_EQ(testing::TrackZero(disk), TrackZeroWith(MarkedSector1()));
+  EXPECT_EQ(testing::TrackZero(disk), trackBefore);
+  ExpectFilesUntouched();
+}
+
+TEST_F(Upgrade, ReadErrorOfTheOldProgramFile) {
+  files.ReadError = EIO;
+  files.ReadErrorOnly = paths.OldProgramFile;
+  EXPECT_EQ(Run(), kExitFailed);
+  EXPECT_NE(err.str().find("\"" + paths.OldProgramFile +
+                           "\" konnte nicht gelesen werden: Input/output error"),
+            std::string::npos)
+      << err.str();
+  EXPECT_TRUE(disk.Attempts().empty());
   ExpectFilesUntouched();
 }
 
@@ -386,7 +400,7 @@ TEST_F(Upgrade, AnotherFileUnderTheNewNameIsNotOverwritten) {
   testing::WriteFileBytes(paths.ProgramFile, other);
   EXPECT_EQ(Run(), kExitFailed);
   EXPECT_NE(err.str().find("Es gibt schon eine andere Datei"), std::string::npos) << err.str();
-  EXPECT_EQ(testing::TrackZero(disk), TrackZeroWith(MarkedSector1()));
+  EXPECT_EQ(testing::TrackZero(disk), trackBefore);
   EXPECT_EQ(testing::ReadFileBytes(paths.ProgramFile), other);
   EXPECT_EQ(testing::ReadFileBytes(paths.OldProgramFile), oldProgram);
   EXPECT_EQ(testing::ReadFileBytes(paths.NewProgramFile), newProgram);
@@ -396,7 +410,7 @@ TEST_F(Upgrade, OldProgramNamedAsTheNewOneIsRefused) {
   paths.OldProgramFile = paths.NewProgramFile;
   EXPECT_EQ(Run(), kExitFailed);
   EXPECT_NE(err.str().find("sind dieselbe Datei"), std::string::npos) << err.str();
-  EXPECT_EQ(testing::TrackZero(disk), TrackZeroWith(MarkedSector1()));
+  EXPECT_EQ(testing::TrackZero(disk), trackBefore);
   EXPECT_EQ(testing::ReadFileBytes(paths.NewProgramFile), newProgram);
   EXPECT_TRUE(files.Log.empty());
 }

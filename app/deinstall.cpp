@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cerrno>
 
+#include "app/track_zero_commands.h"
 #include "trackzero/track_zero.h"
 
 namespace veldor {
@@ -53,6 +54,11 @@ bool Deinstall(TProgramState& state, TPrompts& prompts) {
   assert(state.Disk != nullptr);
   TSectorDisk& disk = *state.Disk;
   const uint8_t first = WriteTrackZeroSectors(disk, 1, 1, *sector);
+  if (first == kStatusChangedOnDisk) {
+    state.Commands.Enable(cmReload);
+    Error(prompts, TrackZeroChangedText(state.DiskName, false));
+    return false;
+  }
   if (first != kStatusOk) {
     // Sectors 2 to 5 stay as they are, so the installed boot manager still starts.
     Error(prompts, "Writing sector 1 failed (" + DiskStatusText(first) +

@@ -6,6 +6,7 @@
 #include "app/install_backup.h"
 #include "app/install_checks.h"
 #include "app/install_compose.h"
+#include "app/track_zero_commands.h"
 #include "trackzero/track_zero.h"
 
 namespace veldor {
@@ -122,6 +123,10 @@ void TInstallBehaviour::WriteComposed(const TMasterBoot& fresh) {
   assert(state_.Disk != nullptr);
   TSectorDisk& disk = *state_.Disk;
   const TTrackZeroStatus s = WriteTrackZero(disk, fresh, state_.Manager);
+  if (s.ChangedOnDisk() && s.NothingWritten()) {
+    Error(TrackZeroChangedText(state_.DiskName, false));
+    return;
+  }
   if (!s.Ok()) {
     std::string text = "Writing the boot manager to track 0 failed (" + s.Describe() + ").";
     if (s.MasterBootOk()) {

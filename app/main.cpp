@@ -13,6 +13,7 @@
 #include "app/program_info.h"
 #include "app/view_application.h"
 #include "disk/image_disk.h"
+#include "trackzero/track_zero_guard.h"
 
 namespace {
 
@@ -45,7 +46,9 @@ int main(int argc, char* argv[]) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
     return Fail("standard input and output must be a terminal");
 
-  TManagementApp app{*disk, line->DiskPath};
+  // Every write of track 0 first checks that no other program changed it since it was read.
+  TTrackZeroGuard guarded{*disk};
+  TManagementApp app{guarded, line->DiskPath};
   app.ReadGeometry();
   ImageDisk& image = *disk;
   app.State().AfterTrackZeroWritten = [&image] { return image.RefreshKernelTable(); };

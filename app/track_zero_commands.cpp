@@ -43,6 +43,13 @@ std::string TrackZeroReadFailureText(const std::string& diskName, const TTrackZe
          "without error.";
 }
 
+std::string TrackZeroChangedText(const std::string& diskName, bool written) {
+  return "Track 0 of " + diskName +
+         " was changed by another program since it was read here, so it was not " +
+         (written ? "written further" : "written") +
+         ". Reload shows what the disk holds now; make the changes again there.";
+}
+
 void RemoveCommand(TProgramState& state, TPrompts& prompts) {
   if (state.PrimaryList.Lines.empty()) return;
   if (prompts.MessageBox("Are you sure to remove partition?", TMessageKind::Confirmation,
@@ -93,6 +100,12 @@ void SaveCommand(TProgramState& state, TPrompts& prompts) {
   }
   MarkUsedEntries(state.MasterBoot);
   const TTrackZeroStatus status = WriteTrackZero(*state.Disk, state.MasterBoot, state.Manager);
+  if (status.ChangedOnDisk()) {
+    state.Commands.Enable(cmReload);
+    prompts.MessageBox(TrackZeroChangedText(state.DiskName, !status.NothingWritten()),
+                       TMessageKind::Error, TButtons::Ok);
+    return;
+  }
   if (!status.Ok()) {
     prompts.MessageBox("Writing track 0 of " + state.DiskName + " failed (" + status.Describe() +
                            "). The changes are still here; Save can be tried again.",

@@ -22,6 +22,10 @@ void PrepareStartLines(TProgramState& state);
 // The error text for a failed read of track 0, naming the disk and what failed.
 std::string TrackZeroReadFailureText(const std::string& diskName, const TTrackZeroStatus& status);
 
+// The error text for a write that the disk refused because another program changed track 0
+// since this program read it; `written` says whether part of the write had gone through.
+std::string TrackZeroChangedText(const std::string& diskName, bool written);
+
 // Asks, then removes the focused entry of the upper list from the images and the lines.
 void RemoveCommand(TProgramState& state, TPrompts& prompts);
 
@@ -30,7 +34,8 @@ void RemoveCommand(TProgramState& state, TPrompts& prompts);
 void ReloadCommand(TProgramState& state, TPrompts& prompts);
 
 // Marks the used entries and writes track 0. Refuses while the images did not come from a good
-// read; reports a failed write and then keeps Save enabled.
+// read; reports a failed write and then keeps Save enabled. When another program changed track
+// 0 since it was read, nothing is written and Reload is enabled to show what it holds now.
 void SaveCommand(TProgramState& state, TPrompts& prompts);
 
 }  // namespace veldor

@@ -28,7 +28,7 @@ uint8_t WriteSectors(TSectorDisk& disk, uint8_t drive, uint8_t head, uint8_t cyl
   uint8_t status = kStatusOk;
   for (int attempt = 0; attempt < kTransferAttempts; ++attempt) {
     status = disk.WriteAttempt(drive, head, cylinderByte, sectorByte, count, buffer);
-    if (status == kStatusOk) break;
+    if (status == kStatusOk || status == kStatusChangedOnDisk) break;
   }
   return status;
 }
@@ -50,6 +50,9 @@ std::string DiskStatusText(uint8_t status) {
       break;
     case kStatusControllerFailure:
       meaning = "controller failure";
+      break;
+    case kStatusChangedOnDisk:
+      meaning = "changed by another program";
       break;
     default:
       break;

@@ -69,7 +69,9 @@ TTrackZeroStatus WriteTrackZero(TSectorDisk& disk, const TMasterBoot& mb, const 
     s.ManagerAttempted = false;
     return s;
   }
+  s.SectorsWritten = 1;
   s.Manager = WriteTrackZeroSectors(disk, kManagerSectorByte, kManagerSectorCount, mi.Bytes);
+  if (s.Manager == kStatusOk) s.SectorsWritten += kManagerSectorCount;
   return s;
 }
 

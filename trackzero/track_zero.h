@@ -18,10 +18,16 @@ struct TTrackZeroStatus {
   uint8_t MasterBoot = kStatusOk;  // sector 1
   uint8_t Manager = kStatusOk;     // sectors 2 to 5
   bool ManagerAttempted = true;    // false when a write stopped after sector 1 failed
+  int SectorsWritten = 0;          // of a write: how many sectors it changed on the disk
 
   bool MasterBootOk() const { return MasterBoot == kStatusOk; }
   bool ManagerOk() const { return ManagerAttempted && Manager == kStatusOk; }
   bool Ok() const { return MasterBootOk() && ManagerOk(); }
+  // A write refused because track 0 no longer holds what was last read or written.
+  bool ChangedOnDisk() const {
+    return MasterBoot == kStatusChangedOnDisk || Manager == kStatusChangedOnDisk;
+  }
+  bool NothingWritten() const { return SectorsWritten == 0; }
   // "sector 1: 04h (sector not found)" and the like; empty when everything went well.
   std::string Describe() const;
 };

@@ -114,6 +114,9 @@ std::string GermanDiskStatus(uint8_t status) {
     case kStatusControllerFailure:
       meaning = "Fehler des Controllers";
       break;
+    case kStatusChangedOnDisk:
+      meaning = "von einem anderen Programm verändert";
+      break;
     default:
       break;
   }

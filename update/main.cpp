@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "disk/image_disk.h"
+#include "trackzero/track_zero_guard.h"
 #include "update/command_line.h"
 #include "update/console_text.h"
 #include "update/upgrade.h"
@@ -43,7 +44,9 @@ int main(int argc, char** argv) {
   }
   TUpdatePaths paths;
   paths.OldProgramFile = cl.OldProgramFile;
-  const int code = RunUpdate(*disk, SystemFiles(), paths, std::cout, std::cerr);
+  // Every write of track 0 first checks that no other program changed it since it was read.
+  TTrackZeroGuard guarded{*disk};
+  const int code = RunUpdate(guarded, SystemFiles(), paths, std::cout, std::cerr);
   std::cout.flush();
   if (!std::cout) {
     std::cerr << "update: Die Ausgabe konnte nicht geschrieben werden\n";

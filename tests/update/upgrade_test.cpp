@@ -11,6 +11,7 @@
 #include "tests/update/update_fixtures.h"
 #include "trackzero/templates.h"
 #include "trackzero/track_zero.h"
+#include "trackzero/track_zero_guard.h"
 #include "update/console_text.h"
 #include "update/old_release.h"
 
@@ -424,6 +425,26 @@ TEST_F(Upgrade, OldProgramLinkedUnderTheNewNameLeavesNoOldCopy) {
   EXPECT_EQ(files.Log, (std::vector<std::string>{"rename " + paths.NewProgramFile + " " +
                                                      paths.ProgramFile + " replacing",
                                                  "remove " + paths.OldProgramFile}));
+}
+
+TEST_F(Upgrade, TrackZeroChangedByAnotherProgramIsNotWritten) {
+  // Another program writes sector 1 after the upgrade read it, just before its first write.
+  TTrackZeroGuard guarded(disk);
+  disk.SetFailRule([this](const TFaultDisk::TAttempt& a, int number) -> uint8_t {
+    if (a.Op == TOp::Read && number == 3) disk.Sector(0)[0x1BE] ^= 0x01;
+    return 0;
+  });
+  const std::vector<uint8_t> changed = [this] {
+    std::vector<uint8_t> t = trackBefore;
+    t[0x1BE] ^= 0x01;
+    return t;
+  }();
+  out.str("");
+  err.str("");
+  EXPECT_EQ(RunUpdate(guarded, files, paths, out, err), kExitFailed);
+  EXPECT_EQ(testing::TrackZero(disk), changed);
+  EXPECT_NE(err.str().find("von einem anderen Programm verändert"), std::string::npos) << err.str();
+  ExpectFilesUntouched();
 }
 
 }  // namespace

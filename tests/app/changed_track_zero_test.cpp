@@ -1,0 +1,96 @@
+// Save and Deinstall on a disk whose track 0 another program changed after veldor read it:
+// nothing is written, the message says why, and Reload is the way to see the disk again.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/deinstall.h"
+#include "tests/app/support/scripted_prompts.h"
+#include "tests/app/track_zero_fixture.h"
+#include "trackzero/track_zero_guard.h"
+
+namespace veldor::testing {
+namespace {
+
+const TPartitionEntry kDos = CylinderEntry(0x06, 0, 2);
+const TPartitionEntry kNt = CylinderEntry(0x07, 3, 5);
+
+class ChangedTrackZero : public ::testing::Test {
+ protected:
+  ChangedTrackZero() : guard(disk.Disk()) {
+    disk.Install({{kDos, "DOS"}, {kNt, "NT"}}, {});
+    state.Disk = &guard;
+    state.DiskName = "test.img";
+    state.Geometry = kTestGeometry;
+    EXPECT_TRUE(LoadTrackZero(state).Ok());
+    PrepareStartLines(state);
+  }
+
+  // What the boot manager does at a boot while veldor runs: it records the booted entry in
+  // boot-table slot 2 of sector 1.
+  void BootManagerRecordsABoot() {
+    const TMasterBoot mb = disk.OnDiskMasterBoot();
+    auto slot = disk.Disk().Sector(0).subspan(mbr_offset::kBootTable + kEntrySize, kEntrySize);
+    const auto entry = mb.PrimarySlotBytes(2);
+    std::copy(entry.begin(), entry.end(), slot.begin());
+    slot[0] = 0x80;
+  }
+
+  TTrackZeroDisk disk;
+  TTrackZeroGuard guard;
+  TProgramState state;
+  TScriptedPrompts prompts;
+};
+
+TEST_F(ChangedTrackZero, SaveWritesNothingAndEnablesReload) {
+  SetEntryName(state.Manager, 1, "Renamed");
+  state.Commands.Disable(cmReload);
+  BootManagerRecordsABoot();
+  const std::vector<uint8_t> before = disk.TrackZeroBytes();
+  disk.Disk().ClearAttempts();
+  prompts.MessageAnswers = {cmOK};
+  SaveCommand(state, prompts);
+  EXPECT_EQ(disk.TrackZeroBytes(), before);
+  EXPECT_EQ(disk.Disk().CountAttempts(TFaultDisk::TOp::Write), 0);
+  ASSERT_EQ(prompts.Messages.size(), 1u);
+  EXPECT_EQ(prompts.Messages[0].Kind, TMessageKind::Error);
+  EXPECT_NE(prompts.Messages[0].Text.find("changed by another program"), std::string::npos);
+  EXPECT_NE(prompts.Messages[0].Text.find("Reload"), std::string::npos);
+  EXPECT_TRUE(state.Commands.IsEnabled(cmReload));
+
+  // Reload shows what the disk holds; a Save after it goes through and keeps that boot.
+  ReloadCommand(state, prompts);
+  EXPECT_EQ(state.MasterBoot.BootSlot(2).SysType, kNt.SysType);
+  EXPECT_EQ(GetEntryName(state.Manager, 1), "DOS");
+  SetEntryName(state.Manager, 1, "Renamed");
+  SaveCommand(state, prompts);
+  EXPECT_EQ(prompts.Messages.size(), 1u);
+  EXPECT_EQ(GetEntryName(disk.OnDiskManager(), 1), "Renamed");
+  EXPECT_EQ(disk.OnDiskMasterBoot().BootSlot(2).SysType, kNt.SysType);
+}
+
+TEST_F(ChangedTrackZero, DeinstallWritesNothingAndEnablesReload) {
+  std::string pattern = ::testing::TempDir() + "/changed_XXXXXX";
+  const std::filesystem::path dir = mkdtemp(pattern.data());
+  std::vector<char> saved(512, 0x11);
+  saved[510] = 0x55;
+  saved[511] = static_cast<char>(0xAA);
+  std::ofstream((dir / "BOOTSECT.ORG").string(), std::ios::binary).write(saved.data(), 512);
+
+  state.Commands.Disable(cmReload);
+  disk.Disk().Sector(3)[100] ^= 0xFF;  // another program wrote into the boot manager
+  const std::vector<uint8_t> before = disk.TrackZeroBytes();
+  prompts.MessageAnswers = {cmYes, cmYes, cmOK};
+  prompts.FileAnswers = {(dir / "BOOTSECT.ORG").string()};
+  EXPECT_FALSE(Deinstall(state, prompts));
+  EXPECT_EQ(disk.TrackZeroBytes(), before);
+  ASSERT_FALSE(prompts.Messages.empty());
+  EXPECT_NE(prompts.Messages.back().Text.find("changed by another program"), std::string::npos);
+  EXPECT_TRUE(state.Commands.IsEnabled(cmReload));
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace veldor::testing

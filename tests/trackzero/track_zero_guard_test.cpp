@@ -1,0 +1,131 @@
+// The guard that refuses to write track 0 when another program changed it since it was read.
+#include "trackzero/track_zero_guard.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "tests/support/fault_disk.h"
+#include "trackzero/track_zero.h"
+
+namespace veldor {
+namespace {
+
+using testing::TFaultDisk;
+
+const TDriveGeometry kGeometry{9, 15, 63};
+
+class TrackZeroGuardTest : public ::testing::Test {
+ protected:
+  TrackZeroGuardTest() : disk(kGeometry, 10 * 16 * 63), guard(disk) {
+    for (uint64_t s = 0; s < 5; ++s)
+      std::fill(disk.Sector(s).begin(), disk.Sector(s).end(), static_cast<uint8_t>(0x10 + s));
+  }
+
+  std::vector<uint8_t> TrackZero() {
+    return std::vector<uint8_t>(disk.Data().begin(), disk.Data().begin() + 5 * 512);
+  }
+
+  // Reads track 0 as the programs do at start: sector 1, then sectors 2 to 5.
+  void ReadAll() { ASSERT_TRUE(ReadTrackZero(guard, mb, mi).Ok()); }
+
+  int WriteAttemptsOnDisk() const { return disk.CountAttempts(TFaultDisk::TOp::Write); }
+
+  TFaultDisk disk;
+  TTrackZeroGuard guard;
+  TMasterBoot mb;
+  TManagerImage mi;
+};
+
+TEST_F(TrackZeroGuardTest, WritesWhenTrackZeroHoldsWhatWasRead) {
+  ReadAll();
+  mb.Bytes[0x1BE] = 0x80;
+  mi.Bytes[0x283] = 0x05;
+  const TTrackZeroStatus s = WriteTrackZero(guard, mb, mi);
+  EXPECT_TRUE(s.Ok()) << s.Describe();
+  EXPECT_EQ(disk.Sector(0)[0x1BE], 0x80);
+  EXPECT_EQ(disk.Sector(2)[0x83], 0x05);
+}
+
+TEST_F(TrackZeroGuardTest, ChangedSectorStopsEveryWriteWithoutRetrying) {
+  struct TCase {
+    uint64_t Changed;  // absolute sector another program wrote, 0..4
+  };
+  for (const TCase c : {TCase{0}, TCase{1}, TCase{4}}) {
+    SCOPED_TRACE(c.Changed);
+    ReadAll();
+    disk.Sector(c.Changed)[7] ^= 0xFF;  // someone else's write
+    const std::vector<uint8_t> before = TrackZero();
+    disk.ClearAttempts();
+    mb.Bytes[0x1BE] = 0x80;
+    const TTrackZeroStatus s = WriteTrackZero(guard, mb, mi);
+    EXPECT_TRUE(s.ChangedOnDisk());
+    EXPECT_TRUE(s.NothingWritten());
+    EXPECT_EQ(TrackZero(), before);
+    EXPECT_EQ(WriteAttemptsOnDisk(), 0);
+    EXPECT_EQ(guard.LastChanged().to_ulong(), 1ul << c.Changed);
+    EXPECT_NE(s.Describe().find("FEh (changed by another program)"), std::string::npos)
+        << s.Describe();
+    // A single-sector write elsewhere in track 0 is refused all the same.
+    EXPECT_EQ(WriteTrackZeroSectors(guard, 3, 1, mi.Bytes), kStatusChangedOnDisk);
+    EXPECT_EQ(TrackZero(), before);
+    disk.Sector(c.Changed)[7] ^= 0xFF;  // put back for the next case
+  }
+}
+
+TEST_F(TrackZeroGuardTest, ReadingAgainAcceptsTheOtherProgramsChange) {
+  ReadAll();
+  disk.Sector(0)[0x1CE] = 0x80;  // the boot manager recorded a boot meanwhile
+  EXPECT_TRUE(WriteTrackZero(guard, mb, mi).ChangedOnDisk());
+  ReadAll();
+  EXPECT_EQ(mb.Bytes[0x1CE], 0x80);
+  EXPECT_TRUE(WriteTrackZero(guard, mb, mi).Ok());
+}
+
+TEST_F(TrackZeroGuardTest, ItsOwnWritesAreWhatItComparesWithNext) {
+  ReadAll();
+  mb.Bytes[0x1BE] = 0x80;
+  ASSERT_TRUE(WriteTrackZero(guard, mb, mi).Ok());
+  mi.Bytes[0x284] = 0x02;
+  EXPECT_TRUE(WriteTrackZero(guard, mb, mi).Ok());
+  // What it wrote itself is not someone else's change; a byte changed after it is.
+  disk.Sector(1)[0] ^= 1;
+  EXPECT_TRUE(WriteTrackZero(guard, mb, mi).ChangedOnDisk());
+}
+
+TEST_F(TrackZeroGuardTest, AFailedWriteForgetsItsSectorsSoThatTheRetryGoesThrough) {
+  ReadAll();
+  // The first attempt fails after it may have changed the sector; the next ones pass.
+  disk.FailTrackZero(TFaultDisk::TOp::Write, 1, 0x20, 1);
+  mb.Bytes[0x1BE] = 0x80;
+  const TTrackZeroStatus s = WriteTrackZero(guard, mb, mi);
+  EXPECT_TRUE(s.Ok()) << s.Describe();
+  EXPECT_EQ(disk.Sector(0)[0x1BE], 0x80);
+  EXPECT_FALSE(guard.LastChanged().any());
+}
+
+TEST_F(TrackZeroGuardTest, AFailedReadBeforeTheWriteWritesNothing) {
+  ReadAll();
+  disk.FailTrackZero(TFaultDisk::TOp::Read, 1, 0x20);
+  const std::vector<uint8_t> before = TrackZero();
+  mb.Bytes[0x1BE] = 0x80;
+  const TTrackZeroStatus s = WriteTrackZero(guard, mb, mi);
+  EXPECT_EQ(s.MasterBoot, 0x20);
+  EXPECT_EQ(TrackZero(), before);
+}
+
+TEST_F(TrackZeroGuardTest, SectorsNeverReadAreNotComparedAndOtherAreasPassThrough) {
+  // Nothing read yet: nothing to compare with.
+  EXPECT_EQ(WriteTrackZeroSectors(guard, 2, 1, mi.Bytes), kStatusOk);
+  // Outside track 0 no check is made, even when track 0 has changed.
+  ReadAll();
+  disk.Sector(0)[3] ^= 1;
+  std::vector<uint8_t> sector(512, 0x77);
+  EXPECT_EQ(WriteSectors(guard, kFirstHardDisk, 1, 0, 1, 1, sector), kStatusOk);
+  EXPECT_EQ(disk.Sector(63)[0], 0x77);
+  EXPECT_EQ(ReadDriveGeometry(guard, kFirstHardDisk).MaxHead, kGeometry.MaxHead);
+}
+
+}  // namespace
+}  // namespace veldor

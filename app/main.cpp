@@ -42,6 +42,13 @@ int main(int argc, char* argv[]) {
   }
   auto disk = ImageDisk::Open(line->DiskPath, line->Geometry, error);
   if (!disk) return Fail(error);
+  // Every address the program computes must lie on the disk.
+  if (line->Geometry) {
+    const std::string beyond = CapacityProblem(*line->Geometry, disk->SizeInSectors());
+    if (!beyond.empty()) return Fail(line->DiskPath + ": " + beyond);
+  }
+  if (!disk->GeometryNotice().empty())
+    std::cerr << kProgramName << ": " << line->DiskPath << ": " << disk->GeometryNotice() << "\n";
   // The screen needs a terminal on both sides; the toolkit would only say so and end with 0.
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
     return Fail("standard input and output must be a terminal");

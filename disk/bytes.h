@@ -1,5 +1,6 @@
 // Little-endian access to byte images. Every multi-byte number on the disk goes through these,
-// never through a cast of a possibly unaligned pointer.
+// never through a cast of a possibly unaligned pointer. The big-endian forms are for container
+// formats that store their numbers that way (VHD).
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,27 @@ inline void PutLe32(uint8_t* p, uint32_t v) {
   p[1] = static_cast<uint8_t>(v >> 8);
   p[2] = static_cast<uint8_t>(v >> 16);
   p[3] = static_cast<uint8_t>(v >> 24);
+}
+
+inline uint32_t GetBe32(const uint8_t* p) {
+  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+         (static_cast<uint32_t>(p[2]) << 8) | static_cast<uint32_t>(p[3]);
+}
+
+inline uint64_t GetBe64(const uint8_t* p) {
+  return (static_cast<uint64_t>(GetBe32(p)) << 32) | GetBe32(p + 4);
+}
+
+inline void PutBe32(uint8_t* p, uint32_t v) {
+  p[0] = static_cast<uint8_t>(v >> 24);
+  p[1] = static_cast<uint8_t>(v >> 16);
+  p[2] = static_cast<uint8_t>(v >> 8);
+  p[3] = static_cast<uint8_t>(v);
+}
+
+inline void PutBe64(uint8_t* p, uint64_t v) {
+  PutBe32(p, static_cast<uint32_t>(v >> 32));
+  PutBe32(p + 4, static_cast<uint32_t>(v));
 }
 
 }  // namespace veldor

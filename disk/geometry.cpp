@@ -55,6 +55,16 @@ std::string GeometryProblem(const TGeometryCounts& c) {
   return {};
 }
 
+std::string CapacityProblem(const TGeometryCounts& c, uint64_t totalSectors) {
+  const uint64_t capacity = uint64_t{c.Cylinders} * c.Heads * c.Sectors;
+  if (capacity <= totalSectors) return {};
+  return "the geometry " + std::to_string(c.Cylinders) + "," + std::to_string(c.Heads) + "," +
+         std::to_string(c.Sectors) + " addresses " + std::to_string(capacity) +
+         " sectors, but the disk holds only " + std::to_string(totalSectors) + " (at most " +
+         std::to_string(totalSectors / (uint64_t{c.Heads} * c.Sectors)) + " cylinders of " +
+         std::to_string(c.Heads) + " heads and " + std::to_string(c.Sectors) + " sectors)";
+}
+
 TDriveGeometry GeometryFromCounts(const TGeometryCounts& c) {
   TDriveGeometry g;
   g.MaxCylinder = static_cast<uint16_t>(c.Cylinders - 1);

@@ -72,6 +72,10 @@ TCylinderSector UnpackCylinder(uint8_t cylinderByte, uint8_t sectorByte);
 // saying what is wrong with them.
 std::string GeometryProblem(const TGeometryCounts& counts);
 
+// Empty when a disk of totalSectors holds every sector the counts address, else a sentence
+// saying how far they reach beyond it.
+std::string CapacityProblem(const TGeometryCounts& counts, uint64_t totalSectors);
+
 // Counts to the highest-number form. Only for counts that GeometryProblem accepts.
 TDriveGeometry GeometryFromCounts(const TGeometryCounts& counts);
 TGeometryCounts CountsFromGeometry(const TDriveGeometry& g);

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 
 #include "disk/geometry.h"
 
@@ -13,5 +15,12 @@ namespace veldor {
 // count is min(1024, totalSectors / (heads * sectors)) and may be 0 for a tiny disk, which
 // GeometryProblem then refuses.
 TGeometryCounts GuessGeometry(uint64_t totalSectors, std::span<const uint8_t> sector1);
+
+// The geometry a VHD footer records, fitted to a BIOS address (at most 1024 cylinders) and to
+// the disk's size in sectors. Nothing when its heads or sectors per track cannot serve as a BIOS
+// geometry (0, or more than 63 sectors), so that the guess above applies. Sets notice to a
+// sentence when the disk holds fewer cylinders than the footer claims.
+std::optional<TGeometryCounts> FitFooterGeometry(const TGeometryCounts& footer,
+                                                 uint64_t totalSectors, std::string& notice);
 
 }  // namespace veldor

@@ -6,11 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <vector>
 
+#include "disk/container_format.h"
+#include "disk/file_io.h"
 #include "disk/geometry_guess.h"
 
 namespace veldor {
@@ -18,29 +21,6 @@ namespace {
 
 std::string Reason(const std::string& path, const char* what) {
   return path + ": " + what + ": " + std::strerror(errno);
-}
-
-// Moves exactly size bytes at offset with pread or pwrite, resuming after short transfers and
-// interruptions; false on an error or when the file ends first.
-template <typename TByte, typename TCall>
-bool TransferFully(int fd, TByte* data, size_t size, uint64_t offset, TCall call) {
-  while (size > 0) {
-    const ssize_t n = call(fd, data, size, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-    offset += static_cast<uint64_t>(n);
-  }
-  return true;
-}
-
-bool ReadFully(int fd, uint8_t* data, size_t size, uint64_t offset) {
-  return TransferFully(fd, data, size, offset, ::pread);
-}
-
-bool WriteFully(int fd, const uint8_t* data, size_t size, uint64_t offset) {
-  return TransferFully(fd, data, size, offset, ::pwrite);
 }
 
 }  // namespace
@@ -85,31 +65,58 @@ std::unique_ptr<ImageDisk> ImageDisk::Open(const std::string& path,
     ::close(fd);
     return nullptr;
   }
+  // The container decides how the bytes map to sectors; refused ones are never read further.
+  std::vector<uint8_t> head(static_cast<size_t>(std::min<uint64_t>(size, kContainerProbeSize)));
+  std::vector<uint8_t> tail(static_cast<size_t>(std::min<uint64_t>(size, kSectorSize)));
+  if (!ReadFully(fd, head.data(), head.size(), 0) ||
+      !ReadFully(fd, tail.data(), tail.size(), size - tail.size())) {
+    error = Reason(path, "cannot read the disk");
+    ::close(fd);
+    return nullptr;
+  }
+  const TContainerCheck container = DetectContainer(head, tail, size, path);
+  if (container.Kind == TContainerKind::Refused) {
+    error = path + ": " + container.Refusal;
+    ::close(fd);
+    return nullptr;
+  }
   if (size % kSectorSize != 0) {
     error = path + ": the size (" + std::to_string(size) + " bytes) is not a multiple of 512 bytes";
     ::close(fd);
     return nullptr;
   }
-  std::unique_ptr<ImageDisk> disk(new ImageDisk(fd, path, readOnly, block, size));
+  std::unique_ptr<TVhdImage> vhd;
+  if (container.Kind == TContainerKind::Vhd) {
+    vhd = TVhdImage::Open(fd, size, error);
+    if (!vhd) {
+      error = path + ": " + error;
+      ::close(fd);
+      return nullptr;
+    }
+  }
+  const uint64_t diskBytes = vhd ? vhd->Sectors() * kSectorSize : size;
+  std::unique_ptr<ImageDisk> disk(new ImageDisk(fd, path, readOnly, block, diskBytes));
+  disk->vhd_ = std::move(vhd);
 
-  TGeometryCounts counts;
-  if (geometry) {
-    counts = *geometry;
-  } else {
+  std::optional<TGeometryCounts> counts = geometry;
+  if (!counts && disk->vhd_)
+    counts = FitFooterGeometry(disk->vhd_->FooterGeometry(), disk->SizeInSectors(),
+                               disk->geometryNotice_);
+  if (!counts) {
     std::array<uint8_t, kSectorSize> sector1{};
-    if (!ReadFully(fd, sector1.data(), sector1.size(), 0)) {
+    if (!disk->ReadData(0, 1, sector1.data())) {
       error = Reason(path, "cannot read sector 1");
       return nullptr;
     }
-    counts = GuessGeometry(size / kSectorSize, sector1);
+    counts = GuessGeometry(disk->SizeInSectors(), sector1);
   }
-  const std::string problem = GeometryProblem(counts);
+  const std::string problem = GeometryProblem(*counts);
   if (!problem.empty()) {
     error = path + ": " + problem +
             (geometry ? "" : " (guessed from the size; give one with --geometry C,H,S)");
     return nullptr;
   }
-  disk->geometry_ = GeometryFromCounts(counts);
+  disk->geometry_ = GeometryFromCounts(*counts);
   return disk;
 }
 
@@ -163,7 +170,7 @@ uint8_t ImageDisk::ReadAttempt(uint8_t drive, uint8_t head, uint8_t cylinderByte
   if (!offset) return status;
   // Read aside first so that a partial read never reaches the caller's buffer.
   std::vector<uint8_t> data(size_t{count} * kSectorSize);
-  if (!ReadFully(fd_, data.data(), data.size(), *offset)) return kStatusControllerFailure;
+  if (!ReadData(*offset / kSectorSize, count, data.data())) return kStatusControllerFailure;
   std::memcpy(buffer.data(), data.data(), data.size());
   return kStatusOk;
 }
@@ -175,11 +182,19 @@ uint8_t ImageDisk::WriteAttempt(uint8_t drive, uint8_t head, uint8_t cylinderByt
   const auto offset = Locate(drive, head, cylinderByte, sectorByte, count, buffer.size(), status);
   if (!offset) return status;
   if (readOnly_) return kStatusWriteProtected;
+  if (vhd_)
+    return vhd_->Write(*offset / kSectorSize, count, buffer.data()) ? kStatusOk
+                                                                    : kStatusControllerFailure;
   if (!WriteFully(fd_, buffer.data(), size_t{count} * kSectorSize, *offset))
     return kStatusControllerFailure;
   // The write only counts once it is on the medium.
   if (fdatasync(fd_) != 0) return kStatusControllerFailure;
   return kStatusOk;
+}
+
+bool ImageDisk::ReadData(uint64_t sector, size_t count, uint8_t* data) {
+  if (vhd_) return vhd_->Read(sector, count, data);
+  return ReadFully(fd_, data, count * kSectorSize, sector * kSectorSize);
 }
 
 std::string ImageDisk::RefreshKernelTable() {

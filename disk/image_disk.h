@@ -1,6 +1,7 @@
-// TSectorDisk on a raw disk image file or a block device: sector n of the BIOS address lies at
-// byte n * 512. Transfers that reach past the end of the image fail with 04h and move nothing;
-// writes to an image opened read-only fail with 03h.
+// TSectorDisk on a disk image file or a block device: sector n of the BIOS address is sector n
+// of the disk it holds, at byte n * 512 of a raw image or wherever a VHD image keeps it. Other
+// container formats are refused when opening. Transfers that reach past the end of the disk fail
+// with 04h and move nothing; writes to an image opened read-only fail with 03h.
 #pragma once
 
 #include <memory>
@@ -8,14 +9,15 @@
 #include <string>
 
 #include "disk/sector_disk.h"
+#include "disk/vhd_image.h"
 
 namespace veldor {
 
 class ImageDisk final : public TSectorDisk {
  public:
   // Opens path read-write, or read-only when writing is not permitted. The geometry is the
-  // given one, else guessed from the image. On failure returns nullptr and a one-line reason.
-  // ReadOnly never opens for writing at all.
+  // given one, else the one a VHD footer records, else guessed from the image. On failure returns
+  // nullptr and a one-line reason. ReadOnly never opens for writing at all.
   enum class TAccess { ReadWriteIfPermitted, ReadOnly };
   static std::unique_ptr<ImageDisk> Open(const std::string& path,
                                          const std::optional<TGeometryCounts>& geometry,
@@ -34,8 +36,12 @@ class ImageDisk final : public TSectorDisk {
   const std::string& Path() const { return path_; }
   bool ReadOnly() const { return readOnly_; }
   bool IsBlockDevice() const { return blockDevice_; }
+  // The disk's own size: a VHD image's disk size, not its file size.
   uint64_t SizeInSectors() const { return sizeBytes_ / kSectorSize; }
   const TDriveGeometry& Geometry() const { return geometry_; }
+  bool IsVhd() const { return vhd_ != nullptr; }
+  // A sentence when the geometry had to be cut down to the disk's size, else empty.
+  const std::string& GeometryNotice() const { return geometryNotice_; }
 
   // After track 0 of a block device was written, the kernel still holds the old partition
   // table. Asks it to reread; returns an empty string on success or for a plain file, else
@@ -48,6 +54,8 @@ class ImageDisk final : public TSectorDisk {
   std::optional<uint64_t> Locate(uint8_t drive, uint8_t head, uint8_t cylinderByte,
                                  uint8_t sectorByte, uint8_t count, size_t bufferSize,
                                  uint8_t& status) const;
+  // Whole sectors of the disk, from the raw file or through the VHD image.
+  bool ReadData(uint64_t sector, size_t count, uint8_t* data);
 
   int fd_;
   std::string path_;
@@ -55,6 +63,8 @@ class ImageDisk final : public TSectorDisk {
   bool blockDevice_;
   uint64_t sizeBytes_;
   TDriveGeometry geometry_;
+  std::unique_ptr<TVhdImage> vhd_;
+  std::string geometryNotice_;
 };
 
 }  // namespace veldor

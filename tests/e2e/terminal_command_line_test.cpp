@@ -35,6 +35,12 @@ TEST(TerminalCommandLine, BadInputGivesOneLineAndExitCode2BeforeTheScreenChanges
   WriteFileBytes(odd, std::vector<uint8_t>(1000, 0));
   const std::string tiny = dir.File("tiny.img");  // too small for any guessed geometry
   WriteFileBytes(tiny, std::vector<uint8_t>(512 * 4, 0));
+  // A qcow2 header under a name that does not say so; its bytes must stay as they are.
+  const std::string qcow = dir.File("pc.img");
+  std::vector<uint8_t> qcowBytes(512 * 8, 0);
+  const uint8_t magic[] = {0x51, 0x46, 0x49, 0xFB, 0x00, 0x00, 0x00, 0x03};
+  std::copy(std::begin(magic), std::end(magic), qcowBytes.begin());
+  WriteFileBytes(qcow, qcowBytes);
 
   struct TCase {
     std::vector<std::string> Args;
@@ -49,6 +55,10 @@ TEST(TerminalCommandLine, BadInputGivesOneLineAndExitCode2BeforeTheScreenChanges
       {{"--geometry", "0,16,63", good}, "0 cylinders"},
       {{"--geometry", "80,16,64", good}, "at most 63"},
       {{"--geometry", "80x16x63", good}, "not of the form C,H,S"},
+      {{"--geometry", "1000,16,63", good}, "but the disk holds only 80640"},
+      {{"--geometry", "81,16,63", good}, "at most 80 cylinders"},
+      {{qcow}, "this is a qcow2 image"},
+      {{"--geometry", "80,16,63", qcow}, "qemu-img convert -O raw"},
       {{"--geometry"}, "--geometry needs a value"},
       {{"--bogus", good}, "unknown option --bogus"},
       {{good, good}, "only one DISK"},
@@ -59,7 +69,7 @@ TEST(TerminalCommandLine, BadInputGivesOneLineAndExitCode2BeforeTheScreenChanges
     SCOPED_TRACE(joined);
     // Wide enough that the line with the scratch folder's name does not wrap.
     TTerminalOptions wide;
-    wide.Cols = 200;
+    wide.Cols = 250;
     TTerminal t{VeldorPath(), c.Args, wide};
     EXPECT_EQ(t.WaitForExit(), 2) << t.Dump();
     const auto rows = TextRows(t);
@@ -68,8 +78,9 @@ TEST(TerminalCommandLine, BadInputGivesOneLineAndExitCode2BeforeTheScreenChanges
     EXPECT_NE(rows[0].find(c.Says), std::string::npos) << rows[0];
     EXPECT_FALSE(t.UsedAlternateScreen());
   }
-  // The image named with the bad options is untouched.
+  // The images named with the bad options are untouched.
   EXPECT_EQ(ReadTrackZeroBytes(good), goodBytes);
+  EXPECT_EQ(ReadFileBytes(qcow), qcowBytes);
 }
 
 TEST(TerminalCommandLine, VersionAndHelpPrintAndEnd) {

@@ -1,0 +1,29 @@
+// Which kind of file holds the disk, decided by its content alone (never by its name): a raw
+// image (or block device), a VHD image that this program reads and writes natively, or another
+// container format whose bytes are not the disk's sectors. Those are named and refused, so that
+// nothing in them is ever taken for a partition table or written over.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace veldor {
+
+// How much of the file's start DetectContainer looks at.
+inline constexpr size_t kContainerProbeSize = 4096;
+
+enum class TContainerKind { Raw, Vhd, Refused };
+
+struct TContainerCheck {
+  TContainerKind Kind = TContainerKind::Raw;
+  std::string Refusal;  // for Refused: one line naming the format and how to get a raw view
+};
+
+// head holds the first min(size, kContainerProbeSize) bytes of the file, tail its last
+// min(size, 512) bytes; path is only used in the advice of a refusal.
+TContainerCheck DetectContainer(std::span<const uint8_t> head, std::span<const uint8_t> tail,
+                                uint64_t size, const std::string& path);
+
+}  // namespace veldor

@@ -1,0 +1,185 @@
+// Containers other than raw and VHD: recognised by content, never by name, and refused with one
+// line that names the format and says how to get a raw view; their bytes stay as they were.
+#include "disk/container_format.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "disk/bytes.h"
+#include "disk/image_disk.h"
+
+namespace veldor {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+int RunQuietly(const std::string& command) {
+  const int status = std::system((command + " >/dev/null 2>&1").c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TContainerCheck Detect(const std::vector<uint8_t>& file, const std::string& path = "disk") {
+  const size_t head = std::min<size_t>(file.size(), kContainerProbeSize);
+  const size_t tail = std::min<size_t>(file.size(), 512);
+  return DetectContainer(std::span(file).first(head), std::span(file).last(tail), file.size(),
+                         path);
+}
+
+// A boot sector with a partition entry, the kind of first sector a raw disk has.
+std::vector<uint8_t> RawDisk(size_t sectors) {
+  std::vector<uint8_t> disk(sectors * 512, 0);
+  disk[0x1BE + 4] = 0x06;
+  disk[510] = 0x55;
+  disk[511] = 0xAA;
+  return disk;
+}
+
+std::vector<uint8_t> WithMagic(size_t sectors, size_t offset, std::string_view magic) {
+  std::vector<uint8_t> file(sectors * 512, 0);
+  std::copy(magic.begin(), magic.end(), file.begin() + std::ptrdiff_t(offset));
+  return file;
+}
+
+// The header of an 86Box/PCem HDI image of the given geometry, followed by its disk.
+std::vector<uint8_t> Hdi(uint32_t cylinders, uint32_t heads, uint32_t sectors) {
+  const uint32_t data = cylinders * heads * sectors * 512;
+  std::vector<uint8_t> file(4096 + size_t{data}, 0);
+  PutLe32(&file[8], 4096);
+  PutLe32(&file[12], data);
+  PutLe32(&file[16], 512);
+  PutLe32(&file[20], sectors);
+  PutLe32(&file[24], heads);
+  PutLe32(&file[28], cylinders);
+  return file;
+}
+
+TEST(DetectContainer, TellsRawAndVhdFromTheOthersByContent) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+    TContainerKind kind;
+    const char* names;
+  };
+  std::vector<uint8_t> vhd = RawDisk(8);
+  std::copy_n("conectix", 8, vhd.end() - 512);
+  const std::vector<Case> cases = {
+      {"raw", RawDisk(8), TContainerKind::Raw, ""},
+      {"blank raw", std::vector<uint8_t>(4096, 0), TContainerKind::Raw, ""},
+      {"one sector", RawDisk(1), TContainerKind::Raw, ""},
+      {"vhd", vhd, TContainerKind::Vhd, ""},
+      {"qcow2", WithMagic(8, 0, "QFI\xFB\0\0\0\3"), TContainerKind::Refused, "qcow2"},
+      {"qcow", WithMagic(8, 0, std::string_view("QFI\xFB\0\0\0\1", 8)), TContainerKind::Refused,
+       "a qcow image"},
+      {"qed", WithMagic(8, 0, std::string_view("QED\0", 4)), TContainerKind::Refused, "QED"},
+      {"vdi", WithMagic(8, 0x40, "\x7F\x10\xDA\xBE"), TContainerKind::Refused, "VDI"},
+      {"vmdk", WithMagic(8, 0, "KDMV"), TContainerKind::Refused, "VMDK"},
+      {"vmdk esx", WithMagic(8, 0, "COWD"), TContainerKind::Refused, "VMDK"},
+      {"vmdk text", WithMagic(1, 0, "# Disk DescriptorFile\n"), TContainerKind::Refused,
+       "VMDK descriptor"},
+      {"vhdx", WithMagic(8, 0, "vhdxfile"), TContainerKind::Refused, "VHDX"},
+      {"parallels", WithMagic(8, 0, "WithoutFreeSpace"), TContainerKind::Refused, "Parallels"},
+      {"bochs", WithMagic(8, 0, "Bochs Virtual HD Image"), TContainerKind::Refused, "Bochs"},
+      {"hdi", Hdi(2, 2, 17), TContainerKind::Refused, "HDI"},
+  };
+  for (const Case& c : cases) {
+    const TContainerCheck check = Detect(c.file);
+    EXPECT_EQ(check.Kind, c.kind) << c.what;
+    EXPECT_NE(check.Refusal.find(c.names), std::string::npos) << c.what << ": " << check.Refusal;
+    EXPECT_EQ(check.Refusal.find('\n'), std::string::npos) << check.Refusal;
+  }
+}
+
+TEST(DetectContainer, AnHdiHeaderMustDescribeTheWholeFile) {
+  std::vector<uint8_t> hdi = Hdi(2, 2, 17);
+  EXPECT_NE(Detect(hdi).Refusal.find("`dd if=disk of=disk.raw bs=4096 skip=1`"), std::string::npos)
+      << Detect(hdi).Refusal;
+  hdi.resize(hdi.size() + 512);  // one sector more than the header says: not this format
+  EXPECT_EQ(Detect(hdi).Kind, TContainerKind::Raw);
+}
+
+TEST(DetectContainer, AVhdFooterCopyWithoutTheFooterAtTheEndIsRefusedAsCutOff) {
+  std::vector<uint8_t> file = WithMagic(8, 0, "conectix");
+  const TContainerCheck check = Detect(file);
+  EXPECT_EQ(check.Kind, TContainerKind::Refused);
+  EXPECT_NE(check.Refusal.find("VHD"), std::string::npos);
+}
+
+TEST(DetectContainer, TheAdviceNamesTheFileAndBothWaysToARawView) {
+  const TContainerCheck check = Detect(WithMagic(8, 0, "QFI\xFB\0\0\0\3"), "/tmp/pc.qcow2");
+  EXPECT_NE(check.Refusal.find("`qemu-img convert -O raw /tmp/pc.qcow2 disk.raw`"),
+            std::string::npos)
+      << check.Refusal;
+  EXPECT_NE(check.Refusal.find("qemu-storage-daemon"), std::string::npos);
+  EXPECT_NE(check.Refusal.find("--export type=fuse"), std::string::npos);
+}
+
+// Images as qemu-img makes them, under a name that says nothing about their format: ImageDisk
+// refuses each by content and leaves its bytes alone, whether it may write or not.
+TEST(ImageDiskContainers, RefusesEveryQemuContainerButVhdAndLeavesItUnchanged) {
+  if (RunQuietly("qemu-img --version") != 0)
+    GTEST_SKIP() << "qemu-img is not installed (scripts/install-deps installs it)";
+  const fs::path dir =
+      fs::temp_directory_path() / ("veldor-containers-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  struct Case {
+    const char* format;
+    const char* options;
+    const char* names;
+  };
+  for (const Case& c : {Case{"qcow2", "", "qcow2"}, Case{"qcow", "", "a qcow image"},
+                        Case{"qed", "", "QED"}, Case{"vdi", "", "VDI"}, Case{"vmdk", "", "VMDK"},
+                        Case{"vmdk", "-o subformat=streamOptimized", "VMDK"},
+                        Case{"vmdk", "-o subformat=monolithicFlat", "VMDK descriptor"},
+                        Case{"vhdx", "", "VHDX"}, Case{"parallels", "", "Parallels"}}) {
+    const std::string path = (dir / "disk.img").string();
+    fs::remove(path);
+    ASSERT_EQ(RunQuietly(std::string("qemu-img create -f ") + c.format + " " + c.options + " " +
+                         path + " 10M"),
+              0)
+        << c.format;
+    const std::vector<uint8_t> before = ReadFile(path);
+    for (auto access : {ImageDisk::TAccess::ReadWriteIfPermitted, ImageDisk::TAccess::ReadOnly}) {
+      std::string error;
+      EXPECT_EQ(ImageDisk::Open(path, TGeometryCounts{20, 16, 63}, error), nullptr) << c.format;
+      EXPECT_EQ(ImageDisk::Open(path, std::nullopt, error, access), nullptr) << c.format;
+      EXPECT_NE(error.find(c.names), std::string::npos) << c.format << ": " << error;
+      EXPECT_NE(error.find("qemu-img convert -O raw"), std::string::npos) << error;
+      EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
+    EXPECT_EQ(ReadFile(path), before) << c.format;
+  }
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+
+TEST(ImageDiskContainers, ARawDiskIsStillRawWhateverItsName) {
+  const fs::path path =
+      fs::temp_directory_path() / ("veldor-raw-" + std::to_string(getpid()) + ".qcow2");
+  WriteFile(path.string(), RawDisk(2 * 16 * 63));
+  std::string error;
+  auto disk = ImageDisk::Open(path.string(), std::nullopt, error);
+  ASSERT_NE(disk, nullptr) << error;
+  EXPECT_FALSE(disk->IsVhd());
+  EXPECT_EQ(disk->SizeInSectors(), 2u * 16 * 63);
+  disk.reset();
+  fs::remove(path);
+}
+
+}  // namespace
+}  // namespace veldor

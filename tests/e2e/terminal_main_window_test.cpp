@@ -443,12 +443,13 @@ TEST(TerminalMainWindow, EscOnTheMainWindowDoesNothing) {
 TEST(TerminalMainWindow, AFailedTrackZeroReadIsReportedAtStart) {
   TScratchDir dir;
   const std::string image = dir.File("short.img");
-  // Two sectors only: sectors 2 to 5 lie past the end of the image.
+  // Two sectors only, and a geometry of one sector per track that the image holds: sectors 2 to
+  // 5 lie outside the geometry. (A geometry reaching past the image is refused at start.)
   std::vector<uint8_t> bytes(1024, 0);
   bytes[510] = 0x55;
   bytes[511] = 0xAA;
   WriteFileBytes(image, bytes);
-  TTerminal t{VeldorPath(), {"--geometry", "1,1,63", image}};
+  TTerminal t{VeldorPath(), {"--geometry", "1,1,1", image}};
   ASSERT_TRUE(t.WaitForText("Reading track 0 of")) << t.Dump();
   EXPECT_TRUE(t.Contains("short.img")) << t.Dump();
   EXPECT_TRUE(t.Contains("04h")) << t.Dump();

@@ -63,6 +63,8 @@ TLineList AreaLines(const TAreaList& areas, const TProgramState& state) {
       lines.push_back(AreaSizeText(a) + " free");
     else if (a.IsNew)
       lines.push_back(AreaSizeText(a) + " UNKNOWN AS UNKNOWN");
+    else if (ReachesPastDisk(state.Geometry, a))
+      lines.push_back(kPastDiskPrefix + TableAreaLine(a, state));
     else
       lines.push_back(TableAreaLine(a, state));
   }

@@ -1,5 +1,6 @@
 #include "disk/disk_area.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace veldor {
@@ -58,22 +59,28 @@ TAreaList BuildAreaList(const TDriveGeometry& g, bool installed,
   }
   SortAreas(areas);
 
-  // The scan never moves back, so an area enclosing others hides what lies inside it.
+  // The scan never moves back, so an area enclosing others hides what lies inside it. Free
+  // space ends with the disk, even before an entry that lies beyond it.
+  const int32_t last = LastDiskSector(g);
   int32_t scan = AbsoluteSector(g, 0, 1, 1);
   TAreaList gaps;
   for (const TDiskArea& a : areas) {
-    if (scan < a.FirstSector) AddAtFront(gaps, FreeArea(scan, a.FirstSector - 1));
+    if (scan < a.FirstSector && scan <= last)
+      AddAtFront(gaps, FreeArea(scan, std::min(a.FirstSector - 1, last)));
     if (a.LastSector >= scan) scan = a.LastSector + 1;
   }
   areas.insert(areas.end(), gaps.begin(), gaps.end());
   SortAreas(areas);
 
-  const int32_t last = LastDiskSector(g);
   if (scan <= last) {
     AddAtFront(areas, FreeArea(scan, last));
     SortAreas(areas);
   }
   return areas;
+}
+
+bool ReachesPastDisk(const TDriveGeometry& g, const TDiskArea& area) {
+  return area.LastSector > LastDiskSector(g);
 }
 
 bool ClaimArea(TAreaList& areas, size_t free, int64_t sectors) {

@@ -42,11 +42,16 @@ void SortAreas(TAreaList& areas);
 
 // The areas of the used primary-table slots (only when the boot manager is installed) and of
 // boot-table slots 1, 3 and 4 that hold neither nothing nor a dummy, then the free areas
-// between them from the first sector after track 0 to the last sector of the disk. Slot 2 of
+// between them from the first sector after track 0 to the last sector of the disk; free space
+// never reaches past that sector, even before an entry that lies beyond it. Slot 2 of
 // the boot table is the boot manager's copy of the last selection and is never listed.
 TAreaList BuildAreaList(const TDriveGeometry& g, bool installed,
                         std::span<const TPartitionEntry, kAreaPrimarySlots> primary,
                         std::span<const TPartitionEntry, kAreaBootSlots> boot);
+
+// True for a table area whose end lies beyond the last sector of the disk (an entry written for
+// a larger disk). Free areas never do: they end with the disk.
+bool ReachesPastDisk(const TDriveGeometry& g, const TDiskArea& area);
 
 // Makes a new partition of `sectors` sectors at the start of the free area at index `free`.
 // Exactly the area's size turns the area itself into the new partition; a smaller size adds a

@@ -304,5 +304,28 @@ TEST(OverviewAddLimit, AFullTableRefusesTheFirstAdd) {
   EXPECT_EQ(f.State.MasterBoot, mb);
 }
 
+// An entry made for a larger disk: its line says it lies past the end, the free area before it
+// ends with the disk, and Add offers no more than that.
+TEST(OverviewPastEnd, EntriesBeyondTheDiskAreMarkedAndAddStopsAtTheLastSector) {
+  TOverviewFixture f;
+  f.AddPrimary(2109, 10079, 0x06, "DOS 6.22");
+  f.AddPrimary(150 * 1008, 161 * 1008 - 1, 0x06, "BIG DISK");
+  f.ShowLines();
+  TOverviewBehaviour overview(f.State, f.Prompts, TPartitionMode::Add);
+  const int64_t free = testing::kOverviewLastSector - 10080 + 1;  // 90720 sectors, 44 MB
+  EXPECT_EQ(overview.AreaList.Lines,
+            (TLineList{Line(1023, " KB free"), f.State.PrimaryList.Lines[0],
+                       Line(free / 2048, " MB free"),
+                       std::string(kPastDiskPrefix) + f.State.PrimaryList.Lines[1]}));
+  EXPECT_EQ(overview.AreaList.Lines[3].rfind("past end ", 0), 0u);
+  f.Prompts.Script.InputAnswers = {"45 MB", std::nullopt};
+  f.Prompts.Script.MessageAnswers = {cmOK};
+  overview.AreaList.Focused = 2;
+  overview.Add();
+  EXPECT_EQ(f.Prompts.Script.Texts(),
+            (std::vector<std::string>{"Sorry, maximum is " + std::to_string(free / 2) + " kB"}));
+  EXPECT_EQ(overview.Areas().size(), 4u) << "nothing made";
+}
+
 }  // namespace
 }  // namespace veldor

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "disk/geometry_guess.h"
 #include "tests/app/edit_partition_fixture.h"
 
 namespace veldor {
@@ -68,6 +69,21 @@ INSTANTIATE_TEST_SUITE_P(
         // A bad text in a later field wins over a range error in an earlier one.
         TChsCase{"65536", "0", "1x", std::nullopt, kIllegal},
         TChsCase{"0", "300", "x", std::nullopt, kIllegal}));
+
+// The geometry of a disk image is never larger than the image: the guess for 130 cylinders and
+// a part of one more holds 130 cylinders, and an address beyond them, which would lie past the
+// disk's last sector, is the range error that Check and Ok show.
+TEST(CheckChsFields, AnAddressPastTheLastSectorOfTheDiskIsARangeError) {
+  const std::vector<uint8_t> blank(512, 0);
+  const TDriveGeometry g = GeometryFromCounts(GuessGeometry(130 * 1008 + 500, blank));
+  ASSERT_EQ(LastDiskSector(g), 130 * 1008 - 1);
+  TRecordingPrompts prompts;
+  EXPECT_EQ(CheckChsFields(g, prompts, "129", "15", "63"), (TChs{129, 15, 63}));
+  EXPECT_TRUE(prompts.Messages.empty());
+  EXPECT_EQ(CheckChsFields(g, prompts, "130", "0", "1"), std::nullopt);
+  ASSERT_EQ(prompts.Messages.size(), 1u);
+  EXPECT_EQ(prompts.Messages[0].Text, kRange);
+}
 
 TEST(CheckPartitionSize, RefusesARangeOfOneSectorOrLess) {
   for (const auto& [first, last, ok] :

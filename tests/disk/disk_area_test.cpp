@@ -156,6 +156,36 @@ TEST(DiskArea, ClaimRefusesWhatDoesNotFitOrIsNoFreeArea) {
   }
 }
 
+// Entries written for a larger disk: free space still ends with this disk's last sector, and
+// the entries that reach beyond it are known as such.
+TEST(DiskArea, FreeSpaceEndsWithTheDiskBeforeEntriesThatLieBeyondIt) {
+  TTables t;
+  t.Primary[0] = Entry(1008, 2015);
+  t.Primary[1] = Entry(150 * 1008, 161 * 1008 - 1);  // cylinders 150-160 of a 100-cylinder disk
+  const TAreaList areas = t.Build(true);
+  EXPECT_EQ(areas, (TAreaList{Free(63, 1007), Primary(1, 1008, 2015), Free(2016, kLastSector),
+                              Primary(2, 150 * 1008, 161 * 1008 - 1)}));
+  EXPECT_FALSE(ReachesPastDisk(kGeometry, areas[1]));
+  EXPECT_FALSE(ReachesPastDisk(kGeometry, areas[2]));
+  EXPECT_TRUE(ReachesPastDisk(kGeometry, areas[3]));
+  // Add cannot carve more than the disk holds out of the free area before it.
+  TAreaList claimed = areas;
+  EXPECT_FALSE(ClaimArea(claimed, 2, kLastSector - 2016 + 2));
+  EXPECT_TRUE(ClaimArea(claimed, 2, kLastSector - 2016 + 1));
+  EXPECT_EQ(claimed[2].LastSector, kLastSector);
+}
+
+TEST(DiskArea, AnEntryAcrossTheEndOfTheDiskLeavesNoFreeAreaAfterIt) {
+  TTables t;
+  t.Boot[0] = Entry(90 * 1008, 120 * 1008 - 1);
+  const TAreaList areas = t.Build(false);
+  EXPECT_EQ(areas, (TAreaList{Free(63, 90 * 1008 - 1), Boot(1, 90 * 1008, 120 * 1008 - 1)}));
+  EXPECT_TRUE(ReachesPastDisk(kGeometry, areas[1]));
+  // One that ends on the last sector is no such entry.
+  t.Boot[0] = Entry(90 * 1008, kLastSector);
+  EXPECT_FALSE(ReachesPastDisk(kGeometry, t.Build(false)[1]));
+}
+
 TEST(DiskArea, DisposeEmptiesTheList) {
   TTables t;
   t.Boot[0] = Entry(1008, 2015);

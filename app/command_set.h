@@ -5,6 +5,7 @@
 #include <functional>
 #include <initializer_list>
 #include <set>
+#include <utility>
 
 #include "app/commands.h"
 
@@ -16,6 +17,9 @@ class TCommandSet {
   bool IsEnabled(TCommand c) const { return disabled_.count(c) == 0; }
   void EnableCommands(std::initializer_list<TCommand> cs);
   void DisableCommands(std::initializer_list<TCommand> cs);
+  // Enables the commands paired with true and disables those paired with false; the observer
+  // hears of it once.
+  void Assign(std::initializer_list<std::pair<TCommand, bool>> states);
   void Enable(TCommand c) { EnableCommands({c}); }
   void Disable(TCommand c) { DisableCommands({c}); }
 

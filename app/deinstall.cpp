@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cerrno>
 
+#include "app/command_state.h"
 #include "app/track_zero_commands.h"
 #include "trackzero/track_zero.h"
 
@@ -55,7 +56,7 @@ bool Deinstall(TProgramState& state, TPrompts& prompts) {
   TSectorDisk& disk = *state.Disk;
   const uint8_t first = WriteTrackZeroSectors(disk, 1, 1, *sector);
   if (first == kStatusChangedOnDisk) {
-    state.Commands.Enable(cmReload);
+    OfferReload(state);
     Error(prompts, TrackZeroChangedText(state.DiskName, false));
     return false;
   }

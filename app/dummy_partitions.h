@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/program_state.h"
 #include "app/prompts.h"
@@ -13,28 +14,31 @@
 
 namespace veldor {
 
-// The tag mark in the first column of an area line; untagged lines begin with a blank.
+// The tag mark in the first column of a tagged area line; untagged lines begin with a blank.
 inline constexpr char kTagMark = '#';
 
+// Whether a rendered area line shows the tag mark.
 bool IsTagged(const std::string& line);
 
-// Empties boot-table slots 3 and 4 that hold a dummy entry, after saying so, and enables Save
-// and Reload.
+// The tags of the area list, one per area, in list order.
+using TAreaTags = std::vector<bool>;
+
+// Empties boot-table slots 3 and 4 that hold a dummy entry, after saying so; the tables have
+// then changed.
 void RemoveOldDummies(TProgramState& state, TPrompts& prompts);
 
-// Toggles the tag of the focused area line; tagging a line that is no entry of the primary
-// table warns of a possible overlap.
-void Tag(TListState& areaLines, const TAreaList& areas, TPrompts& prompts);
+// Toggles the tag of area j; tagging an area that is no entry of the primary table warns of a
+// possible overlap.
+void Tag(TAreaTags& tags, size_t j, const TAreaList& areas, TPrompts& prompts);
 
-// Turns the runs of tagged lines into dummy entries in the free ones of slots 3 and 4, in disk
-// order. Returns false when the dialog has to stay open: there are more runs than free slots,
-// and then nothing has changed.
-bool MakeDummies(TProgramState& state, TPrompts& prompts, TListState& areaLines,
-                 const TAreaList& areas);
+// Turns the runs of tagged areas into dummy entries in the free ones of slots 3 and 4, in disk
+// order; the first area of each run loses its tag. Returns false when the dialog has to stay
+// open: there are more runs than free slots, and then nothing has changed.
+bool MakeDummies(TProgramState& state, TPrompts& prompts, TAreaTags& tags, const TAreaList& areas);
 
-// Writes one dummy entry from first to last into boot-table slot 3 or 4, clears slot 2 (its
-// copy of the last selection, which the boot manager writes anew at every boot) and shows both
-// in the lower list. Save and Reload are enabled: the tables now differ from the disk.
+// Writes one dummy entry from first to last into boot-table slot 3 or 4 and clears slot 2 (its
+// copy of the last selection, which the boot manager writes anew at every boot); the tables
+// have then changed.
 void MakeDummyEntry(TProgramState& state, int32_t first, int32_t last, int slot);
 
 }  // namespace veldor

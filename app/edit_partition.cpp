@@ -1,13 +1,12 @@
 #include "app/edit_partition.h"
 
 #include <optional>
-#include <string_view>
 
 #include "app/range_checks.h"
+#include "app/table_edits.h"
 #include "disk/cp437.h"
 #include "disk/number_entry.h"
 #include "disk/type_names.h"
-#include "trackzero/table_lines.h"
 #include "trackzero/track_zero.h"
 
 namespace veldor {
@@ -18,21 +17,13 @@ constexpr const char* kTypeItems[kOtherTypeIndex] = {
     "08 - Split",  "16 - ???",     "63 - Unixware", "64 - Netware286", "65 - Netware386",
     "75 - PCIX",   "82 - Solaris", "DB - CP/M"};
 
-// The name as the upper list's line holds it: everything after the first " AS ".
-std::string NameOfLine(const std::string& line) {
-  static constexpr std::string_view kAs = " AS ";
-  const size_t at = line.find(kAs);
-  return at == std::string::npos ? std::string{} : line.substr(at + kAs.size());
-}
-
 }  // namespace
 
 TEditPartitionBehaviour::TEditPartitionBehaviour(TProgramState& state, TPrompts& prompts, int k)
     : state_(state), prompts_(prompts), entrySlot_(k) {
-  const TPartitionEntry e = state_.MasterBoot.PrimarySlot(k);
-  const auto& lines = state_.PrimaryList.Lines;
-  const size_t line = static_cast<size_t>(k - 1);
-  if (line < lines.size()) EditData.NameText = Cp437ToUtf8(NameOfLine(lines[line]));
+  const TPrimaryRow& row = state_.Tables.PrimaryRow(k);
+  const TPartitionEntry& e = row.Entry;
+  EditData.NameText = Cp437ToUtf8(ShownName(row));
 
   const TCylinderSector start = UnpackCylinder(e.StartCylinder, e.StartSector);
   EditData.FirstTrackText = std::to_string(start.Cylinder);
@@ -121,7 +112,7 @@ TEditOutcome TEditPartitionBehaviour::Ok() {
   uint8_t type = TypeAtListIndex(EditData.TypeIndex);
   if (EditData.TypeIndex == kOtherTypeIndex) type = AskOtherType();
 
-  TPartitionEntry e = state_.MasterBoot.PrimarySlot(entrySlot_);
+  TPartitionEntry e = state_.Tables.PrimaryRow(entrySlot_).Entry;
   const TPackedCylinder start = PackCylinder(first->Cylinder, first->Sector);
   e.StartHead = first->Head;
   e.StartSector = start.SectorByte;
@@ -133,15 +124,9 @@ TEditOutcome TEditPartitionBehaviour::Ok() {
   e.FirstSector = static_cast<uint32_t>(a);
   e.SectorCount = static_cast<uint32_t>(b - a + 1);
   e.SysType = type;
-  state_.MasterBoot.SetPrimarySlot(entrySlot_, e);
-
-  auto& list = state_.PrimaryList;
-  const size_t line = static_cast<size_t>(entrySlot_ - 1);
-  if (line < list.Lines.size()) list.Lines[line] = PrimaryTableLine(e, *name);
-  list.Focused = entrySlot_ - 1;
+  EditPrimaryEntry(state_, entrySlot_, e, *name);
+  state_.PrimaryList.Focused = entrySlot_ - 1;
   state_.NotifyListsChanged();
-
-  SetEntryName(state_.Manager, entrySlot_, *name);
   return TEditOutcome::Close;
 }
 

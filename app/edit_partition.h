@@ -38,7 +38,8 @@ enum class TEditOutcome { StayOpen, Close };
 
 class TEditPartitionBehaviour {
  public:
-  // k: 1..N, the entry of the focused line of the upper list.
+  // k: 1..N, the entry of the focused line of the upper list; the dialog shows and edits its
+  // row of the table model.
   TEditPartitionBehaviour(TProgramState& state, TPrompts& prompts, int k);
 
   int EntrySlot() const { return entrySlot_; }

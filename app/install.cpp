@@ -7,6 +7,7 @@
 #include "app/install_checks.h"
 #include "app/install_compose.h"
 #include "app/track_zero_commands.h"
+#include "app/refresh.h"
 #include "trackzero/track_zero.h"
 
 namespace veldor {
@@ -14,51 +15,68 @@ namespace {
 
 constexpr int kFullPrimaryTable = 11;
 
-bool Contains(const std::string& text, const char* part) {
-  return text.find(part) != std::string::npos;
+size_t FocusedIndex(const TListState& list, size_t count) {
+  return std::min(static_cast<size_t>(std::max(list.Focused, 0)), count - 1);
 }
 
-// Moves the focused line of `from` to the end of `to`; both lists then focus their first line.
-void MoveFocusedLine(TListState& from, TListState& to) {
-  const size_t i = std::min(static_cast<size_t>(std::max(from.Focused, 0)), from.Lines.size() - 1);
-  to.Lines.push_back(from.Lines[i]);
-  from.Lines.erase(from.Lines.begin() + static_cast<std::ptrdiff_t>(i));
-  from.Focused = 0;
-  to.Focused = 0;
+// Moves the focused slot of `from` to the end of `to`; both lists then focus their first line.
+void MoveFocusedSlot(std::vector<int>& from, TListState& fromList, std::vector<int>& to,
+                     TListState& toList) {
+  const size_t i = FocusedIndex(fromList, from.size());
+  to.push_back(from[i]);
+  from.erase(from.begin() + static_cast<std::ptrdiff_t>(i));
+  fromList.Focused = 0;
+  toList.Focused = 0;
+}
+
+// Extended partitions, dummies and unused slots are no partitions to boot.
+bool Bootable(uint8_t type) {
+  return type != kTypeExtended && type != kTypeDummy && type != kTypeUnused;
+}
+
+TLineList SlotLines(const TTableModel& tables, const std::vector<int>& slots) {
+  TLineList lines;
+  for (int d : slots) lines.push_back(BootSlotLine(tables.BootSlot(d)));
+  return lines;
 }
 
 }  // namespace
 
 TInstallBehaviour::TInstallBehaviour(TProgramState& state, TPrompts& prompts)
-    : state_(state), prompts_(prompts), diskManager_(state.Manager) {
-  BootSlotList.Lines = BootTableLines(state.MasterBoot);
+    : BootSlots{1, 2, 3, 4}, state_(state), prompts_(prompts), diskManager_(state.Manager) {
+  ShowLists();
+}
+
+void TInstallBehaviour::ShowLists() {
+  BootSlotList.Lines = SlotLines(state_.Tables, BootSlots);
+  ChosenList.Lines = SlotLines(state_.Tables, ChosenSlots);
 }
 
 void TInstallBehaviour::MoveRight() {
-  if (BootSlotList.Lines.empty()) return;
-  const size_t i = std::min(static_cast<size_t>(std::max(BootSlotList.Focused, 0)),
-                            BootSlotList.Lines.size() - 1);
-  const std::string& line = BootSlotList.Lines[i];
-  if (Contains(line, "EXTENDED") || Contains(line, "DUMMY") || Contains(line, "unused")) {
+  if (BootSlots.empty()) return;
+  const int d = BootSlots[FocusedIndex(BootSlotList, BootSlots.size())];
+  if (!Bootable(state_.Tables.BootSlot(d).SysType)) {
     prompts_.MessageBox("That makes no sense!", TMessageKind::Error, TButtons::Ok);
     return;
   }
-  MoveFocusedLine(BootSlotList, ChosenList);
+  MoveFocusedSlot(BootSlots, BootSlotList, ChosenSlots, ChosenList);
+  ShowLists();
 }
 
 void TInstallBehaviour::MoveLeft() {
-  if (ChosenList.Lines.empty()) return;
-  MoveFocusedLine(ChosenList, BootSlotList);
+  if (ChosenSlots.empty()) return;
+  MoveFocusedSlot(ChosenSlots, ChosenList, BootSlots, BootSlotList);
+  ShowLists();
 }
 
 TInstallOutcome TInstallBehaviour::Ok() {
-  if (ChosenList.Lines.empty()) return TInstallOutcome::StayOpen;
+  if (ChosenSlots.empty()) return TInstallOutcome::StayOpen;
   return state_.Installed ? OkInstalled() : OkNotInstalled();
 }
 
 TInstallOutcome TInstallBehaviour::OkInstalled() {
   // The installed boot manager is left as it is; the closing steps show the disk again.
-  if (state_.PrimaryList.Lines.size() >= kFullPrimaryTable)
+  if (state_.Tables.PrimaryCount() >= kFullPrimaryTable)
     prompts_.MessageBox("Primary partitiontable is full!", TMessageKind::Information, TButtons::Ok);
   return TInstallOutcome::Close;
 }
@@ -77,7 +95,7 @@ TInstallOutcome TInstallBehaviour::OkNotInstalled() {
     return TInstallOutcome::StayOpen;
   }
   TMasterBoot fresh;
-  if (!ComposeInstallMasterBoot(state_.MasterBoot, ChosenList.Lines, fresh)) {
+  if (!ComposeInstallMasterBoot(state_.MasterBoot, ChosenSlots, fresh)) {
     Error(
         "The boot table needs a free slot: the boot manager keeps its last selection in slot 2, "
         "and no slot is left for the partition there. Nothing was written.");
@@ -153,27 +171,7 @@ void TInstallBehaviour::Error(const std::string& text) {
 
 void TInstallBehaviour::Close() {
   prompts_.Beep();
-  assert(state_.Disk != nullptr);
-  const TTrackZeroStatus s = ReadTrackZero(*state_.Disk, state_.MasterBoot, state_.Manager);
-  state_.TrackZeroReadOk = s.Ok();
-  state_.BootList = {BootTableLines(state_.MasterBoot), 0};
-  state_.Installed = IsInstalled(state_.Manager);
-  TCommandSet& commands = state_.Commands;
-  if (state_.Installed) {
-    state_.PrimaryList = {PrimaryTableLines(state_.MasterBoot, state_.Manager), 0};
-    commands.EnableCommands({cmAdd, cmSave, cmDummy, cmInstall, cmDeinstall});
-    // Edit and Remove work on the focused entry: without one they stay off.
-    if (state_.PrimaryList.Lines.empty())
-      commands.DisableCommands({cmEdit, cmRemove});
-    else
-      commands.EnableCommands({cmEdit, cmRemove});
-    // Save refuses images that were not read without error; Reload is the way to read again.
-    if (!s.Ok()) commands.Enable(cmReload);
-  } else {
-    state_.PrimaryList = {};
-    commands.DisableCommands({cmAdd, cmEdit, cmRemove, cmReload, cmSave, cmDummy, cmDeinstall});
-  }
-  state_.NotifyListsChanged();
+  const TTrackZeroStatus s = RefreshFromDisk(state_, TRefreshCause::InstallClosed);
   if (!s.Ok())
     prompts_.MessageBox("Reading track 0 again failed (" + s.Describe() +
                             "): the lists may not show what is on the disk.",

@@ -3,6 +3,8 @@
 // dialog closes. The view shows the two lists and the check box and forwards the commands.
 #pragma once
 
+#include <vector>
+
 #include "app/program_state.h"
 #include "app/prompts.h"
 
@@ -15,7 +17,10 @@ class TInstallBehaviour {
   TInstallBehaviour(TProgramState& state, TPrompts& prompts);
 
   // Left list "Original boottable": the boot-table slots not chosen. Right list "New primary
-  // boottable": the chosen ones, in the order in which they fill the primary table.
+  // boottable": the chosen ones, in the order in which they fill the primary table. The slots
+  // (1..4) each line stands for, in the order of the lines; the lines are rendered from them.
+  std::vector<int> BootSlots;
+  std::vector<int> ChosenSlots;
   TListState BootSlotList;
   TListState ChosenList;
   bool SaveOldTable = true;
@@ -38,6 +43,7 @@ class TInstallBehaviour {
   bool SaveOldSector();
   void Error(const std::string& text);
   void WriteComposed(const TMasterBoot& fresh);
+  void ShowLists();
 
   TProgramState& state_;
   TPrompts& prompts_;

@@ -20,14 +20,6 @@ void ExchangeSlots(TMasterBoot& mb, int a, int b) {
 
 }  // namespace
 
-int SlotOfLine(const std::string& line) {
-  const size_t bang = line.find('!');
-  if (bang == std::string::npos || bang + 1 >= line.size()) return 0;
-  const char digit = line[bang + 1];
-  if (digit < '1' || digit > '0' + kBootSlots) return 0;
-  return digit - '0';
-}
-
 bool ArrangeBootTable(TMasterBoot& fresh) {
   // An extended partition goes to slot 1; without one, slot 4 is brought forward.
   if (SlotType(fresh, 1) != kTypeExtended) {
@@ -49,13 +41,12 @@ bool ArrangeBootTable(TMasterBoot& fresh) {
   return true;
 }
 
-bool ComposeInstallMasterBoot(const TMasterBoot& current, const TLineList& chosen,
+bool ComposeInstallMasterBoot(const TMasterBoot& current, const std::vector<int>& chosen,
                               TMasterBoot& fresh) {
   ComposeMasterBoot(current, fresh);
   int entry = 0;
-  for (const std::string& line : chosen) {
-    const int d = SlotOfLine(line);
-    if (d == 0 || entry == kPrimarySlots) continue;
+  for (const int d : chosen) {
+    if (d < 1 || d > kBootSlots || entry == kPrimarySlots) continue;
     auto from = fresh.BootSlotBytes(d);
     auto to = fresh.PrimarySlotBytes(++entry);
     std::copy(from.begin(), from.end(), to.begin());

@@ -1,5 +1,7 @@
 #include "app/management_app.h"
 
+#include "app/command_state.h"
+#include "app/refresh.h"
 #include "app/table_checks.h"
 #include "app/track_zero_commands.h"
 #include "disk/sector_disk.h"
@@ -16,8 +18,7 @@ void TManagementApp::ReadGeometry() {
 }
 
 void TManagementApp::LoadTrackZeroAndPrepare() {
-  startRead_ = LoadTrackZero(state_);
-  PrepareStartLines(state_);
+  startRead_ = RefreshFromDisk(state_, TRefreshCause::StartUp);
 }
 
 void TManagementApp::ReportStartProblems(TPrompts& prompts) {
@@ -37,9 +38,8 @@ TAfterCommand TManagementApp::HandleCommand(TCommand command, TPrompts& prompts,
       dialogs.RunPartitionDialog(TPartitionMode::Add);
       break;
     case cmEdit:
-      if (state_.PrimaryList.Lines.empty()) break;
-      if (dialogs.RunEditPartition(state_.PrimaryList.Focused + 1) == cmOK)
-        state_.Commands.EnableCommands({cmReload, cmSave});
+      if (state_.Tables.Primary.empty()) break;
+      if (dialogs.RunEditPartition(state_.PrimaryList.Focused + 1) == cmOK) TablesChanged(state_);
       break;
     case cmRemove:
       RemoveCommand(state_, prompts);

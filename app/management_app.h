@@ -37,10 +37,14 @@ class TManagementApp {
   // Start-up, step 1: the geometry of the disk, before the screen changes.
   void ReadGeometry();
   // Steps 3 and 4, once the user interface exists: track 0 and the installed test, then the
-  // lines and enabled commands the main window starts with.
+  // lines and enabled commands the main window starts with (the refresh step of app/refresh.h,
+  // which Reload and the install dialog share).
   void LoadTrackZeroAndPrepare();
-  // After the main window is shown: reports a read of track 0 that failed, else what the checks
-  // of the tables find that other programs did to them, with their offers.
+  // After the main window is shown, before the first key: reports a read of track 0 that
+  // failed, else what the checks of the tables find that other programs did to them, with
+  // their offers. Questions about what start-up found are asked here, in order, through the
+  // prompts; a change they make goes through app/table_edits.h and app/command_state.h like
+  // any other.
   void ReportStartProblems(TPrompts& prompts);
 
   // The dispatcher. A disabled command does nothing, as a greyed button cannot be pressed.

@@ -1,7 +1,5 @@
 #include "app/options.h"
 
-#include <string_view>
-
 #include "disk/cp437.h"
 #include "disk/number_entry.h"
 #include "trackzero/manager_image.h"
@@ -19,12 +17,8 @@ TOptionsBehaviour::TOptionsBehaviour(TProgramState& state, TPrompts& prompts)
 }
 
 std::string TOptionsBehaviour::EntryItemText(int j) const {
-  const auto& lines = state_.PrimaryList.Lines;
-  if (j < 0 || static_cast<size_t>(j) >= lines.size()) return "unused";
-  static constexpr std::string_view kAs = "AS ";
-  const std::string& line = lines[static_cast<size_t>(j)];
-  const size_t at = line.find(kAs);
-  return at == std::string::npos ? std::string{} : Cp437ToUtf8(line.substr(at + kAs.size()));
+  if (j < 0 || j >= state_.Tables.PrimaryCount()) return "unused";
+  return Cp437ToUtf8(ShownName(state_.Tables.PrimaryRow(j + 1)));
 }
 
 std::optional<TCommand> TOptionsBehaviour::HandleCommand(TCommand command) {
@@ -42,7 +36,7 @@ std::optional<TCommand> TOptionsBehaviour::HandleCommand(TCommand command) {
 }
 
 std::optional<TCommand> TOptionsBehaviour::Ok() {
-  const int n = static_cast<int>(state_.PrimaryList.Lines.size());
+  const int n = state_.Tables.PrimaryCount();
   if (DefaultEntry < 0 || DefaultEntry > n - 1) {
     Inform(kUnusedDefaultMessage);
     return std::nullopt;

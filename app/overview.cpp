@@ -4,7 +4,9 @@
 #include <array>
 #include <optional>
 
+#include "app/command_state.h"
 #include "app/dummy_partitions.h"
+#include "app/table_edits.h"
 #include "disk/number_entry.h"
 #include "disk/type_names.h"
 #include "trackzero/track_zero.h"
@@ -13,7 +15,6 @@ namespace veldor {
 namespace {
 
 constexpr int64_t kSectorsPerMegabyteLine = 2048;  // areas of this size and more show MB
-constexpr size_t kProposalWidth = 13;              // size and unit of an area line
 constexpr int kSizeInputLimit = 10;
 
 std::string TrimBlanks(std::string_view text) {
@@ -37,14 +38,14 @@ std::string AreaSizeText(const TDiskArea& a) {
 
 // The line the main window shows for a table area's slot.
 std::string TableAreaLine(const TDiskArea& a, const TProgramState& state) {
-  const TLineList& lines = a.InPrimaryTable ? state.PrimaryList.Lines : state.BootList.Lines;
-  const size_t i = static_cast<size_t>(a.Slot) - 1;
-  if (a.Slot >= 1 && i < lines.size()) return lines[i];
-  // A used slot without a line of its own (an image whose records and slots disagree): show
+  const TTableModel& tables = state.Tables;
+  if (!a.InPrimaryTable && a.Slot >= 1 && a.Slot <= kBootSlots)
+    return BootSlotLine(tables.BootSlot(a.Slot));
+  if (a.InPrimaryTable && a.Slot >= 1 && a.Slot <= tables.PrimaryCount())
+    return PrimaryRowLine(tables.PrimaryRow(a.Slot));
+  // A used slot without a row of its own (an image whose records and slots disagree): show
   // what the table itself says.
-  const TPartitionEntry e =
-      a.InPrimaryTable ? state.MasterBoot.PrimarySlot(a.Slot) : state.MasterBoot.BootSlot(a.Slot);
-  return AreaSizeText(a) + TypeName(e.SysType);
+  return AreaSizeText(a) + TypeName(state.MasterBoot.PrimarySlot(a.Slot).SysType);
 }
 
 }  // namespace
@@ -96,13 +97,32 @@ TOverviewBehaviour::TOverviewBehaviour(TProgramState& state, TPrompts& prompts, 
   for (size_t d = 1; d <= kAreaBootSlots; ++d)
     boot[d - 1] = state_.MasterBoot.BootSlot(static_cast<int>(d));
   areas_ = BuildAreaList(state_.Geometry, state_.Installed, primary, boot);
-  AreaList.Lines = AreaLines(areas_, state_);
+  // The lines show the tables as the dialog found them, also once the old dummies are gone.
+  areaLines_ = AreaLines(areas_, state_);
+  tags_.assign(areas_.size(), false);
+  ShowAreas();
   AreaList.Focused = 0;
   if (mode_ == TPartitionMode::Dummy) RemoveOldDummies(state_, prompts_);
 }
 
 TOverviewBehaviour::~TOverviewBehaviour() {
   DisposeAreaList(areas_);
+}
+
+void TOverviewBehaviour::ShowAreas() {
+  AreaList.Lines = areaLines_;
+  for (size_t j = 0; j < AreaList.Lines.size() && j < tags_.size(); ++j) {
+    std::string& line = AreaList.Lines[j];
+    if (!tags_[j]) continue;
+    if (line.empty())
+      line.push_back(kTagMark);
+    else
+      line[0] = kTagMark;
+  }
+}
+
+bool TOverviewBehaviour::IsTagged(size_t j) const {
+  return j < tags_.size() && tags_[j];
 }
 
 size_t TOverviewBehaviour::FocusedIndex() const {
@@ -127,13 +147,12 @@ void TOverviewBehaviour::Add() {
   }
   // The primary table has twelve slots; every new partition of this dialog will take one.
   const auto pending = std::ranges::count_if(areas_, [](const TDiskArea& a) { return a.IsNew; });
-  if (state_.PrimaryList.Lines.size() + static_cast<size_t>(pending) >=
-      static_cast<size_t>(kPrimarySlots)) {
+  if (state_.Tables.PrimaryCount() + static_cast<int>(pending) >= kPrimarySlots) {
     Information("Sorry, no free slot left in the primary partitiontable");
     return;
   }
   const int64_t available = AreaSize(areas_[j]);
-  std::string proposal = TrimBlanks(std::string_view(AreaList.Lines[j]).substr(0, kProposalWidth));
+  std::string proposal = TrimBlanks(AreaSizeText(areas_[j]));
   for (;;) {
     const std::optional<std::string> typed =
         prompts_.InputBox("Add Partition...", "Enter partition size", proposal, kSizeInputLimit);
@@ -158,14 +177,19 @@ void TOverviewBehaviour::Add() {
       continue;
     }
     ClaimArea(areas_, j, entry.Sectors);
-    AreaList.Lines = AreaLines(areas_, state_);
+    // The claimed area splits in two when the new partition leaves some of it free.
+    areaLines_ = AreaLines(areas_, state_);
+    tags_.assign(areas_.size(), false);
+    ShowAreas();
     AreaList.Focused = 0;
     return;
   }
 }
 
 void TOverviewBehaviour::Tag() {
-  veldor::Tag(AreaList, areas_, prompts_);
+  if (AreaList.Lines.empty()) return;
+  veldor::Tag(tags_, FocusedIndex(), areas_, prompts_);
+  ShowAreas();
 }
 
 TOverviewOutcome TOverviewBehaviour::Ok() {
@@ -173,36 +197,30 @@ TOverviewOutcome TOverviewBehaviour::Ok() {
     WriteNewPartitions();
     return TOverviewOutcome::Close;
   }
-  return MakeDummies(state_, prompts_, AreaList, areas_) ? TOverviewOutcome::Close
-                                                         : TOverviewOutcome::StayOpen;
+  const bool close = MakeDummies(state_, prompts_, tags_, areas_);
+  ShowAreas();
+  return close ? TOverviewOutcome::Close : TOverviewOutcome::StayOpen;
 }
 
 void TOverviewBehaviour::WriteNewPartitions() {
-  TLineList& lines = state_.PrimaryList.Lines;
   bool wrote = false;
   for (TDiskArea& a : areas_) {
     if (!a.IsNew) continue;
-    const int k = static_cast<int>(lines.size()) + 1;
+    const int k = state_.Tables.PrimaryCount() + 1;
     // Slot 13 and the boot table behind it are no place for an entry; Add refuses before.
     if (k > kPrimarySlots) break;
     a.Slot = static_cast<uint8_t>(k);
+    // The slot's byte 0 stays as it was: Save sets its drive bit.
     TPartitionEntry e = state_.MasterBoot.PrimarySlot(k);
     SetEntryRange(state_.Geometry, e, a.FirstSector, a.LastSector);
     e.SysType = kTypeDummy;
-    state_.MasterBoot.SetPrimarySlot(k, e);
-    // The bottom frame moves down one record, the new line takes its place, the end mark
-    // follows the frame.
-    std::ranges::copy(state_.Manager.Record(k), state_.Manager.Record(k + 1).begin());
-    ComposeEntryLine(state_.Manager, k, TypeName(kTypeDummy));
-    state_.Manager.Record(k + 2)[0] = 0;
-    lines.push_back(SizeText(e.SectorCount) + " KB" + TypeName(kTypeDummy) + " AS NONAME");
+    AppendPrimaryRow(state_, e);
     a.IsNew = false;
     wrote = true;
   }
-  if (!lines.empty()) state_.Commands.Enable(cmEdit);
   if (!wrote) return;
   // The tables now differ from the disk, also right after a Save or Reload.
-  state_.Commands.EnableCommands({cmReload, cmSave});
+  TablesChanged(state_);
   state_.NotifyListsChanged();
 }
 

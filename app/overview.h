@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/partition_mode.h"
 #include "app/program_state.h"
@@ -56,12 +57,16 @@ class TOverviewBehaviour {
   void Add();
   // Tags or untags the focused line.
   void Tag();
-  // Add mode: writes the new partitions (and enables Edit, Save and Reload); dummy mode: makes
+  // Whether area j is tagged; its line then shows the tag mark.
+  bool IsTagged(size_t j) const;
+  // Add mode: appends the new partitions to the primary table, in disk order; dummy mode: makes
   // the dummy entries, which may keep the dialog open.
   TOverviewOutcome Ok();
 
  private:
   void WriteNewPartitions();
+  // The lines of the list: the areas' lines with the tag marks.
+  void ShowAreas();
   void Information(const std::string& text);
   void Error(const std::string& text);
   size_t FocusedIndex() const;
@@ -70,6 +75,8 @@ class TOverviewBehaviour {
   TPrompts& prompts_;
   TPartitionMode mode_;
   TAreaList areas_;
+  TLineList areaLines_;     // one per area, without tag marks
+  std::vector<bool> tags_;  // one per area
 };
 
 }  // namespace veldor

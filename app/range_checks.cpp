@@ -62,7 +62,7 @@ void CheckPartitionRange(const TProgramState& state, TPrompts& prompts, int k, c
   const int32_t b = AbsoluteSector(g, last.Cylinder, last.Head, last.Sector);
   if (!CheckPartitionSize(prompts, a, b)) return;
 
-  const int n = static_cast<int>(state.PrimaryList.Lines.size());
+  const int n = state.Tables.PrimaryCount();
   for (int i = 1; i <= n && i <= kPrimarySlots; ++i) {
     if (i == k) continue;
     if (EndsInside(g, state.MasterBoot.PrimarySlot(i), a, b)) {

@@ -30,7 +30,8 @@ std::optional<TChs> CheckChsFields(const TDriveGeometry& g, TPrompts& prompts,
 bool CheckPartitionSize(TPrompts& prompts, int32_t first, int32_t last);
 
 // The size, then whether either end lies inside another entry of the primary table (entry k,
-// the one being edited, excepted) or inside boot-table slot 1, 3 or 4. Shows exactly one
+// the one being edited, excepted; N is the number of rows of the table model) or inside
+// boot-table slot 1, 3 or 4. Shows exactly one
 // message: the first finding, or that the partition is ok.
 void CheckPartitionRange(const TProgramState& state, TPrompts& prompts, int k, const TChs& first,
                          const TChs& last);

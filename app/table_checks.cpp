@@ -2,10 +2,11 @@
 
 #include <string>
 
+#include "app/command_state.h"
+#include "app/table_edits.h"
 #include "disk/type_names.h"
 #include "trackzero/chs_check.h"
 #include "trackzero/last_selection_check.h"
-#include "trackzero/table_lines.h"
 #include "trackzero/track_zero.h"
 
 namespace veldor {
@@ -30,12 +31,13 @@ std::string GeometryText(const TDriveGeometry& g) {
          std::to_string(c.Sectors) + " sectors";
 }
 
-// The lists and commands after an accepted offer changed the images.
+// The model, lists and commands after an accepted offer changed the images, which still hold
+// nothing but what was just read and the offer's change.
 void ShowChangedTables(TProgramState& state) {
-  state.PrimaryList = {PrimaryTableLines(state.MasterBoot, state.Manager), 0};
-  state.BootList = {BootTableLines(state.MasterBoot), 0};
-  state.Commands.EnableCommands({cmSave, cmReload});
-  if (!state.PrimaryList.Lines.empty()) state.Commands.EnableCommands({cmEdit, cmRemove});
+  state.PrimaryList.Focused = 0;
+  state.BootList.Focused = 0;
+  TakeTablesFromImages(state);
+  TablesChanged(state);
   state.NotifyListsChanged();
 }
 

@@ -2,40 +2,11 @@
 
 #include <algorithm>
 
+#include "app/command_state.h"
+#include "app/refresh.h"
+#include "app/table_edits.h"
+
 namespace veldor {
-namespace {
-
-void SetPrimaryLines(TProgramState& state, TLineList lines) {
-  state.PrimaryList.Lines = std::move(lines);
-  state.PrimaryList.Focused = 0;
-}
-
-void SetBootLines(TProgramState& state, TLineList lines) {
-  state.BootList.Lines = std::move(lines);
-  state.BootList.Focused = 0;
-}
-
-}  // namespace
-
-TTrackZeroStatus LoadTrackZero(TProgramState& state) {
-  const TTrackZeroStatus status = ReadTrackZero(*state.Disk, state.MasterBoot, state.Manager);
-  state.TrackZeroReadOk = status.Ok();
-  state.Installed = IsInstalled(state.Manager);
-  return status;
-}
-
-void PrepareStartLines(TProgramState& state) {
-  SetPrimaryLines(
-      state, state.Installed ? PrimaryTableLines(state.MasterBoot, state.Manager) : TLineList{});
-  SetBootLines(state, BootTableLines(state.MasterBoot));
-  if (!state.Installed) {
-    state.Commands.DisableCommands(
-        {cmAdd, cmEdit, cmRemove, cmReload, cmSave, cmDummy, cmDeinstall});
-  } else if (state.PrimaryList.Lines.empty()) {
-    state.Commands.DisableCommands({cmEdit, cmRemove});
-  }
-  state.NotifyListsChanged();
-}
 
 std::string TrackZeroReadFailureText(const std::string& diskName, const TTrackZeroStatus& status) {
   return "Reading track 0 of " + diskName + " failed (" + status.Describe() +
@@ -51,40 +22,20 @@ std::string TrackZeroChangedText(const std::string& diskName, bool written) {
 }
 
 void RemoveCommand(TProgramState& state, TPrompts& prompts) {
-  if (state.PrimaryList.Lines.empty()) return;
+  const int n = state.Tables.PrimaryCount();
+  if (n == 0) return;
   if (prompts.MessageBox("Are you sure to remove partition?", TMessageKind::Confirmation,
                          TButtons::YesNoCancel) != cmYes)
     return;
-  TLineList& lines = state.PrimaryList.Lines;
-  const int focused = std::min(state.PrimaryList.Focused, static_cast<int>(lines.size()) - 1);
-  const int k = focused + 1;
-  lines.erase(lines.begin() + focused);
+  const int k = std::clamp(state.PrimaryList.Focused, 0, n - 1) + 1;
   state.PrimaryList.Focused = 0;
-  RemovePrimaryEntry(state.MasterBoot, state.Manager, k);
-  if (lines.empty())
-    state.Commands.DisableCommands({cmEdit, cmRemove});
-  else
-    state.Commands.Enable(cmRemove);
-  state.Commands.EnableCommands({cmReload, cmSave});
+  RemovePrimaryRow(state, k);
+  TablesChanged(state);
   state.NotifyListsChanged();
 }
 
 void ReloadCommand(TProgramState& state, TPrompts& prompts) {
-  const TTrackZeroStatus status = ReadTrackZero(*state.Disk, state.MasterBoot, state.Manager);
-  state.TrackZeroReadOk = status.Ok();
-  SetBootLines(state, BootTableLines(state.MasterBoot));
-  SetPrimaryLines(state, PrimaryTableLines(state.MasterBoot, state.Manager));
-  if (state.PrimaryList.Lines.empty())
-    state.Commands.DisableCommands({cmEdit, cmRemove});
-  else
-    state.Commands.EnableCommands({cmEdit, cmRemove});
-  state.Commands.Disable(cmSave);
-  // A failed read leaves Reload enabled: it is the way to get images that Save may write.
-  if (status.Ok())
-    state.Commands.Disable(cmReload);
-  else
-    state.Commands.Enable(cmReload);
-  state.NotifyListsChanged();
+  const TTrackZeroStatus status = RefreshFromDisk(state, TRefreshCause::Reload);
   if (!status.Ok())
     prompts.MessageBox(TrackZeroReadFailureText(state.DiskName, status), TMessageKind::Error,
                        TButtons::Ok);
@@ -101,7 +52,7 @@ void SaveCommand(TProgramState& state, TPrompts& prompts) {
   MarkUsedEntries(state.MasterBoot);
   const TTrackZeroStatus status = WriteTrackZero(*state.Disk, state.MasterBoot, state.Manager);
   if (status.ChangedOnDisk()) {
-    state.Commands.Enable(cmReload);
+    OfferReload(state);
     prompts.MessageBox(TrackZeroChangedText(state.DiskName, !status.NothingWritten()),
                        TMessageKind::Error, TButtons::Ok);
     return;
@@ -112,8 +63,8 @@ void SaveCommand(TProgramState& state, TPrompts& prompts) {
                        TMessageKind::Error, TButtons::Ok);
     return;
   }
-  state.Commands.Disable(cmSave);
-  state.Commands.Enable(cmDeinstall);
+  state.SaveOffered = false;
+  UpdateCommands(state);
   if (state.AfterTrackZeroWritten) {
     const std::string warning = state.AfterTrackZeroWritten();
     if (!warning.empty())

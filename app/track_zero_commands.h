@@ -1,6 +1,6 @@
-// The commands that work on the program-wide track-0 images directly: reading them at start,
-// Remove, Reload and Save. Each changes the images, the list lines and the enabled commands of
-// the program state and asks its questions through the prompts.
+// The commands of the main window that work on the tables without a dialog: Remove, Reload and
+// Save. Each changes the program state and asks its questions through the prompts; reading
+// track 0 is the refresh step's (app/refresh.h).
 #pragma once
 
 #include <string>
@@ -10,14 +10,6 @@
 #include "trackzero/track_zero.h"
 
 namespace veldor {
-
-// Reads track 0 into the images, takes the installed test and records whether the read went
-// well. Returns the status for the caller to report.
-TTrackZeroStatus LoadTrackZero(TProgramState& state);
-
-// The lines and enabled commands of the main window as it is first shown: the upper list only
-// when installed, the lower list always.
-void PrepareStartLines(TProgramState& state);
 
 // The error text for a failed read of track 0, naming the disk and what failed.
 std::string TrackZeroReadFailureText(const std::string& diskName, const TTrackZeroStatus& status);

@@ -116,8 +116,11 @@ void ComposeEntryLine(TManagerImage& mi, int k, std::string_view text) {
 }
 
 void AppendPrimaryEntry(TMasterBoot& mb, TManagerImage& mi, const TPartitionEntry& e) {
-  const int a = CountPrimaryEntries(mi) + 1;
-  assert(a <= kPrimarySlots);
+  AppendPrimaryEntryAt(mb, mi, CountPrimaryEntries(mi) + 1, e);
+}
+
+void AppendPrimaryEntryAt(TMasterBoot& mb, TManagerImage& mi, int a, const TPartitionEntry& e) {
+  assert(a >= 1 && a <= kPrimarySlots);
   mb.SetPrimarySlot(a, e);
   CopyRecord(mi, a, a + 1);
   ComposeEntryLine(mi, a, TypeName(mb.PrimarySlot(a).SysType));

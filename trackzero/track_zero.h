@@ -65,6 +65,10 @@ void ComposeEntryLine(TManagerImage& mi, int k, std::string_view text);
 // Adds an entry behind the last used slot and its line before the bottom frame. The caller
 // has checked that fewer than 12 entries are used.
 void AppendPrimaryEntry(TMasterBoot& mb, TManagerImage& mi, const TPartitionEntry& e);
+// The same with the new slot a (1..12) given by a caller that counts the entries itself: the
+// entry goes to slot a, record a (the bottom frame) moves to a + 1, record a becomes the
+// entry's line named by type and byte 0 of record a + 2 the end mark.
+void AppendPrimaryEntryAt(TMasterBoot& mb, TManagerImage& mi, int a, const TPartitionEntry& e);
 // Removes slot k (1..N) and its line; the rest moves up by one.
 void RemovePrimaryEntry(TMasterBoot& mb, TManagerImage& mi, int k);
 

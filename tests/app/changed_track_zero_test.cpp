@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "app/deinstall.h"
+#include "app/refresh.h"
 #include "tests/app/support/scripted_prompts.h"
 #include "tests/app/track_zero_fixture.h"
 #include "trackzero/track_zero_guard.h"
@@ -24,8 +25,7 @@ class ChangedTrackZero : public ::testing::Test {
     state.Disk = &guard;
     state.DiskName = "test.img";
     state.Geometry = kTestGeometry;
-    EXPECT_TRUE(LoadTrackZero(state).Ok());
-    PrepareStartLines(state);
+    EXPECT_TRUE(RefreshFromDisk(state, TRefreshCause::StartUp).Ok());
   }
 
   // What the boot manager does at a boot while veldor runs: it records the booted entry in

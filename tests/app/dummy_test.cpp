@@ -32,7 +32,7 @@ TEST(RemoveOldDummies, EmptiesDummySlotsAfterSayingSoAndLeavesTheRest) {
   EXPECT_EQ(f.State.MasterBoot.BootSlot(3), kZeroEntry);
   EXPECT_EQ(f.State.MasterBoot.BootSlot(4), slot4);
   EXPECT_EQ(f.State.BootList.Lines[2], "         0 KB unused");
-  EXPECT_EQ(f.State.BootList.Lines[3], BootTableLine(slot4, 4));
+  EXPECT_EQ(f.State.BootList.Lines[3], BootSlotLine(slot4));
 }
 
 TEST(RemoveOldDummies, WithoutDummiesNothingHappens) {
@@ -160,7 +160,7 @@ TEST_F(DummyTest, ARunOfTaggedLinesBecomesOneDummyAcrossWhatLiesBetween) {
   EXPECT_EQ(f_.State.MasterBoot.BootSlot(2), kZeroEntry);
   EXPECT_EQ(f_.State.BootList.Lines[2], DummyLine(3024));
   EXPECT_EQ(f_.State.BootList.Lines[1], "         0 KB unused");
-  EXPECT_EQ(f_.State.BootList.Lines[3], BootTableLine(kZeroEntry, 4));
+  EXPECT_EQ(f_.State.BootList.Lines[3], BootSlotLine(kZeroEntry));
   // The first line of the run loses its mark; the others keep theirs.
   const TLineList& lines = overview_->AreaList.Lines;
   EXPECT_FALSE(IsTagged(lines[1]));

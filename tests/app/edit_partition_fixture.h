@@ -12,6 +12,7 @@
 
 #include "app/program_state.h"
 #include "app/prompts.h"
+#include "app/table_edits.h"
 #include "disk/partition_entry.h"
 #include "trackzero/table_lines.h"
 #include "trackzero/templates.h"
@@ -43,11 +44,12 @@ struct TInstalledDisk {
     State.ListsChanged = [this] { ++ListChanges; };
   }
 
-  // Appends an entry with its name (code page 437 bytes) and rebuilds the upper list's lines.
+  // Appends an entry with its name (code page 437 bytes) and takes the table model and the
+  // lines anew from the images.
   void AddPrimary(const TPartitionEntry& e, const std::string& name) {
     AppendPrimaryEntry(State.MasterBoot, State.Manager, e);
     SetEntryName(State.Manager, CountPrimaryEntries(State.Manager), name);
-    State.PrimaryList.Lines = PrimaryTableLines(State.MasterBoot, State.Manager);
+    TakeTablesFromImages(State);
   }
 };
 

@@ -107,7 +107,7 @@ TEST_F(EditPartitionTest, TakesTheNameAfterTheFirstAsOfTheLine) {
   SetEntryName(disk.State.Manager, 3,
                "\x8E"
                "rger");  // code page 437 A-umlaut
-  disk.State.PrimaryList.Lines = PrimaryTableLines(disk.State.MasterBoot, disk.State.Manager);
+  TakeTablesFromImages(disk.State);
   EXPECT_EQ(TEditPartitionBehaviour(disk.State, prompts, 2).EditData.NameText, "HOST AS GUEST");
   EXPECT_EQ(TEditPartitionBehaviour(disk.State, prompts, 3).EditData.NameText, "\xC3\x84rger");
 }

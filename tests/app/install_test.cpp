@@ -11,6 +11,9 @@
 
 #include "app/install_checks.h"
 #include "app/install_compose.h"
+#include "app/refresh.h"
+#include "app/table_edits.h"
+#include "app/track_zero_commands.h"
 #include "tests/app/support/scripted_prompts.h"
 #include "tests/support/fault_disk.h"
 #include "trackzero/templates.h"
@@ -73,24 +76,16 @@ class InstallTest : public ::testing::Test {
   void Start() {
     state_.Disk = &disk_;
     state_.Geometry = kGeometry;
-    state_.TrackZeroReadOk = ReadTrackZero(disk_, state_.MasterBoot, state_.Manager).Ok();
-    state_.Installed = IsInstalled(state_.Manager);
-    state_.BootList = {BootTableLines(state_.MasterBoot), 0};
-    if (state_.Installed) {
-      state_.PrimaryList = {PrimaryTableLines(state_.MasterBoot, state_.Manager), 0};
-    } else {
-      state_.Commands.DisableCommands(
-          {cmAdd, cmEdit, cmRemove, cmReload, cmSave, cmDummy, cmDeinstall});
-    }
+    RefreshFromDisk(state_, TRefreshCause::StartUp);
     disk_.ClearAttempts();
   }
 
   // Moves the lines of the given boot-table slots to the right, in that order.
   void Choose(TInstallBehaviour& dialog, std::initializer_list<int> slots) {
     for (int d : slots) {
-      const auto& left = dialog.BootSlotList.Lines;
+      const auto& left = dialog.BootSlots;
       for (size_t i = 0; i < left.size(); ++i)
-        if (SlotOfLine(left[i]) == d) dialog.BootSlotList.Focused = static_cast<int>(i);
+        if (left[i] == d) dialog.BootSlotList.Focused = static_cast<int>(i);
       dialog.MoveRight();
     }
   }
@@ -128,12 +123,8 @@ TEST_P(ArrangeTest, MovesTheChosenSlotsAndArrangesTheRest) {
       slots[i] = Partition(c.Types[i], 1 + 4 * static_cast<int>(i), 4 + 4 * static_cast<int>(i),
                            i == 1 ? 0x80 : 0);
   const TMasterBoot current = ForeignMasterBoot(slots);
-  const TLineList lines = BootTableLines(current);
-  TLineList chosen;
-  for (int d : c.Chosen) chosen.push_back(lines[static_cast<size_t>(d - 1)]);
-
   TMasterBoot fresh;
-  ASSERT_TRUE(ComposeInstallMasterBoot(current, chosen, fresh));
+  ASSERT_TRUE(ComposeInstallMasterBoot(current, c.Chosen, fresh));
 
   EXPECT_TRUE(std::equal(fresh.Bytes.begin(), fresh.Bytes.begin() + mbr_offset::kPrimaryTable,
                          MasterBootTemplate().Bytes.begin()))
@@ -175,9 +166,8 @@ TEST(ArrangeBootTable, RefusesWhenNoSlotIsFreeForTheLastSelection) {
 TEST(ComposeManagerImage, NamesOneLinePerMovedEntryByType) {
   const TMasterBoot current =
       ForeignMasterBoot({Partition(0x06, 1, 4), Partition(0x06, 5, 8, 0x80), {}, {}});
-  const TLineList lines = BootTableLines(current);
   TMasterBoot fresh;
-  ASSERT_TRUE(ComposeInstallMasterBoot(current, {lines[1], lines[0]}, fresh));
+  ASSERT_TRUE(ComposeInstallMasterBoot(current, {2, 1}, fresh));
   TManagerImage mi;
   ComposeManagerImage(fresh, mi);
   EXPECT_EQ(CountPrimaryEntries(mi), 2);
@@ -289,7 +279,7 @@ TEST_F(InstallTest, OkSavesTheOldSectorBeforeWritingTheBootManager) {
   EXPECT_EQ(prompts_.Beeps, 1);
   EXPECT_TRUE(state_.Installed);
   EXPECT_EQ(state_.MasterBoot, written);
-  EXPECT_EQ(state_.BootList.Lines, BootTableLines(written));
+  EXPECT_EQ(state_.BootList.Lines, BootLines(ModelFromImages(written, {}, false)));
   EXPECT_EQ(state_.PrimaryList.Lines, PrimaryTableLines(written, manager));
   EXPECT_EQ(state_.PrimaryList.Lines.size(), 1u);
   for (TCommand c : {cmAdd, cmEdit, cmRemove, cmSave, cmDummy, cmInstall, cmDeinstall})
@@ -340,7 +330,7 @@ TEST_F(InstallTest, OkNoThenCancelLeavesTrackZeroAndTheWindowAsTheyWere) {
   EXPECT_EQ(TrackZeroOnDisk(), original_);
   EXPECT_FALSE(state_.Installed);
   EXPECT_FALSE(IsInstalled(state_.Manager));
-  EXPECT_EQ(state_.BootList.Lines, BootTableLines(state_.MasterBoot));
+  EXPECT_EQ(state_.BootList.Lines, BootLines(ModelFromImages(state_.MasterBoot, {}, false)));
   EXPECT_TRUE(state_.PrimaryList.Lines.empty());
   for (TCommand c : {cmAdd, cmEdit, cmRemove, cmReload, cmSave, cmDummy, cmDeinstall})
     EXPECT_FALSE(state_.Commands.IsEnabled(c)) << c;
@@ -662,7 +652,7 @@ class InstalledTest : public InstallTest {
     TMasterBoot mb = ForeignMasterBoot(
         {Partition(0x06, 1, 1), Partition(0x05, 10, 19), Partition(0x04, 2, 2), {}});
     TMasterBoot fresh;
-    ASSERT_TRUE(ComposeInstallMasterBoot(mb, {BootTableLines(mb)[0]}, fresh));
+    ASSERT_TRUE(ComposeInstallMasterBoot(mb, {1}, fresh));
     TManagerImage mi;
     ComposeManagerImage(fresh, mi);
     for (int k = 2; k <= entries; ++k)
@@ -703,9 +693,8 @@ TEST_F(InstalledTest, CancelShowsTheDiskAgainAndDropsUnsavedChanges) {
   const TLineList diskPrimary = state_.PrimaryList.Lines;
   const TLineList diskBoot = state_.BootList.Lines;
   // Unsaved changes made before the dialog: an entry removed, Save and Edit switched off.
-  RemovePrimaryEntry(state_.MasterBoot, state_.Manager, 1);
-  state_.PrimaryList.Lines.erase(state_.PrimaryList.Lines.begin());
-  state_.BootList.Lines[0] = UnusedLine();
+  RemovePrimaryRow(state_, 1);
+  SetBootSlot(state_, 1, {});
   state_.Commands.DisableCommands({cmSave, cmEdit, cmRemove});
   int redraws = 0;
   state_.ListsChanged = [&] { ++redraws; };
@@ -753,7 +742,8 @@ TEST_F(InstalledTest, FailedRereadLeavesReloadToTryAgain) {
   for (bool fail : {false, true}) {
     SCOPED_TRACE(fail);
     SetUpInstalled(1);
-    state_.Commands.Disable(cmReload);
+    ReloadCommand(state_, prompts_);
+    ASSERT_FALSE(state_.Commands.IsEnabled(cmReload));
     if (fail) disk_.FailTrackZero(TOp::Read, 2, kStatusControllerFailure);
     prompts_.MessageAnswers = {cmOK};
     TInstallBehaviour dialog(state_, prompts_);

@@ -63,7 +63,7 @@ TEST_F(OptionsTest, NamesTheItemsAfterTheUpperList) {
   SetEntryName(disk.State.Manager, 2,
                "\x8E"
                "rger");  // code page 437 A-umlaut
-  disk.State.PrimaryList.Lines = PrimaryTableLines(disk.State.MasterBoot, disk.State.Manager);
+  TakeTablesFromImages(disk.State);
   TOptionsBehaviour options(disk.State, prompts);
   EXPECT_EQ(options.EntryItemText(0), "SYSTEM 1");
   EXPECT_EQ(options.EntryItemText(1), "\xC3\x84rger");

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "app/command_state.h"
 #include "app/program_state.h"
+#include "app/table_edits.h"
 #include "tests/app/support/scripted_prompts.h"
 #include "trackzero/table_lines.h"
 #include "trackzero/templates.h"
@@ -71,12 +73,11 @@ struct TOverviewFixture {
     State.MasterBoot.SetBootSlot(slot, RangeEntry(first, last, type));
   }
 
-  // The lines and enabled commands the main window has after start-up.
+  // The table model, lines and enabled commands the main window has after start-up.
   void ShowLines() {
-    State.PrimaryList = {
-        State.Installed ? PrimaryTableLines(State.MasterBoot, State.Manager) : TLineList{}, 0};
-    State.BootList = {BootTableLines(State.MasterBoot), 0};
-    if (State.PrimaryList.Lines.empty()) State.Commands.DisableCommands({cmEdit, cmRemove});
+    TakeTablesFromImages(State);
+    State.SaveOffered = State.ReloadOffered = State.Installed;
+    UpdateCommands(State);
   }
 };
 

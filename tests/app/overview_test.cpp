@@ -27,11 +27,14 @@ TEST(OverviewLines, FreeAndNewAreasShowTheirSizeTableAreasTheMainWindowLine) {
   f.SetBoot(1, 10080, 30559, 0x04);
   f.SetBoot(2, 2109, 10079, 0x06);  // the last selection: never listed
   f.ShowLines();
-  f.State.PrimaryList.Lines[0] = "changed by the edit dialog";
+  // A name given in the edit dialog and not saved yet.
+  f.State.Tables.Primary[0].Name = "changed by the edit dialog";
+  ShowTables(f.State);
   TOverviewBehaviour overview(f.State, f.Prompts, TPartitionMode::Add);
-  EXPECT_EQ(overview.AreaList.Lines,
-            (TLineList{Line(1023, " KB free"), "changed by the edit dialog",
-                       f.State.BootList.Lines[0], Line(34, " MB free")}));
+  EXPECT_EQ(
+      overview.AreaList.Lines,
+      (TLineList{Line(1023, " KB free"), Line(3985, " KB BIGDOS AS changed by the edit dialog"),
+                 f.State.BootList.Lines[0], Line(34, " MB free")}));
   EXPECT_EQ(overview.AreaList.Focused, 0);
 }
 
@@ -179,7 +182,7 @@ TEST_F(OverviewAddTest, CancelAfterAddChangesNoTableAndNoList) {
   EXPECT_EQ(f_.State.BootList.Lines, boot);
 }
 
-TEST(OverviewOk, WritesTheNewPartitionsInDiskOrderAndEnablesEdit) {
+TEST(OverviewOk, WritesTheNewPartitionsInDiskOrderAndEnablesEditAndRemove) {
   TOverviewFixture f;
   f.SetBoot(1, 20160, 30239, 0x06);
   f.ShowLines();
@@ -219,8 +222,9 @@ TEST(OverviewOk, WritesTheNewPartitionsInDiskOrderAndEnablesEdit) {
   EXPECT_EQ(overview.Areas()[0].Slot, 1);
   EXPECT_EQ(overview.Areas()[3].Slot, 2);
   EXPECT_FALSE(overview.Areas()[0].IsNew);
+  // Edit and Remove follow from there being an entry to work on.
   EXPECT_TRUE(f.State.Commands.IsEnabled(cmEdit));
-  EXPECT_FALSE(f.State.Commands.IsEnabled(cmRemove));
+  EXPECT_TRUE(f.State.Commands.IsEnabled(cmRemove));
   EXPECT_GE(changes, 1);
 }
 

@@ -183,11 +183,12 @@ TEST_F(CheckPartitionRangeTest, SlotTwoIsNeverCompared) {
 }
 
 TEST_F(CheckPartitionRangeTest, ComparesOnlyTheEntriesTheUpperListShows) {
-  // N comes from the upper list: with no line, only the boot table is tested.
-  disk.State.PrimaryList.Lines.clear();
+  // N is the number of rows the upper list shows: with none, only the boot table is tested.
+  disk.State.Tables.Primary.clear();
   EXPECT_EQ(Check(1, 31000, 32000).Text, "This partition is ok!");
   EXPECT_EQ(Check(1, 65000, 75000).Text, "Range mismatch with EXTENDED partition in boot table");
-  disk.State.PrimaryList.Lines.resize(2);
+  TakeTablesFromImages(disk.State);
+  disk.State.Tables.Primary.resize(2);
   EXPECT_EQ(Check(1, 31000, 32000).Text, "Range mismatch with partition LINUX");
   EXPECT_EQ(Check(1, 55000, 56000).Text, "This partition is ok!");
 }

@@ -156,7 +156,7 @@ TEST_F(TableChecks, ForeignCylinderHeadSectorFieldsAreNamedAndRewrittenOnYes) {
 
   EXPECT_EQ(s.State.MasterBoot.BootSlot(1), CylinderEntry(0x05, 9, 9));
   EXPECT_EQ(s.State.MasterBoot.BootSlot(2), Active(bigdos));
-  EXPECT_EQ(s.State.BootList.Lines, BootTableLines(s.State.MasterBoot));
+  EXPECT_EQ(s.State.BootList.Lines, BootLines(ModelFromImages(s.State.MasterBoot, {}, false)));
   EXPECT_TRUE(s.State.Commands.IsEnabled(cmSave));
   EXPECT_EQ(disk.TrackZeroBytes(), before) << "nothing is written before Save";
   SaveCommand(s.State, prompts);

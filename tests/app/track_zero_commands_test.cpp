@@ -34,7 +34,7 @@ TEST_F(TrackZeroCommands, StartWithoutTheBootManagerDisablesSevenCommands) {
   EXPECT_FALSE(s.State.Installed);
   EXPECT_TRUE(s.State.TrackZeroReadOk);
   EXPECT_TRUE(s.State.PrimaryList.Lines.empty());
-  EXPECT_EQ(s.State.BootList.Lines, BootTableLines(s.State.MasterBoot));
+  EXPECT_EQ(s.State.BootList.Lines, BootLines(ModelFromImages(s.State.MasterBoot, {}, false)));
   EXPECT_EQ(s.State.BootList.Lines.size(), 4u);
   EXPECT_EQ(Disabled(s.State.Commands), (std::vector<TCommand>{cmAdd, cmEdit, cmRemove, cmReload,
                                                                cmSave, cmDummy, cmDeinstall}));
@@ -165,7 +165,7 @@ TEST_F(TrackZeroCommands, ReloadAfterAnUnsavedRemoveBringsTheEntryBack) {
   ASSERT_EQ(s.State.PrimaryList.Lines.size(), 2u);
   ReloadCommand(s.State, prompts);
   EXPECT_EQ(s.State.PrimaryList.Lines, lines);
-  EXPECT_EQ(s.State.BootList.Lines, BootTableLines(disk.OnDiskMasterBoot()));
+  EXPECT_EQ(s.State.BootList.Lines, BootLines(ModelFromImages(disk.OnDiskMasterBoot(), {}, false)));
   EXPECT_EQ(s.State.MasterBoot, disk.OnDiskMasterBoot());
   EXPECT_EQ(s.State.Manager, disk.OnDiskManager());
   EXPECT_EQ(Disabled(s.State.Commands), (std::vector<TCommand>{cmReload, cmSave}));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/program_state.h"
+#include "app/refresh.h"
 #include "app/track_zero_commands.h"
 #include "tests/support/fault_disk.h"
 #include "trackzero/templates.h"
@@ -98,8 +99,7 @@ struct TStartedState {
     State.DiskName = "test.img";
     State.Geometry = kTestGeometry;
     State.ListsChanged = [this] { ++ListChanges; };
-    StartRead = LoadTrackZero(State);
-    PrepareStartLines(State);
+    StartRead = RefreshFromDisk(State, TRefreshCause::StartUp);
     ListChanges = 0;
   }
 };

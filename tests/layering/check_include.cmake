@@ -10,8 +10,9 @@ set(flags)
 foreach(d ${dirs})
   list(APPEND flags -I${d})
 endforeach()
-string(MAKE_C_IDENTIFIER "${HEADER}" id)
-set(source ${WORK_DIR}/include_${id}.cpp)
+# One file per case: the cases run in parallel.
+string(MAKE_C_IDENTIFIER "${CASE}" id)
+set(source ${WORK_DIR}/${id}.cpp)
 file(WRITE ${source} "#include \"${HEADER}\"\nint main() { return 0; }\n")
 execute_process(COMMAND ${COMPILER} -std=c++20 -fsyntax-only ${flags} ${source}
                 RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)

@@ -10,6 +10,7 @@
 #include "app/deinstall.h"
 #include "app/install.h"
 #include "app/install_compose.h"
+#include "app/refresh.h"
 #include "app/track_zero_commands.h"
 #include "tests/support/fault_sweep.h"
 #include "trackzero/table_lines.h"
@@ -106,8 +107,7 @@ void Start(TProgramState& state, TFaultDisk& disk) {
   state.Disk = &disk;
   state.Geometry = kGeometry;
   state.DiskName = "sweep.img";
-  EXPECT_TRUE(LoadTrackZero(state).Ok());
-  PrepareStartLines(state);
+  EXPECT_TRUE(RefreshFromDisk(state, TRefreshCause::StartUp).Ok());
   disk.ClearAttempts();
 }
 
@@ -149,10 +149,10 @@ TEST(AppFaults, EveryTransferOfInstallMayFail) {
     Start(*state, disk);
     auto prompts = std::make_shared<TAgreeingPrompts>(scratch.File("BOOTSECT.ORG"));
     auto dialog = std::make_shared<TInstallBehaviour>(*state, *prompts);
-    for (const char* slot : {"!1", "!3"}) {
-      const auto& left = dialog->BootSlotList.Lines;
+    for (const int slot : {1, 3}) {
+      const auto& left = dialog->BootSlots;
       for (size_t i = 0; i < left.size(); ++i)
-        if (left[i].ends_with(slot)) dialog->BootSlotList.Focused = static_cast<int>(i);
+        if (left[i] == slot) dialog->BootSlotList.Focused = static_cast<int>(i);
       dialog->MoveRight();
     }
     EXPECT_EQ(dialog->ChosenList.Lines.size(), 2u) << prompts->Shown;

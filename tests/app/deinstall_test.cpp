@@ -125,11 +125,11 @@ class DeinstallStopTest : public DeinstallTest, public ::testing::WithParamInter
 TEST_P(DeinstallStopTest, WritesNothing) {
   const TStopCase& c = GetParam();
   prompts_.MessageAnswers = {c.Answers.begin(), c.Answers.end()};
+  // Cases that stop at the first question never reach the file dialog.
   if (c.FileChosen)
     prompts_.FileAnswers = {c.File.empty() ? (dir_ / "missing").string() : WriteFile(c.File)};
-  else
-    prompts_.FileAnswers = {std::nullopt};
   EXPECT_FALSE(Deinstall(state_, prompts_));
+  EXPECT_EQ(prompts_.FileTitles.size(), c.FileChosen ? 1u : 0u);
   EXPECT_EQ(disk_.CountAttempts(TOp::Write), 0);
   EXPECT_EQ(DiskSectors(0, 5), before_);
   ASSERT_FALSE(prompts_.Messages.empty());

@@ -67,8 +67,10 @@ TEST(RemoveOldDummies, TheRemovalCanBeSavedAndReloaded) {
     if (dummy) f.SetBoot(4, 5040, 6047, kTypeDummy);
     f.ShowLines();
     f.State.Commands.DisableCommands({cmReload, cmSave});
-    f.Prompts.Script.MessageAnswers = {cmOK};
+    // Only a removal is reported.
+    if (dummy) f.Prompts.Script.MessageAnswers = {cmOK};
     RemoveOldDummies(f.State, f.Prompts);
+    EXPECT_EQ(f.Prompts.Script.Messages.size(), dummy ? 1u : 0u);
     EXPECT_EQ(f.State.Commands.IsEnabled(cmSave), dummy);
     EXPECT_EQ(f.State.Commands.IsEnabled(cmReload), dummy);
   }

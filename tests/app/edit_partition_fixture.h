@@ -3,6 +3,8 @@
 // and the upper list's lines, and prompts that record every question and answer OK.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -71,6 +73,16 @@ class TRecordingPrompts final : public TPrompts {
   std::deque<std::optional<std::string>> InputAnswers;
   std::vector<TMessage> Messages;
   std::vector<TInput> Inputs;
+
+  TRecordingPrompts() = default;
+  TRecordingPrompts(const TRecordingPrompts&) = delete;
+  TRecordingPrompts& operator=(const TRecordingPrompts&) = delete;
+  // An answer left over belongs to a question the program never asked.
+  ~TRecordingPrompts() override {
+    for (const auto& a : InputAnswers)
+      ADD_FAILURE() << "input box answer " << (a ? "\"" + *a + "\"" : "a cancel")
+                    << " was never asked for";
+  }
 
   TCommand MessageBox(const std::string& text, TMessageKind kind, TButtons buttons) override {
     Messages.push_back({text, kind, buttons});

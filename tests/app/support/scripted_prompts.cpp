@@ -4,6 +4,45 @@
 
 namespace veldor::testing {
 
+namespace {
+
+std::string AnswerText(TCommand c) {
+  switch (c) {
+    case cmOK:
+      return "OK";
+    case cmYes:
+      return "Yes";
+    case cmNo:
+      return "No";
+    case cmCancel:
+      return "Cancel";
+    default:
+      return "command " + std::to_string(c);
+  }
+}
+
+std::string AnswerText(const std::optional<std::string>& a) {
+  return a ? "\"" + *a + "\"" : "a cancel";
+}
+
+}  // namespace
+
+TScriptedPrompts::~TScriptedPrompts() {
+  ExpectAllAnswersUsed();
+}
+
+void TScriptedPrompts::ExpectAllAnswersUsed() {
+  for (TCommand c : MessageAnswers)
+    ADD_FAILURE() << "message box answer " << AnswerText(c) << " was never asked for";
+  for (const auto& a : InputAnswers)
+    ADD_FAILURE() << "input box answer " << AnswerText(a) << " was never asked for";
+  for (const auto& a : FileAnswers)
+    ADD_FAILURE() << "file dialog answer " << AnswerText(a) << " was never asked for";
+  MessageAnswers.clear();
+  InputAnswers.clear();
+  FileAnswers.clear();
+}
+
 TCommand TScriptedPrompts::MessageBox(const std::string& text, TMessageKind kind,
                                       TButtons buttons) {
   Messages.push_back({text, kind, buttons});

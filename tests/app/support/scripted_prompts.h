@@ -19,7 +19,8 @@ class TScriptedPrompts final : public TPrompts {
   };
 
   // Answers, consumed in order. A question with no scripted answer fails the test and gets
-  // cmCancel / nothing.
+  // cmCancel / nothing; an answer still unused when the prompts go away fails it too, since the
+  // question the test expected was never asked.
   std::deque<TCommand> MessageAnswers;
   std::deque<std::optional<std::string>> InputAnswers;
   std::deque<std::optional<std::string>> FileAnswers;
@@ -29,6 +30,14 @@ class TScriptedPrompts final : public TPrompts {
   std::vector<std::string> FileTitles;
   std::vector<std::string> FileProposals;
   int Beeps = 0;
+
+  TScriptedPrompts() = default;
+  TScriptedPrompts(const TScriptedPrompts&) = delete;
+  TScriptedPrompts& operator=(const TScriptedPrompts&) = delete;
+  ~TScriptedPrompts() override;
+
+  // Fails the test for every answer given but not asked for so far, and drops those answers.
+  void ExpectAllAnswersUsed();
 
   TCommand MessageBox(const std::string& text, TMessageKind kind, TButtons buttons) override;
   std::optional<std::string> InputBox(const std::string& title, const std::string& label,

@@ -1,0 +1,56 @@
+// The scripted prompts hold tests to the questions the program really asks: an answer that no
+// question took fails the test, as does a question that has no answer.
+#include "tests/app/support/scripted_prompts.h"
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+namespace veldor::testing {
+namespace {
+
+// Each leaves one answer unused when its prompts go away.
+void OneMessageAnswerLeft() {
+  TScriptedPrompts p;
+  p.MessageAnswers = {cmYes, cmNo};
+  p.MessageBox("Really?", TMessageKind::Confirmation, TButtons::YesNoCancel);
+}
+void OneInputAnswerLeft() {
+  TScriptedPrompts p;
+  p.InputAnswers = {std::string("10")};
+}
+void OneFileAnswerLeft() {
+  TScriptedPrompts p;
+  p.FileAnswers = {std::nullopt};
+}
+
+TEST(ScriptedPrompts, AnAnswerNoQuestionTookFailsTheTest) {
+  EXPECT_NONFATAL_FAILURE(OneMessageAnswerLeft(), "message box answer No was never asked for");
+  EXPECT_NONFATAL_FAILURE(OneInputAnswerLeft(), "input box answer \"10\" was never asked for");
+  EXPECT_NONFATAL_FAILURE(OneFileAnswerLeft(), "file dialog answer a cancel was never asked for");
+}
+
+TEST(ScriptedPrompts, AQuestionWithoutAnAnswerFailsTheTestAndIsCancelled) {
+  TScriptedPrompts p;
+  TCommand answer = cmYes;
+  EXPECT_NONFATAL_FAILURE(
+      answer = p.MessageBox("Really?", TMessageKind::Confirmation, TButtons::YesNoCancel),
+      "unexpected message box: Really?");
+  EXPECT_EQ(answer, cmCancel);
+  std::optional<std::string> text = "x";
+  EXPECT_NONFATAL_FAILURE(text = p.InputBox("Size", "MB", "", 10), "unexpected input box: Size");
+  EXPECT_FALSE(text.has_value());
+}
+
+TEST(ScriptedPrompts, AnswersAreGivenInOrderAndTheCheckCanBeMadeEarly) {
+  TScriptedPrompts p;
+  p.MessageAnswers = {cmNo, cmYes};
+  EXPECT_EQ(p.MessageBox("a", TMessageKind::Warning, TButtons::YesNoCancel), cmNo);
+  EXPECT_EQ(p.MessageBox("b", TMessageKind::Warning, TButtons::YesNoCancel), cmYes);
+  EXPECT_EQ(p.Texts(), (std::vector<std::string>{"a", "b"}));
+  p.FileAnswers = {std::string("x.org")};
+  EXPECT_NONFATAL_FAILURE(p.ExpectAllAnswersUsed(), "file dialog answer \"x.org\"");
+  EXPECT_TRUE(p.FileAnswers.empty()) << "reported once, then dropped";
+}
+
+}  // namespace
+}  // namespace veldor::testing

@@ -11,6 +11,7 @@
 
 #include "disk/bytes.h"
 #include "disk/geometry_guess.h"
+#include "tests/support/unprivileged.h"
 
 namespace veldor {
 namespace {
@@ -160,13 +161,25 @@ TEST_F(ImageDiskTest, AReadOnlyDiskRefusesWritesWith03h) {
 }
 
 TEST_F(ImageDiskTest, AFileWithoutWritePermissionOpensReadOnly) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write to any file";
   const std::string path = MakeImage("perm.img", NumberedSectors(36));
   fs::permissions(path, fs::perms::owner_read);
   std::string error;
-  auto disk = ImageDisk::Open(path, TGeometryCounts{2, 2, 9}, error);
-  ASSERT_NE(disk, nullptr) << error;
-  EXPECT_TRUE(disk->ReadOnly());
+  ASSERT_TRUE(testing::HandToUnprivilegedUser(path, error)) << error;
+  // Root may write to any file: the open runs as a user the permission bits apply to.
+  enum { kReadOnly = 0, kNotOpened = 1, kWritable = 2, kWriteNotRefused = 3 };
+  const int result = testing::RunAsUnprivilegedUser([&] {
+    std::string openError;
+    auto disk = ImageDisk::Open(path, TGeometryCounts{2, 2, 9}, openError);
+    if (!disk) return int{kNotOpened};
+    if (!disk->ReadOnly()) return int{kWritable};
+    std::array<uint8_t, 512> buffer{};
+    if (disk->WriteAttempt(0x80, 0, 0, 1, 1, buffer) != kStatusWriteProtected)
+      return int{kWriteNotRefused};
+    return int{kReadOnly};
+  });
+  EXPECT_EQ(result, kReadOnly) << "1: not opened, 2: opened for writing, 3: write not refused, "
+                               << testing::kCouldNotDropPrivileges << ": could not become nobody";
+  EXPECT_EQ(ReadImage(path), NumberedSectors(36));
 }
 
 TEST_F(ImageDiskTest, APlainFileNeedsNoKernelRefresh) {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "tests/support/unprivileged.h"
 #include "tests/update/update_fixtures.h"
 #include "trackzero/templates.h"
 #include "trackzero/track_zero.h"
@@ -54,7 +55,10 @@ int WaitFor(pid_t pid) {
 }
 
 // Standard output and standard error go to files; neither is a terminal.
-TProgramRun RunProgram(const std::string& dir, const std::vector<std::string>& args) {
+enum class TAs { CurrentUser, UnprivilegedUser };
+
+TProgramRun RunProgram(const std::string& dir, const std::vector<std::string>& args,
+                       TAs as = TAs::CurrentUser) {
   const testing::TTempDir capture;
   const std::string outPath = capture.File("out"), errPath = capture.File("err");
   const pid_t pid = ::fork();
@@ -62,6 +66,9 @@ TProgramRun RunProgram(const std::string& dir, const std::vector<std::string>& a
     const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(126);
+    // The output files stay open across the change of user.
+    if (as == TAs::UnprivilegedUser && !testing::BecomeUnprivilegedUser())
+      ::_exit(testing::kCouldNotDropPrivileges);
     ExecProgram(dir, args);
   }
   TProgramRun run;
@@ -265,9 +272,14 @@ TEST_F(UpdateProgram, AFileThatIsNoProgramIsKept) {
 
 TEST_F(UpdateProgram, ReadOnlyImageFailsWithCode1BeforeAnyChange) {
   ASSERT_EQ(::chmod(imagePath.c_str(), 0444), 0);
-  if (::access(imagePath.c_str(), W_OK) == 0) GTEST_SKIP() << "running with rights to write anyway";
-  const TProgramRun run =
-      RunProgram(work, {"--disk", imagePath, "--geometry", "2,2,16", "VELDOR.EXE"});
+  // Root writes to any file: the program runs as a user the permission bits apply to, and owns
+  // the folders so that only the image is closed to it.
+  std::string error;
+  ASSERT_TRUE(testing::HandToUnprivilegedUser(dir.Path(), error)) << error;
+  if (!testing::RunningAsRoot() && ::access(imagePath.c_str(), W_OK) == 0)
+    GTEST_SKIP() << "running with rights to write anyway";
+  const TProgramRun run = RunProgram(
+      work, {"--disk", imagePath, "--geometry", "2,2,16", "VELDOR.EXE"}, TAs::UnprivilegedUser);
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_EQ(run.Out, "");
   EXPECT_NE(run.Err.find("Sektor 1 konnte nicht geschrieben werden (Status 03h"), std::string::npos)

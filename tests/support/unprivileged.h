@@ -1,0 +1,28 @@
+// Permission tests check what a user without rights sees; under root (how CI runs the suite)
+// every file is writable, so their checked step runs in a child process that first becomes the
+// unprivileged user nobody.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace veldor::testing {
+
+bool RunningAsRoot();
+
+// Under root: drops the supplementary groups, then becomes nobody's group and user; nothing
+// otherwise. Only for a forked child. False when a step failed.
+bool BecomeUnprivilegedUser();
+
+// Under root: gives path, and everything below it when it is a folder, to nobody, so that the
+// owner's permission bits are the ones the child meets. Nothing otherwise. Sets error on failure.
+bool HandToUnprivilegedUser(const std::string& path, std::string& error);
+
+// Child exit code when BecomeUnprivilegedUser failed.
+inline constexpr int kCouldNotDropPrivileges = 125;
+
+// Runs fn in a forked child that became the unprivileged user first; fn's result (0..124) is the
+// child's exit code, which this returns; -1 when the child did not end normally.
+int RunAsUnprivilegedUser(const std::function<int()>& fn);
+
+}  // namespace veldor::testing

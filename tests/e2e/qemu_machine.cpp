@@ -106,7 +106,7 @@ TProgramResult RunProgram(const std::vector<std::string>& argv, const std::strin
 }
 
 QemuMachine::QemuMachine(const std::string& qemu, const std::string& image, TQemuGeometry geometry,
-                         const TempDir& work)
+                         const TempDir& work, const std::string& format)
     : work_(work), socket_path_(work.File("monitor.sock")), log_path_(work.File("qemu.log")) {
   std::vector<std::string> argv = {
       qemu,
@@ -126,7 +126,7 @@ QemuMachine::QemuMachine(const std::string& qemu, const std::string& image, TQem
       "-monitor",
       "unix:" + socket_path_ + ",server=on,wait=off",
       "-drive",
-      "file=" + image + ",format=raw,if=none,id=d0",
+      "file=" + image + ",format=" + format + ",if=none,id=d0",
       "-device",
       "ide-hd,drive=d0,cyls=" + std::to_string(geometry.Cylinders) +
           ",heads=" + std::to_string(geometry.Heads) + ",secs=" + std::to_string(geometry.Sectors) +

@@ -1,4 +1,4 @@
-// A PC in QEMU (qemu-system-i386 with its SeaBIOS) booting one raw disk image with an explicit
+// A PC in QEMU (qemu-system-i386 with its SeaBIOS) booting one disk image with an explicit
 // geometry, without a window. The test talks to it through the human monitor on a Unix socket:
 // it reads memory (the colour text screen at B8000h) and sends keys.
 #pragma once
@@ -49,9 +49,10 @@ class QemuMachine {
   static constexpr int kRows = 25;
   static constexpr int kColumns = 80;
 
-  // Starts QEMU on the image; `work` holds the monitor socket and the log.
+  // Starts QEMU on the image; `work` holds the monitor socket and the log. `format` is QEMU's
+  // name for the image's format (raw, vpc).
   QemuMachine(const std::string& qemu, const std::string& image, TQemuGeometry geometry,
-              const TempDir& work);
+              const TempDir& work, const std::string& format = "raw");
   ~QemuMachine();
   QemuMachine(const QemuMachine&) = delete;
   QemuMachine& operator=(const QemuMachine&) = delete;

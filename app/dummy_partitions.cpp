@@ -91,7 +91,8 @@ bool MakeDummies(TProgramState& state, TPrompts& prompts, TAreaTags& tags, const
   }
   for (const TRun& run : runs) {
     tags[run.FirstArea] = false;
-    MakeDummyEntry(state, run.First, run.Last, next);
+    // A tagged entry that reaches past the disk is covered only as far as the disk goes.
+    MakeDummyEntry(state, run.First, std::min(run.Last, LastDiskSector(state.Geometry)), next);
     ++next;
   }
   return true;

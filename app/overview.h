@@ -23,8 +23,8 @@ std::string GeometryLine(const TDriveGeometry& g);
 // One line per area, in list order: its size in KB (below 2048 sectors) or MB, then " free",
 // " UNKNOWN AS UNKNOWN" for a new partition, or for a table entry the whole line that the main
 // window's list shows for its slot. An entry that reaches past the last sector of the disk has
-// kPastDiskPrefix in front of that line.
-inline constexpr char kPastDiskPrefix[] = "past end ";
+// kPastDiskPrefix in front of that line (a blank first, where a tag mark goes).
+inline constexpr char kPastDiskPrefix[] = " past end";
 TLineList AreaLines(const TAreaList& areas, const TProgramState& state);
 
 // A size typed into Add's input box, already upper-cased: a number followed by MB or KB.

@@ -251,6 +251,20 @@ TEST_F(DummyTest, NoFreeSlotAmongThreeAndFourClosesWithoutChange) {
   EXPECT_EQ(f_.State.MasterBoot, mb);
 }
 
+// An entry written for a larger disk (cylinders 90-120 of this 100-cylinder disk), tagged with
+// the free area before it: the dummy covers both as far as the disk goes, and no further.
+TEST_F(DummyTest, ADummyOverAnEntryPastTheEndStopsAtTheLastSector) {
+  f_.AddPrimary(90 * 1008, 121 * 1008 - 1, 0x06, "BIGGER");
+  f_.Prompts.Script.MessageAnswers = {cmOK};  // the free area's warning
+  // Lines: free, DOS, free, boot slot 1, free up to the entry, the entry past the end.
+  EXPECT_EQ(TagAndOk({4, 5}), TOverviewOutcome::Close);
+  const TPartitionEntry e = f_.State.MasterBoot.BootSlot(3);
+  EXPECT_EQ(e.SysType, kTypeDummy);
+  EXPECT_EQ(EntryFirstSector(kOverviewGeometry, e), 4032);
+  EXPECT_EQ(EntryLastSector(kOverviewGeometry, e), testing::kOverviewLastSector);
+  EXPECT_EQ(e.SectorCount, uint32_t(testing::kOverviewLastSector - 4032 + 1));
+}
+
 TEST(MakeDummyEntry, WritesTheRangeKeepsByteZeroAndClearsTheLastSelection) {
   TOverviewFixture f;
   f.SetBoot(2, 63, 1007, 0x06);

@@ -321,7 +321,8 @@ TEST(OverviewPastEnd, EntriesBeyondTheDiskAreMarkedAndAddStopsAtTheLastSector) {
             (TLineList{Line(1023, " KB free"), f.State.PrimaryList.Lines[0],
                        Line(free / 2048, " MB free"),
                        std::string(kPastDiskPrefix) + f.State.PrimaryList.Lines[1]}));
-  EXPECT_EQ(overview.AreaList.Lines[3].rfind("past end ", 0), 0u);
+  EXPECT_EQ(overview.AreaList.Lines[3].rfind(" past end      5544 KB", 0), 0u)
+      << overview.AreaList.Lines[3];
   f.Prompts.Script.InputAnswers = {"45 MB", std::nullopt};
   f.Prompts.Script.MessageAnswers = {cmOK};
   overview.AreaList.Focused = 2;

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "app/range_checks.h"
-#include "trackzero/table_lines.h"
 
 namespace {
 
@@ -37,10 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                   1u + data[2], 1u + data[3] % 63u});
   std::memcpy(state.MasterBoot.Bytes.data(), data + 4, 512);
   const veldor::TDriveGeometry& g = state.Geometry;
-  // The upper list as the main window would hold it for the used slots.
+  // The rows of the table model as the main window would hold them for the used slots.
   int used = 0;
   while (used < veldor::kPrimarySlots && state.MasterBoot.PrimarySlot(used + 1).Used()) ++used;
-  for (int k = 1; k <= used; ++k) state.PrimaryList.Lines.push_back("line");
+  for (int k = 1; k <= used; ++k)
+    state.Tables.Primary.push_back({state.MasterBoot.PrimarySlot(k), "line"});
 
   // The rest: six texts separated by '\n': first cylinder, head, sector, last ones.
   std::string rest(reinterpret_cast<const char*>(data + 516), size - 516);

@@ -276,6 +276,22 @@ TEST(AppendPrimaryEntry, FillsTheTwelfthSlot) {
   EXPECT_TRUE(std::equal(t.begin() + 0x5E7, t.begin() + 0x616, mi.Bytes.begin() + 0x5E7));
 }
 
+// The slot comes from the caller, not from the records: a name that begins with the frame's
+// character does not make the new entry overwrite the one behind it.
+TEST(AppendPrimaryEntryAt, PutsTheEntryIntoTheGivenSlot) {
+  TMasterBoot mb;
+  TManagerImage mi;
+  Installed(mb, mi, {6, 6});
+  SetEntryName(mi, 1, *Utf8ToCp437("═ODD"));
+  ASSERT_EQ(CountPrimaryEntries(mi), 0);
+  AppendPrimaryEntryAt(mb, mi, 3, Entry(0x04, 10));
+  EXPECT_EQ(mb.PrimarySlot(3), Entry(0x04, 10));
+  EXPECT_EQ(mb.PrimarySlot(2).SysType, 6);
+  EXPECT_EQ(Record(mi, 3), EntryLine(" FAT 16"));
+  EXPECT_EQ(Record(mi, 4), kBottomFrame);
+  EXPECT_EQ(mi.Record(5)[0], 0x00);
+}
+
 TEST(RemovePrimaryEntry, RemovingSlot1OfThreeMovesEverythingUp) {
   TMasterBoot mb;
   TManagerImage mi;

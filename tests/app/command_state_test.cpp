@@ -1,0 +1,172 @@
+// The enabled commands as a function of the program state, and the refresh step that reads
+// track 0 for start-up, Reload and the install dialog's end.
+#include "app/command_state.h"
+
+#include <gtest/gtest.h>
+
+#include "app/refresh.h"
+#include "app/table_edits.h"
+#include "tests/app/track_zero_fixture.h"
+#include "trackzero/track_zero.h"
+
+namespace veldor::testing {
+namespace {
+
+struct TStateCase {
+  const char* Name;
+  bool Installed;
+  int Entries;
+  bool SaveOffered;
+  bool ReloadOffered;
+  std::vector<TCommand> Disabled;
+};
+
+class CommandStateTest : public ::testing::TestWithParam<TStateCase> {};
+
+TEST_P(CommandStateTest, FollowFromTheState) {
+  const TStateCase& c = GetParam();
+  TProgramState state;
+  state.Installed = c.Installed;
+  state.Tables.Primary.resize(static_cast<size_t>(c.Entries));
+  state.SaveOffered = c.SaveOffered;
+  state.ReloadOffered = c.ReloadOffered;
+  // Whatever the set held before does not matter.
+  state.Commands.DisableCommands({cmInstall, cmOptions, cmAbout, cmQuit});
+  int changes = 0;
+  state.Commands.SetObserver([&] { ++changes; });
+  UpdateCommands(state);
+  EXPECT_EQ(Disabled(state.Commands), c.Disabled);
+  EXPECT_EQ(changes, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandStateTest,
+    ::testing::Values(TStateCase{"NotInstalled",
+                                 false,
+                                 0,
+                                 true,
+                                 true,
+                                 {cmAdd, cmEdit, cmRemove, cmReload, cmSave, cmDummy, cmDeinstall}},
+                      TStateCase{"InstalledNoEntry", true, 0, true, true, {cmEdit, cmRemove}},
+                      TStateCase{"InstalledWithEntries", true, 2, true, true, {}},
+                      TStateCase{"NothingToSave", true, 2, false, true, {cmSave}},
+                      TStateCase{"NothingToReload", true, 1, true, false, {cmReload}},
+                      TStateCase{"AfterReload", true, 1, false, false, {cmReload, cmSave}}),
+    [](const auto& c) { return std::string(c.param.Name); });
+
+TEST(CommandState, AChangeOffersSaveAndReload) {
+  TProgramState state;
+  state.Installed = true;
+  UpdateCommands(state);
+  ASSERT_FALSE(state.Commands.IsEnabled(cmSave));
+  TablesChanged(state);
+  EXPECT_TRUE(state.Commands.IsEnabled(cmSave));
+  EXPECT_TRUE(state.Commands.IsEnabled(cmReload));
+}
+
+TEST(CommandState, OfferReloadLeavesSaveAsItWas) {
+  TProgramState state;
+  state.Installed = true;
+  UpdateCommands(state);
+  OfferReload(state);
+  EXPECT_TRUE(state.Commands.IsEnabled(cmReload));
+  EXPECT_FALSE(state.Commands.IsEnabled(cmSave));
+}
+
+const TPartitionEntry kDos = CylinderEntry(0x06, 0, 2);
+const TPartitionEntry kNt = CylinderEntry(0x07, 3, 5);
+
+using TOp = TFaultDisk::TOp;
+
+class RefreshTest : public ::testing::Test {
+ protected:
+  TProgramState& Started() {
+    state.Disk = &disk.Disk();
+    state.Geometry = kTestGeometry;
+    state.ListsChanged = [this] { ++redraws; };
+    RefreshFromDisk(state, TRefreshCause::StartUp);
+    redraws = 0;
+    return state;
+  }
+
+  TTrackZeroDisk disk;
+  TProgramState state;
+  int redraws = 0;
+};
+
+TEST_F(RefreshTest, StartUpTakesTheInstalledTestAndOffersSaveAndReload) {
+  disk.Install({{kDos, "DOS"}}, {kNt});
+  Started();
+  EXPECT_TRUE(state.Installed);
+  EXPECT_TRUE(state.TrackZeroReadOk);
+  EXPECT_EQ(state.Tables, ModelFromImages(disk.OnDiskMasterBoot(), disk.OnDiskManager(), true));
+  EXPECT_EQ(state.PrimaryList.Lines, (TLineList{"      1480 KB BIGDOS AS DOS"}));
+  EXPECT_TRUE(Disabled(state.Commands).empty());
+}
+
+TEST_F(RefreshTest, ReloadDropsTheChangesAndBothOffers) {
+  disk.Install({{kDos, "DOS"}, {kNt, "NT"}}, {});
+  Started();
+  RemovePrimaryRow(state, 1);
+  TablesChanged(state);
+  state.PrimaryList.Focused = 0;
+  const TTrackZeroStatus s = RefreshFromDisk(state, TRefreshCause::Reload);
+  EXPECT_TRUE(s.Ok());
+  EXPECT_EQ(state.Tables.PrimaryCount(), 2);
+  EXPECT_EQ(Disabled(state.Commands), (std::vector<TCommand>{cmReload, cmSave}));
+  EXPECT_EQ(redraws, 1);
+}
+
+TEST_F(RefreshTest, ReloadKeepsTheInstalledFlagOfStartUp) {
+  disk.Install({{kDos, "DOS"}}, {});
+  Started();
+  disk.Plain({kNt});  // another program removed the boot manager meanwhile
+  RefreshFromDisk(state, TRefreshCause::Reload);
+  EXPECT_TRUE(state.Installed);
+}
+
+TEST_F(RefreshTest, AFailedReadLeavesReloadToTryAgain) {
+  disk.Install({{kDos, "DOS"}}, {});
+  Started();
+  disk.Disk().FailTrackZero(TOp::Read, 1, kStatusControllerFailure);
+  for (const TRefreshCause cause : {TRefreshCause::Reload, TRefreshCause::InstallClosed}) {
+    state.ReloadOffered = false;
+    const TTrackZeroStatus s = RefreshFromDisk(state, cause);
+    EXPECT_FALSE(s.Ok());
+    EXPECT_FALSE(state.TrackZeroReadOk);
+    EXPECT_TRUE(state.Commands.IsEnabled(cmReload));
+  }
+}
+
+TEST_F(RefreshTest, TheInstallDialogsEndOffersSaveAndKeepsReloadAsItWas) {
+  disk.Install({{kDos, "DOS"}}, {});
+  Started();
+  for (const bool reload : {false, true}) {
+    SCOPED_TRACE(reload);
+    state.SaveOffered = false;
+    state.ReloadOffered = reload;
+    RefreshFromDisk(state, TRefreshCause::InstallClosed);
+    EXPECT_TRUE(state.Commands.IsEnabled(cmSave));
+    EXPECT_EQ(state.Commands.IsEnabled(cmReload), reload);
+  }
+}
+
+TEST_F(RefreshTest, TheInstallDialogsEndTakesTheInstalledTestAgain) {
+  disk.Plain({kDos});
+  Started();
+  ASSERT_FALSE(state.Installed);
+  disk.Install({{kDos, "DOS"}}, {});
+  RefreshFromDisk(state, TRefreshCause::InstallClosed);
+  EXPECT_TRUE(state.Installed);
+  EXPECT_EQ(state.Tables.PrimaryCount(), 1);
+  EXPECT_EQ(Disabled(state.Commands), (std::vector<TCommand>{cmReload}));
+  disk.Plain({kDos});
+  RefreshFromDisk(state, TRefreshCause::InstallClosed);
+  EXPECT_FALSE(state.Installed);
+  EXPECT_TRUE(state.PrimaryList.Lines.empty());
+  EXPECT_EQ(Disabled(state.Commands), (std::vector<TCommand>{cmAdd, cmEdit, cmRemove, cmReload,
+                                                             cmSave, cmDummy, cmDeinstall}));
+}
+
+}  // namespace
+}  // namespace veldor::testing

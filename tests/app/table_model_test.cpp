@@ -1,0 +1,169 @@
+// The table model: the rows read from the track-0 images, the lines rendered from them, and
+// the edits, which must leave the images saying what the rows say.
+#include "app/table_model.h"
+
+#include <gtest/gtest.h>
+
+#include "app/table_edits.h"
+#include "tests/app/track_zero_fixture.h"
+#include "trackzero/templates.h"
+#include "trackzero/track_zero.h"
+
+namespace veldor::testing {
+namespace {
+
+const TPartitionEntry kDos = CylinderEntry(0x06, 0, 2);
+const TPartitionEntry kNt = CylinderEntry(0x07, 3, 5);
+const TPartitionEntry kOther = CylinderEntry(0x83, 6, 7);
+const TPartitionEntry kExtended = CylinderEntry(0x05, 8, 9);
+
+// Images as an installation leaves them, with named entries and a boot table.
+struct TImages {
+  TMasterBoot MasterBoot;
+  TManagerImage Manager;
+
+  TImages(const std::vector<TNamed>& primary, const std::vector<TPartitionEntry>& boot) {
+    TMasterBoot current;
+    for (size_t d = 0; d < boot.size(); ++d) current.SetBootSlot(static_cast<int>(d) + 1, boot[d]);
+    ComposeMasterBoot(current, MasterBoot);
+    for (size_t k = 0; k < primary.size(); ++k)
+      MasterBoot.SetPrimarySlot(static_cast<int>(k) + 1, primary[k].Entry);
+    ComposeManagerImage(MasterBoot, Manager);
+    for (size_t k = 0; k < primary.size(); ++k)
+      SetEntryName(Manager, static_cast<int>(k) + 1, primary[k].Name);
+  }
+};
+
+TProgramState StateOf(const TImages& images, bool installed = true) {
+  TProgramState state;
+  state.Geometry = kTestGeometry;
+  state.MasterBoot = images.MasterBoot;
+  state.Manager = images.Manager;
+  state.Installed = installed;
+  TakeTablesFromImages(state);
+  return state;
+}
+
+// What the images say, read back as at a Reload.
+TTableModel ReadBack(const TProgramState& state) {
+  return ModelFromImages(state.MasterBoot, state.Manager, true);
+}
+
+TEST(TableModel, TakesOneRowPerEntryLineAndTheFourBootSlots) {
+  const TImages images({{kDos, "DOS"}, {kNt, "NT"}}, {kExtended, {}, kOther});
+  const TTableModel model = ModelFromImages(images.MasterBoot, images.Manager, true);
+  ASSERT_EQ(model.PrimaryCount(), 2);
+  EXPECT_EQ(model.PrimaryRow(1), (TPrimaryRow{kDos, "DOS"}));
+  EXPECT_EQ(model.PrimaryRow(2), (TPrimaryRow{kNt, "NT"}));
+  EXPECT_EQ(model.BootSlot(1), kExtended);
+  EXPECT_EQ(model.BootSlot(2), TPartitionEntry{});
+  EXPECT_EQ(model.BootSlot(3), kOther);
+  EXPECT_EQ(model.BootSlot(4), TPartitionEntry{});
+}
+
+TEST(TableModel, WithoutTheBootManagerHasNoPrimaryRows) {
+  const TImages images({{kDos, "DOS"}}, {kNt});
+  const TTableModel model = ModelFromImages(images.MasterBoot, images.Manager, false);
+  EXPECT_TRUE(model.Primary.empty());
+  EXPECT_EQ(model.BootSlot(1), kNt);
+}
+
+TEST(TableModel, AllTwelveRecordsWithoutAFrameAreTwelveRows) {
+  std::vector<TNamed> twelve;
+  for (int k = 0; k < kPrimarySlots; ++k) twelve.push_back({kDos, "E" + std::to_string(k)});
+  const TImages images(twelve, {});
+  EXPECT_EQ(ModelFromImages(images.MasterBoot, images.Manager, true).PrimaryCount(), 12);
+}
+
+TEST(TableModel, RendersTheLinesTheListsShow) {
+  TTableModel model;
+  model.Primary = {{kDos, "DOS"}, {kNt, std::nullopt}};
+  model.Boot[0] = kExtended;
+  EXPECT_EQ(PrimaryLines(model),
+            (TLineList{"      1480 KB BIGDOS AS DOS", "      1512 KB HPFS/NTFS AS NONAME"}));
+  EXPECT_EQ(BootLines(model), (TLineList{"      1008 KB EXTENDED", "         0 KB unused",
+                                         "         0 KB unused", "         0 KB unused"}));
+  EXPECT_EQ(ShownName(model.Primary[1]), kNoName);
+}
+
+TEST(TableEdits, TakingTheTablesRendersBothListsAndKeepsAFocusThatFits) {
+  TImages images({{kDos, "DOS"}, {kNt, "NT"}}, {kExtended});
+  TProgramState state = StateOf(images);
+  state.PrimaryList.Focused = 5;
+  state.BootList.Focused = 2;
+  ShowTables(state);
+  EXPECT_EQ(state.PrimaryList.Lines, PrimaryLines(state.Tables));
+  EXPECT_EQ(state.BootList.Lines, BootLines(state.Tables));
+  EXPECT_EQ(state.PrimaryList.Focused, 1);
+  EXPECT_EQ(state.BootList.Focused, 2);
+}
+
+TEST(TableEdits, EditChangesTheRowTheSlotAndTheNameOnlyOfItsRecord) {
+  TProgramState state = StateOf(TImages({{kDos, "DOS"}, {kNt, "NT"}}, {}));
+  state.Manager.Record(2)[1] = 'x';  // bytes 0 to 4 and 45 to 47 are not the name's
+  EditPrimaryEntry(state, 2, kOther, "LINUX");
+  EXPECT_EQ(state.Tables.PrimaryRow(2), (TPrimaryRow{kOther, "LINUX"}));
+  EXPECT_EQ(state.MasterBoot.PrimarySlot(2), kOther);
+  EXPECT_EQ(GetEntryName(state.Manager, 2), "LINUX");
+  EXPECT_EQ(state.Manager.Record(2)[1], 'x');
+  EXPECT_EQ(state.PrimaryList.Lines[1], "      1008 KB UNKNOWN TYPE 131 AS LINUX");
+  EXPECT_EQ(ReadBack(state), state.Tables);
+}
+
+TEST(TableEdits, RemoveMovesTheRowsSlotsAndRecordsBehindItUp) {
+  TProgramState state = StateOf(TImages({{kDos, "DOS"}, {kNt, "NT"}, {kOther, "Other"}}, {}));
+  RemovePrimaryRow(state, 1);
+  ASSERT_EQ(state.Tables.PrimaryCount(), 2);
+  EXPECT_EQ(state.Tables.PrimaryRow(1), (TPrimaryRow{kNt, "NT"}));
+  EXPECT_EQ(state.MasterBoot.PrimarySlot(3), TPartitionEntry{});
+  EXPECT_EQ(CountPrimaryEntries(state.Manager), 2);
+  EXPECT_EQ(state.PrimaryList.Lines.size(), 2u);
+  EXPECT_EQ(ReadBack(state), state.Tables);
+}
+
+TEST(TableEdits, AppendAddsAnUnnamedRowWhoseRecordIsNamedByType) {
+  TProgramState state = StateOf(TImages({{kDos, "DOS"}}, {}));
+  TPartitionEntry dummy = kNt;
+  dummy.SysType = kTypeDummy;
+  AppendPrimaryRow(state, dummy);
+  ASSERT_EQ(state.Tables.PrimaryCount(), 2);
+  EXPECT_EQ(state.Tables.PrimaryRow(2), (TPrimaryRow{dummy, std::nullopt}));
+  EXPECT_EQ(state.PrimaryList.Lines[1], "      1512 KB DUMMY AS NONAME");
+  EXPECT_EQ(GetEntryName(state.Manager, 2), " DUMMY");
+  EXPECT_EQ(state.Manager.Record(3)[0], kFrameBottomLeft);
+  EXPECT_EQ(state.Manager.Record(4)[0], 0);
+  // Read back, the entry is named after its type, as after a Reload.
+  const TTableModel back = ReadBack(state);
+  EXPECT_EQ(back.PrimaryRow(2), (TPrimaryRow{dummy, " DUMMY"}));
+}
+
+// A name that begins with the bottom frame's character ends the menu's entries at its record;
+// the rows still say how many entries there are, and a new one goes behind them.
+TEST(TableEdits, AppendFollowsTheRowsWhenANameLooksLikeTheFrame) {
+  TProgramState state = StateOf(TImages({{kDos, "DOS"}, {kNt, "NT"}}, {}));
+  EditPrimaryEntry(state, 1, kDos,
+                   "\xCD"
+                   "DOS");
+  ASSERT_EQ(CountPrimaryEntries(state.Manager), 0);
+  AppendPrimaryRow(state, kOther);
+  EXPECT_EQ(state.Tables.PrimaryCount(), 3);
+  EXPECT_EQ(state.MasterBoot.PrimarySlot(3), kOther);
+  EXPECT_EQ(state.MasterBoot.PrimarySlot(2), kNt);
+  EXPECT_EQ(GetEntryName(state.Manager, 2), "NT");
+}
+
+TEST(TableEdits, ABootSlotGetsAllSixteenBytes) {
+  TProgramState state = StateOf(TImages({}, {kDos, kNt, kOther}));
+  SetBootSlot(state, 2, {});
+  TPartitionEntry active = kExtended;
+  active.BootIndicator = 0x80;
+  SetBootSlot(state, 4, active);
+  EXPECT_EQ(state.MasterBoot.BootSlot(2), TPartitionEntry{});
+  EXPECT_EQ(state.MasterBoot.BootSlot(4), active);
+  EXPECT_EQ(state.BootList.Lines[1], "         0 KB unused");
+  EXPECT_EQ(state.BootList.Lines[3], "      1008 KB EXTENDED");
+  EXPECT_EQ(ReadBack(state).Boot, state.Tables.Boot);
+}
+
+}  // namespace
+}  // namespace veldor::testing

@@ -1,0 +1,298 @@
+#include "ui/curses_terminal.h"
+
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstring>
+#include <map>
+
+#ifndef NCURSES_WIDECHAR
+#define NCURSES_WIDECHAR 1
+#endif
+#include <ncursesw/curses.h>
+
+#include "ui/palette.h"
+
+namespace veldor::ui {
+
+namespace {
+
+constexpr int kHeldSignals[] = {SIGHUP, SIGTERM, SIGINT};
+// How long a lone Esc waits for the rest of an escape sequence (Alt+key, function keys).
+constexpr int kEscDelayMs = 50;
+
+volatile sig_atomic_t gSignal = 0;
+bool gActive = false;
+sigset_t gWaitMask;  // the mask while waiting for a key: the held signals let through
+
+extern "C" void NoteSignal(int sig) {
+  gSignal = sig;
+}
+
+// Ends the program by the signal it received, after the terminal is back.
+[[noreturn]] void DieBy(int sig) {
+  TCursesTerminal::RestoreTerminal();
+  ::signal(sig, SIG_DFL);
+  sigset_t one;
+  sigemptyset(&one);
+  sigaddset(&one, sig);
+  sigprocmask(SIG_UNBLOCK, &one, nullptr);
+  ::raise(sig);
+  _exit(128 + sig);
+}
+
+// The character a cell shows: the line set for frames, Unicode in a UTF-8 locale, else a
+// plain stand-in.
+const cchar_t* LineSetChar(wchar_t ch) {
+  switch (ch) {
+    case glyph::kHorizontal:
+      return WACS_HLINE;
+    case glyph::kVertical:
+      return WACS_VLINE;
+    case glyph::kTopLeft:
+      return WACS_ULCORNER;
+    case glyph::kTopRight:
+      return WACS_URCORNER;
+    case glyph::kBottomLeft:
+      return WACS_LLCORNER;
+    case glyph::kBottomRight:
+      return WACS_LRCORNER;
+    default:
+      return nullptr;
+  }
+}
+
+wchar_t Plain(wchar_t ch) {
+  switch (ch) {
+    case glyph::kLowerHalf:
+    case glyph::kUpperHalf:
+    case glyph::kLightShade:
+      return L' ';
+    case glyph::kMediumShade:
+      return L'#';
+    case glyph::kSquare:
+      return L'*';
+    case glyph::kUpArrow:
+      return L'^';
+    case glyph::kDownArrow:
+      return L'v';
+    case glyph::kLeftArrow:
+      return L'<';
+    case glyph::kRightArrow:
+      return L'>';
+    case glyph::kBullet:
+      return L'*';
+    default:
+      return ch < 0x80 ? ch : L'?';
+  }
+}
+
+}  // namespace
+
+TCursesTerminal::TCursesTerminal() {
+  std::setlocale(LC_ALL, "");
+  utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  // The three signals are ours before ncurses starts (it then leaves them alone) and stay
+  // held back outside the key wait.
+  sigset_t held;
+  sigemptyset(&held);
+  for (const int s : kHeldSignals) sigaddset(&held, s);
+  sigset_t previous;
+  sigprocmask(SIG_BLOCK, &held, &previous);
+  gWaitMask = previous;
+  for (const int s : kHeldSignals) sigdelset(&gWaitMask, s);
+  struct sigaction sa {};
+  sa.sa_handler = NoteSignal;
+  sigemptyset(&sa.sa_mask);
+  for (const int s : kHeldSignals) sigaction(s, &sa, nullptr);
+
+  set_escdelay(kEscDelayMs);
+  initscr();
+  gActive = true;
+  cbreak();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  nodelay(stdscr, TRUE);
+  leaveok(stdscr, FALSE);
+  mousemask(BUTTON1_PRESSED, nullptr);
+  mouseinterval(0);
+  SetUpColours();
+}
+
+TCursesTerminal::~TCursesTerminal() {
+  RestoreTerminal();
+}
+
+void TCursesTerminal::RestoreTerminal() {
+  if (!gActive) return;
+  gActive = false;
+  curs_set(1);
+  endwin();
+}
+
+void TCursesTerminal::SetUpColours() {
+  const bool colour = has_colors();
+  if (colour) start_color();
+  std::map<std::pair<int, int>, short> pairs;
+  for (size_t i = 0; i < looks_.size(); ++i) {
+    const TColours& c = ColoursOf(static_cast<TRole>(i));
+    TLook look;
+    if (colour && COLORS >= 8) {
+      int fg = c.Foreground, bg = c.Background;
+      if (COLORS < 16) {
+        // Eight colours: bright foregrounds are bold, backgrounds take their dark form.
+        if (fg >= 8) {
+          fg -= 8;
+          look.Attributes |= A_BOLD;
+        }
+        bg &= 7;
+      }
+      auto [it, added] = pairs.try_emplace({fg, bg}, static_cast<short>(pairs.size() + 1));
+      if (added && it->second < COLOR_PAIRS)
+        init_pair(it->second, static_cast<short>(fg), static_cast<short>(bg));
+      look.Pair = it->second < COLOR_PAIRS ? it->second : 0;
+    } else {
+      if (c.Bold) look.Attributes |= A_BOLD;
+      if (c.Reverse) look.Attributes |= A_REVERSE;
+      if (c.Underline) look.Attributes |= A_UNDERLINE;
+    }
+    looks_[i] = look;
+  }
+}
+
+int TCursesTerminal::Width() const {
+  return COLS;
+}
+
+int TCursesTerminal::Height() const {
+  return LINES;
+}
+
+void TCursesTerminal::Show(const TCanvas& canvas, std::optional<TPoint> cursor) {
+  const int h = std::min(canvas.Height(), LINES);
+  const int w = std::min(canvas.Width(), COLS);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const TCell& cell = canvas.At(x, y);
+      const TLook& look = looks_[static_cast<size_t>(cell.Role)];
+      cchar_t cc;
+      wchar_t text[2] = {cell.Ch, L'\0'};
+      attr_t attrs = look.Attributes;
+      if (const cchar_t* line = LineSetChar(cell.Ch)) {
+        attr_t lineAttrs = 0;
+        short linePair = 0;
+        getcchar(line, text, &lineAttrs, &linePair, nullptr);
+        attrs |= lineAttrs & A_ALTCHARSET;
+      } else if (!utf8_ || cell.Ch < 0x20) {
+        text[0] = Plain(cell.Ch < 0x20 ? L' ' : cell.Ch);
+      }
+      setcchar(&cc, text, attrs, look.Pair, nullptr);
+      mvadd_wch(y, x, &cc);
+    }
+  }
+  if (cursor && cursor->X >= 0 && cursor->X < w && cursor->Y >= 0 && cursor->Y < h) {
+    move(cursor->Y, cursor->X);
+    curs_set(1);
+  } else {
+    curs_set(0);
+  }
+  refresh();
+}
+
+void TCursesTerminal::Beep() {
+  beep();
+}
+
+std::optional<TEvent> TCursesTerminal::Translate(int status, wint_t ch) {
+  if (status == OK) {
+    switch (ch) {
+      case L'\r':
+      case L'\n':
+        return TEvent::KeyPress(key::kEnter);
+      case L'\t':
+        return TEvent::KeyPress(key::kTab);
+      case 0x7F:
+      case 0x08:
+        return TEvent::KeyPress(key::kBackspace);
+      case 0x1B: {
+        // Esc and a key at once is Alt+key; a lone Esc has already waited for more.
+        wint_t next = 0;
+        const int more = get_wch(&next);
+        if (more == OK && next != 0x1B && next >= 0x20) return TEvent::KeyPress(key::Alt(next));
+        if (more == KEY_CODE_YES) {
+          if (const auto e = Translate(more, next); e && e->Kind == TEvent::TKind::Key)
+            return TEvent::KeyPress(key::Alt(e->Key));
+        }
+        return TEvent::KeyPress(key::kEsc);
+      }
+      default:
+        if (ch < 0x20) return std::nullopt;
+        return TEvent::KeyPress(static_cast<TKeyCode>(ch));
+    }
+  }
+  if (status != KEY_CODE_YES) return std::nullopt;
+  switch (ch) {
+    case KEY_ENTER:
+      return TEvent::KeyPress(key::kEnter);
+    case KEY_BTAB:
+      return TEvent::KeyPress(key::kBackTab);
+    case KEY_BACKSPACE:
+      return TEvent::KeyPress(key::kBackspace);
+    case KEY_DC:
+      return TEvent::KeyPress(key::kDelete);
+    case KEY_IC:
+      return TEvent::KeyPress(key::kInsert);
+    case KEY_HOME:
+      return TEvent::KeyPress(key::kHome);
+    case KEY_END:
+      return TEvent::KeyPress(key::kEnd);
+    case KEY_UP:
+      return TEvent::KeyPress(key::kUp);
+    case KEY_DOWN:
+      return TEvent::KeyPress(key::kDown);
+    case KEY_LEFT:
+      return TEvent::KeyPress(key::kLeft);
+    case KEY_RIGHT:
+      return TEvent::KeyPress(key::kRight);
+    case KEY_PPAGE:
+      return TEvent::KeyPress(key::kPageUp);
+    case KEY_NPAGE:
+      return TEvent::KeyPress(key::kPageDown);
+    case KEY_RESIZE:
+      return TEvent{TEvent::TKind::Resize, 0, {}};
+    case KEY_MOUSE: {
+      MEVENT m;
+      if (getmouse(&m) == OK && (m.bstate & BUTTON1_PRESSED)) return TEvent::ClickAt(m.x, m.y);
+      return std::nullopt;
+    }
+    default:
+      if (ch >= static_cast<wint_t>(KEY_F(1)) && ch <= static_cast<wint_t>(KEY_F(12)))
+        return TEvent::KeyPress(key::F(static_cast<int>(ch) - KEY_F(0)));
+      return std::nullopt;
+  }
+}
+
+TEvent TCursesTerminal::Read() {
+  for (;;) {
+    wint_t ch = 0;
+    const int status = get_wch(&ch);
+    if (status != ERR) {
+      if (const auto e = Translate(status, ch)) return *e;
+      continue;
+    }
+    // Nothing buffered: sleep until input or one of the held signals comes.
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    const int ready = ppoll(&in, 1, nullptr, &gWaitMask);
+    if (gSignal != 0) DieBy(gSignal);
+    if (ready > 0 && (in.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 &&
+        (in.revents & POLLIN) == 0)
+      DieBy(SIGHUP);  // the terminal went away
+  }
+}
+
+}  // namespace veldor::ui

@@ -1,0 +1,45 @@
+// The terminal through ncurses: the canvas drawn with the terminal's own colours and line set,
+// keys and xterm mouse clicks read without any timer (the program sleeps in the read while
+// idle), and the terminal's modes given back on every way out: the normal end, an exception
+// (RestoreTerminal), and SIGHUP, SIGTERM or SIGINT. Those three signals are held back
+// except while the program waits for a key, so a signal never cuts a disk write short: the
+// program restores the terminal, writes nothing more and ends by the signal.
+#pragma once
+
+#include <array>
+#include <optional>
+
+#include "ui/program.h"
+
+namespace veldor::ui {
+
+class TCursesTerminal final : public TTerminalIO {
+ public:
+  // Takes over the terminal on standard input and output.
+  TCursesTerminal();
+  ~TCursesTerminal() override;
+  TCursesTerminal(const TCursesTerminal&) = delete;
+  TCursesTerminal& operator=(const TCursesTerminal&) = delete;
+
+  int Width() const override;
+  int Height() const override;
+  void Show(const TCanvas& canvas, std::optional<TPoint> cursor) override;
+  TEvent Read() override;
+  void Beep() override;
+
+  // Puts the terminal back as it was; does nothing when it already is. Safe to call twice.
+  static void RestoreTerminal();
+
+ private:
+  void SetUpColours();
+  std::optional<TEvent> Translate(int status, wint_t ch);
+  bool utf8_ = false;
+  // Per role: the ncurses attributes and colour pair.
+  struct TLook {
+    unsigned Attributes = 0;
+    short Pair = 0;
+  };
+  std::array<TLook, static_cast<size_t>(TRole::Count)> looks_{};
+};
+
+}  // namespace veldor::ui

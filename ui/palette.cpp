@@ -1,0 +1,49 @@
+#include "ui/palette.h"
+
+#include <array>
+
+namespace veldor::ui {
+
+namespace {
+
+constexpr TColours C(uint8_t fg, uint8_t bg, bool bold = false, bool reverse = false,
+                     bool underline = false) {
+  return {fg, bg, bold, reverse, underline};
+}
+
+constexpr std::array<TColours, static_cast<size_t>(TRole::Count)> kPalette = {
+    C(7, 4),                       // Desktop
+    C(0, 7, false, true),          // MenuLine
+    C(1, 7, true, true),           // MenuLineHot
+    C(0, 7),                       // Dialog
+    C(15, 7, true),                // Frame
+    C(0, 7),                       // FramePassive
+    C(0, 7),                       // Label
+    C(14, 7, false, false, true),  // LabelHot
+    C(15, 7, true),                // LabelFocused
+    C(0, 2, false, true),          // Button
+    C(14, 2, false, true, true),   // ButtonHot
+    C(11, 2, false, true),         // ButtonDefault
+    C(15, 4, true, true),          // ButtonFocused
+    C(14, 4, true, true, true),    // ButtonFocusedHot
+    C(8, 7),                       // ButtonDisabled
+    C(0, 7),                       // ButtonShadow
+    C(8, 0),                       // Shadow
+    C(0, 6),                       // List
+    C(15, 2, true, true),          // ListFocused
+    C(14, 6, false, false, true),  // ListSelected
+    C(4, 6),                       // ScrollBar
+    C(15, 4, false, false, true),  // Input
+    C(10, 4, true, false, true),   // InputArrow
+    C(0, 6),                       // Cluster
+    C(15, 6, true),                // ClusterFocused
+};
+
+}  // namespace
+
+const TColours& ColoursOf(TRole role) {
+  const auto i = static_cast<size_t>(role);
+  return kPalette[i < kPalette.size() ? i : 0];
+}
+
+}  // namespace veldor::ui

@@ -1,0 +1,69 @@
+// The program's screen: the top-row line (row 0), the desktop, the status line (last row) and
+// the stack of dialogs on the desktop, the bottom one the main window. Execute runs a dialog
+// modally on top of the others; every key and click goes to the dialog on top, after the two
+// lines have taken theirs (F10 and a click on row 0; Alt-X and a click on the status item).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ui/canvas.h"
+#include "ui/views.h"
+
+namespace veldor::ui {
+
+// What the program needs of a terminal; the ncurses one is TCursesTerminal, tests use a
+// scripted one.
+class TTerminalIO {
+ public:
+  virtual ~TTerminalIO() = default;
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+  // Shows the canvas; the cursor stands at the cell given, or is hidden.
+  virtual void Show(const TCanvas& canvas, std::optional<TPoint> cursor) = 0;
+  // Blocks until the next key, click or resize.
+  virtual TEvent Read() = 0;
+  virtual void Beep() = 0;
+};
+
+class TProgram {
+ public:
+  // topLine: the text of the top-row line, whose key F10 and click give cmAbout.
+  TProgram(TTerminalIO& io, std::wstring topLine);
+
+  // Runs the dialog modally (Esc ends it with cmCancel) and returns the command it ended with.
+  TCommand Execute(TDialog& dialog);
+  // Runs the main window until Quit: a modeless window that Esc does not close.
+  void Run(TDialog& mainWindow);
+  void Quit();
+
+  // The status line's right-hand text (beside "Alt-X Exit").
+  void SetStatusInfo(std::wstring info) { statusInfo_ = std::move(info); }
+
+  // Draws everything and hands it to the terminal.
+  void Redraw();
+  const TCanvas& Canvas() const { return canvas_; }
+  TTerminalIO& IO() { return io_; }
+  // The desktop's size: the screen between the two lines.
+  int DesktopWidth() const { return io_.Width(); }
+  int DesktopHeight() const { return std::max(io_.Height() - 2, 0); }
+  // A rectangle of the given size centred on the desktop.
+  TRect Centred(int width, int height) const;
+
+ private:
+  void Loop(TDialog& dialog);
+  void Dispatch(TDialog& top, const TEvent& e);
+  void DrawLines();
+
+  TTerminalIO& io_;
+  std::wstring topLine_;
+  std::wstring statusInfo_;
+  TCanvas canvas_;
+  std::vector<TDialog*> stack_;
+  bool quit_ = false;
+};
+
+// The status line's item and where it stands, for the clicks.
+inline constexpr const wchar_t* kStatusExitText = L"~Alt-X~ Exit";
+
+}  // namespace veldor::ui

@@ -240,19 +240,23 @@ bool TVhdImage::WriteInBlock(size_t block, uint32_t first, uint32_t count, const
 
 // The new block goes where the footer is now. In this order every step leaves a valid image:
 // the footer is written behind the new block first (the old footer, now in the middle, is
-// harmless), then the block with its bitmap, and only once that is on the medium does the table
-// entry point at it. A failure before the table write leaves unused space and nothing else.
+// harmless), then the block's bitmap and the written sectors, and only once those are on the
+// medium does the table entry point at the block. A failure before the table write leaves
+// unused space and nothing else. The rest of the block is the gap that extending the file
+// leaves, which reads as zeros; only the old footer lay there, and the bitmap covers it.
 bool TVhdImage::AllocateBlock(size_t block, uint32_t first, uint32_t count, const uint8_t* data) {
   const uint64_t start = footerOffset_;
   if (start / kSector >= kVhdUnallocated) return false;  // beyond what a table entry can hold
-  std::vector<uint8_t> bytes(size_t{bitmapBytes_} + blockSize_, 0);
-  for (uint32_t i = first; i < first + count; ++i) SetBit(bytes.data(), i);
-  std::memcpy(bytes.data() + bitmapBytes_ + size_t{first} * kSector, data, size_t{count} * kSector);
-  const uint64_t newFooter = start + bytes.size();
+  const uint64_t newFooter = start + bitmapBytes_ + blockSize_;
+  std::vector<uint8_t> bitmap(bitmapBytes_, 0);
+  for (uint32_t i = first; i < first + count; ++i) SetBit(bitmap.data(), i);
   if (!WriteFully(fd_, footerBytes_.data(), footerBytes_.size(), newFooter)) return false;
-  if (!WriteFully(fd_, bytes.data(), bytes.size(), start)) return false;
-  if (fdatasync(fd_) != 0) return false;
   footerOffset_ = newFooter;
+  if (!WriteFully(fd_, bitmap.data(), bitmap.size(), start) ||
+      !WriteFully(fd_, data, size_t{count} * kSector,
+                  start + bitmapBytes_ + uint64_t{first} * kSector) ||
+      fdatasync(fd_) != 0)
+    return false;
   std::array<uint8_t, 4> entry{};
   const uint32_t sector = static_cast<uint32_t>(start / kSector);
   PutBe32(entry.data(), sector);

@@ -4,11 +4,13 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -313,6 +315,32 @@ TEST_F(VhdImageTest, AWriteOnAReadOnlyImageFailsWith03hAndAllocatesNothing) {
   EXPECT_EQ(WriteAt(*disk, 0, Pattern(0, 1, 0x66)), kStatusWriteProtected);
   disk.reset();
   EXPECT_EQ(ReadFile(path), before);
+}
+
+// A block that cannot be appended (here the file may not grow; on a block device the device
+// ends) fails the write with 20h and leaves the image as it was; once the file may grow again
+// the same write allocates the block.
+TEST_F(VhdImageTest, AnAllocationThatCannotGrowTheFileChangesNothing) {
+  const std::string path = Create("d.vhd", "dynamic", "20M");
+  const std::vector<uint8_t> before = ReadFile(path);
+  auto disk = Open(path);
+  ASSERT_NE(disk, nullptr);
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = before.size() + 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const uint8_t status = WriteAt(*disk, 0, Pattern(0, 5, 0x77));
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldSignal);
+  EXPECT_EQ(status, kStatusControllerFailure);
+  EXPECT_EQ(ReadFile(path), before);
+
+  ASSERT_EQ(WriteAt(*disk, 0, Pattern(0, 5, 0x77)), kStatusOk);
+  disk.reset();
+  ExpectSoundDynamicImage(ReadFile(path));
+  EXPECT_EQ(Slice(QemuRaw(path), 0, 5), Pattern(0, 5, 0x77));
 }
 
 }  // namespace

@@ -1,0 +1,379 @@
+// An installed disk in the hands of other partitioning programs, as a user of such a disk has
+// it: fdisk and mkfs.fat make three FAT partitions, veldor in a terminal installs the boot
+// manager with the first two in the menu, then sfdisk or parted changes the disk, veldor finds
+// what they did and mends it, and QEMU boots the disk afterwards.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "disk/bytes.h"
+#include "disk/type_names.h"
+#include "tests/e2e/qemu_machine.h"
+#include "tests/e2e/terminal_harness.h"
+#include "trackzero/master_boot.h"
+#include "trackzero/track_zero.h"
+
+namespace veldor::e2e {
+namespace {
+
+using TScreen = std::vector<std::string>;
+
+constexpr TQemuGeometry kGeometry{40, 16, 63};
+constexpr int kCylinder = 16 * 63;
+// Three partitions of fdisk (cylinders 1-9, 10-19, 20-29) and the one another program adds
+// later (cylinders 30-37).
+constexpr int kFirstStart = 1 * kCylinder, kFirstSize = 9 * kCylinder;
+constexpr int kSecondStart = 10 * kCylinder, kSecondSize = 10 * kCylinder;
+constexpr int kThirdStart = 20 * kCylinder, kThirdSize = 10 * kCylinder;
+constexpr int kAddedStart = 30 * kCylinder, kAddedSize = 8 * kCylinder;
+const std::string kFatMessage = "This is not a bootable disk";
+const std::string kLoaderMessage = "Boot-Manager kann nicht geladen werden!";
+
+std::vector<uint8_t> ImageBytes(const std::string& path, size_t offset, size_t size) {
+  const std::vector<uint8_t> all = ReadFileBytes(path);
+  if (all.size() < offset + size) return {};
+  return {all.begin() + static_cast<std::ptrdiff_t>(offset),
+          all.begin() + static_cast<std::ptrdiff_t>(offset + size)};
+}
+
+TMasterBoot SectorOne(const std::string& image) {
+  TMasterBoot mb;
+  const std::vector<uint8_t> bytes = ImageBytes(image, 0, 512);
+  if (bytes.size() == 512) std::copy(bytes.begin(), bytes.end(), mb.Bytes.begin());
+  return mb;
+}
+
+bool ScreenHas(const TScreen& screen, const std::string& text) {
+  return std::any_of(screen.begin(), screen.end(),
+                     [&](const std::string& row) { return row.find(text) != std::string::npos; });
+}
+
+int RowsWith(const TScreen& screen, const std::string& text) {
+  return static_cast<int>(std::count_if(screen.begin(), screen.end(), [&](const std::string& r) {
+    return r.find(text) != std::string::npos;
+  }));
+}
+
+// The text of a message box that begins with `start`: its rows from the start's column to the
+// box's right frame, joined by single blanks.
+std::string BoxText(const TTerminal& t, const std::string& start) {
+  const auto at = t.Find(start);
+  if (!at) return {};
+  std::string joined;
+  for (int row = at->Row; row < t.Rows(); ++row) {
+    std::string line = t.Text(row, at->Col, t.Cols() - at->Col);
+    const size_t frame = line.find("\xE2\x94\x82");  // │
+    if (frame != std::string::npos) line.erase(frame);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    if (line.empty()) break;
+    if (!joined.empty()) joined += ' ';
+    joined += line;
+  }
+  return joined;
+}
+
+class OtherToolsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"qemu-system-i386", "fdisk", "sfdisk", "parted", "mkfs.fat"}) {
+      const std::optional<std::string> path = FindProgram(tool);
+      if (!path) GTEST_SKIP() << tool << " is not installed (scripts/install-deps installs it)";
+      tools_.push_back(*path);
+    }
+    image_ = dir_.File("disk.img");
+  }
+  const std::string& Qemu() const { return tools_[0]; }
+  const std::string& Fdisk() const { return tools_[1]; }
+  const std::string& Sfdisk() const { return tools_[2]; }
+  const std::string& Parted() const { return tools_[3]; }
+  const std::string& MkfsFat() const { return tools_[4]; }
+
+  void Run(const std::vector<std::string>& argv, const std::string& input = {}) {
+    const TProgramResult r = RunProgram(argv, input);
+    ASSERT_EQ(r.ExitCode, 0) << argv[0] << ": " << r.Output;
+  }
+
+  void Format(int start, int size, const char* label) {
+    Run({MkfsFat(), "-F", "12", "-n", label, "-h", std::to_string(start), "-g", "16/63", "--offset",
+         std::to_string(start), image_, std::to_string(size / 2)});
+  }
+
+  // Three FAT 12 partitions made with fdisk for 16 heads, in boot-table slots 1 to 3.
+  void MakeDisk() {
+    std::filesystem::resize_file((std::ofstream(image_, std::ios::binary), image_),
+                                 uintmax_t(kGeometry.Cylinders) * kCylinder * 512);
+    std::string script = "o\n";
+    for (const auto& [n, start, size] :
+         {std::tuple{1, kFirstStart, kFirstSize}, std::tuple{2, kSecondStart, kSecondSize},
+          std::tuple{3, kThirdStart, kThirdSize}}) {
+      script += "n\np\n" + std::to_string(n) + "\n" + std::to_string(start) + "\n" +
+                std::to_string(start + size - 1) + "\nt\n";
+      if (n > 1) script += std::to_string(n) + "\n";
+      script += "1\n";
+    }
+    script += "w\n";
+    ASSERT_NO_FATAL_FAILURE(
+        Run({Fdisk(), "-c=dos", "-u=sectors", "-H", "16", "-S", "63", image_}, script));
+    ASSERT_NO_FATAL_FAILURE(Format(kFirstStart, kFirstSize, "ONE"));
+    ASSERT_NO_FATAL_FAILURE(Format(kSecondStart, kSecondSize, "TWO"));
+    ASSERT_NO_FATAL_FAILURE(Format(kThirdStart, kThirdSize, "THREE"));
+  }
+
+  std::vector<std::string> Args() const {
+    return {"--geometry",
+            std::to_string(kGeometry.Cylinders) + "," + std::to_string(kGeometry.Heads) + "," +
+                std::to_string(kGeometry.Sectors),
+            image_};
+  }
+  TTerminalOptions Options() const {
+    TTerminalOptions o;
+    o.WorkingDirectory = dir_.Path();
+    return o;
+  }
+
+  // Install with the first two partitions in the menu and the old sector saved; then Exit.
+  void Install() {
+    TTerminal t{VeldorPath(), Args(), Options()};
+    ASSERT_TRUE(t.WaitForText("Boottable")) << t.Dump();
+    t.Settle();
+    t.PressAlt('i');
+    ASSERT_TRUE(t.WaitForText("Install Ornika-Bootmanager")) << t.Dump();
+    t.Settle();
+    t.Type(">");
+    t.Type(">");
+    ASSERT_TRUE(t.WaitUntil([&] {
+      const auto right = t.Find("New primary boottable");
+      return right && t.Text(right->Row + 2, right->Col, 20).find("FAT 12") != std::string::npos;
+    })) << t.Dump();
+    t.PressAlt('o');
+    ASSERT_TRUE(t.WaitForText("Save Bootsector")) << t.Dump();
+    t.Settle();
+    t.Press(TKey::Enter);
+    ASSERT_TRUE(t.WaitForText("Activate Boot-Manager now?")) << t.Dump();
+    t.Settle();
+    t.Type("y");
+    ASSERT_TRUE(t.WaitForTextGone("Install Ornika-Bootmanager")) << t.Dump();
+    ASSERT_TRUE(t.WaitUntil([&] { return t.Contains("FAT 12 AS  FAT 12"); })) << t.Dump();
+    t.Settle();
+    t.PressAlt('x');
+    ASSERT_EQ(t.WaitForExit(), 0) << t.Dump();
+    ASSERT_EQ(ReadFileBytes(dir_.File("BOOTSECT.ORG")).size(), 512u);
+    const TMasterBoot mb = SectorOne(image_);
+    ASSERT_EQ(mb.PrimarySlot(2).FirstSector, uint32_t{kSecondStart});
+    ASSERT_EQ(mb.BootSlot(1).FirstSector, uint32_t{kThirdStart});
+    ASSERT_FALSE(mb.BootSlot(2).Used()) << "slot 2 is left for the last selection";
+  }
+
+  // Boots to the menu of `entries` lines, presses Down `downs` times and Enter, and waits for
+  // the boot sector at `start` to run.
+  void BootEntry(int entries, int downs, int start, const std::string& name = " FAT 12") {
+    QemuMachine machine(Qemu(), image_, kGeometry, qemuWork_);
+    std::string error;
+    ASSERT_TRUE(machine.Connect(std::chrono::seconds(20), error)) << error;
+    ASSERT_TRUE(machine.WaitForScreen(
+        [&](const TScreen& s) { return RowsWith(s, " FAT 12") + RowsWith(s, name) >= entries; },
+        std::chrono::seconds(30)))
+        << "no menu:\n"
+        << machine.ScreenText();
+    for (int i = 0; i < downs; ++i) machine.SendKey("down");
+    machine.SendKey("ret");
+    ASSERT_TRUE(machine.WaitForScreen([](const TScreen& s) { return ScreenHas(s, kFatMessage); },
+                                      std::chrono::seconds(30)))
+        << "the partition's boot code did not run:\n"
+        << machine.ScreenText();
+    EXPECT_EQ(machine.ReadMemory(0x7C00, 512), ImageBytes(image_, size_t(start) * 512, 512));
+    machine.Quit();
+  }
+
+  // Boots with the boot manager made unloadable (sector 2 no longer begins with B8h 03h), so
+  // that the loader says so and, after a key, boots boot-table slot 2 by its CHS fields; then
+  // puts the two bytes back. booted: whether the second partition's boot code is to run.
+  void BootFallback(bool booted) {
+    std::vector<uint8_t> all = ReadFileBytes(image_);
+    const std::vector<uint8_t> kept(all.begin() + 512, all.begin() + 514);
+    all[512] = 0x00;
+    all[513] = 0x00;
+    WriteFileBytes(image_, all);
+    {
+      QemuMachine machine(Qemu(), image_, kGeometry, qemuWork_);
+      std::string error;
+      ASSERT_TRUE(machine.Connect(std::chrono::seconds(20), error)) << error;
+      ASSERT_TRUE(machine.WaitForScreen(
+          [](const TScreen& s) { return ScreenHas(s, kLoaderMessage); }, std::chrono::seconds(30)))
+          << machine.ScreenText();
+      machine.SendKey("ret");
+      const bool ran =
+          machine.WaitForScreen([](const TScreen& s) { return ScreenHas(s, kFatMessage); },
+                                booted ? std::chrono::seconds(30) : std::chrono::seconds(8));
+      EXPECT_EQ(ran, booted) << machine.ScreenText();
+      if (booted) {
+        EXPECT_EQ(machine.ReadMemory(0x7C00, 512),
+                  ImageBytes(image_, size_t(kSecondStart) * 512, 512));
+      }
+      machine.Quit();
+    }
+    all = ReadFileBytes(image_);
+    std::copy(kept.begin(), kept.end(), all.begin() + 512);
+    WriteFileBytes(image_, all);
+  }
+
+  TScratchDir dir_;
+  TempDir qemuWork_;
+  std::vector<std::string> tools_;
+  std::string image_;
+};
+
+// --- The disk identifier ------------------------------------------------------------------
+
+TEST_F(OtherToolsTest, TheDiskIdentifierSurvivesInstallAndBoot) {
+  ASSERT_NO_FATAL_FAILURE(MakeDisk());
+  ASSERT_NO_FATAL_FAILURE(Run({Sfdisk(), "--disk-id", image_, "0x12345678"}));
+  const std::vector<uint8_t> before = ImageBytes(image_, 0x1B8, 6);
+
+  ASSERT_NO_FATAL_FAILURE(Install());
+  EXPECT_EQ(ImageBytes(image_, 0x1B8, 6), before);
+  TProgramResult id = RunProgram({Sfdisk(), "--disk-id", image_});
+  EXPECT_EQ(id.ExitCode, 0) << id.Output;
+  EXPECT_EQ(id.Output, "0x12345678\n");
+
+  // The boot manager writes sector 1 at every boot: the identifier stays there too.
+  ASSERT_NO_FATAL_FAILURE(BootEntry(2, 1, kSecondStart));
+  EXPECT_EQ(ImageBytes(image_, 0x1CE, 16), ImageBytes(image_, 0xEE + 16, 16));
+  id = RunProgram({Sfdisk(), "--disk-id", image_});
+  EXPECT_EQ(id.Output, "0x12345678\n");
+}
+
+// --- A partition added by another program into slot 2 -------------------------------------
+
+struct TAddCase {
+  const char* Tool;
+  uint8_t Type;  // what the tool writes for the new partition
+};
+void PrintTo(const TAddCase& c, std::ostream* os) {
+  *os << c.Tool;
+}
+
+class AddedPartitionTest : public OtherToolsTest, public ::testing::WithParamInterface<TAddCase> {
+ protected:
+  void AddWithTool() {
+    const std::string start = std::to_string(kAddedStart);
+    const std::string last = std::to_string(kAddedStart + kAddedSize - 1);
+    if (std::string(GetParam().Tool) == "sfdisk")
+      Run({Sfdisk(), "--no-reread", "--append", image_},
+          "start=" + start + ", size=" + std::to_string(kAddedSize) + ", type=1\n");
+    else
+      Run({Parted(), "-s", image_, "unit", "s", "mkpart", "primary", "fat16", start, last});
+  }
+};
+
+TEST_P(AddedPartitionTest, IsTakenIntoTheMenuAndBootsInsteadOfBeingOverwritten) {
+  ASSERT_NO_FATAL_FAILURE(MakeDisk());
+  ASSERT_NO_FATAL_FAILURE(Install());
+  ASSERT_NO_FATAL_FAILURE(AddWithTool());
+  ASSERT_NO_FATAL_FAILURE(Format(kAddedStart, kAddedSize, "ADDED"));
+  const TMasterBoot added = SectorOne(image_);
+  ASSERT_EQ(added.BootSlot(2).FirstSector, uint32_t{kAddedStart})
+      << GetParam().Tool << " put the partition elsewhere";
+  ASSERT_EQ(added.BootSlot(2).SysType, GetParam().Type);
+  const std::vector<uint8_t> trackZero = ImageBytes(image_, 0, 5 * 512);
+
+  {
+    TTerminal t{VeldorPath(), Args(), Options()};
+    ASSERT_TRUE(t.WaitForText("Boot-table slot 2 holds")) << t.Dump();
+    t.Settle();
+    const std::string text = BoxText(t, "Boot-table slot 2 holds");
+    EXPECT_NE(text.find("sectors " + std::to_string(kAddedStart) + " to " +
+                        std::to_string(kAddedStart + kAddedSize - 1)),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Take it into the primary partition table?"), std::string::npos) << text;
+    t.Type("y");
+    ASSERT_TRUE(t.WaitForTextGone("Boot-table slot 2 holds")) << t.Dump();
+    const std::string line = "AS " + TypeName(GetParam().Type);
+    ASSERT_TRUE(t.WaitForText(line)) << t.Dump();
+    EXPECT_EQ(ImageBytes(image_, 0, 5 * 512), trackZero) << "nothing is written before Save";
+    t.Settle();
+    t.PressAlt('s');
+    ASSERT_TRUE(t.WaitUntil([&] { return SectorOne(image_).PrimarySlot(3).Used(); })) << t.Dump();
+    t.Settle();
+    t.PressAlt('x');
+    ASSERT_EQ(t.WaitForExit(), 0) << t.Dump();
+  }
+  const TMasterBoot saved = SectorOne(image_);
+  TPartitionEntry expected = added.BootSlot(2);
+  expected.BootIndicator = 0x80;
+  EXPECT_EQ(saved.PrimarySlot(3), expected);
+
+  // The third line of the menu boots the added partition; the boot manager's write of sector 1
+  // leaves it in the menu.
+  ASSERT_NO_FATAL_FAILURE(BootEntry(3, 2, kAddedStart, TypeName(GetParam().Type)));
+  const TMasterBoot booted = SectorOne(image_);
+  EXPECT_EQ(booted.PrimarySlot(3), expected);
+  EXPECT_EQ(booted.BootSlot(2), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, AddedPartitionTest,
+                         ::testing::Values(TAddCase{"sfdisk", 0x01}, TAddCase{"parted", 0x0E}),
+                         [](const auto& p) { return std::string(p.param.Tool); });
+
+// --- CHS fields that sfdisk rewrote for 255 heads -----------------------------------------
+
+TEST_F(OtherToolsTest, RewrittenChsFieldsAreMendedAndTheLoaderFallbackBootsTheLastSelection) {
+  ASSERT_NO_FATAL_FAILURE(MakeDisk());
+  ASSERT_NO_FATAL_FAILURE(Install());
+  ASSERT_NO_FATAL_FAILURE(BootEntry(2, 1, kSecondStart));
+  const TMasterBoot lastSelection = SectorOne(image_);
+  ASSERT_EQ(lastSelection.BootSlot(2).FirstSector, uint32_t{kSecondStart});
+
+  // A dump of the table written back, as a user restores a backup: sfdisk writes every entry
+  // anew, with the CHS fields of its own 255-head geometry.
+  const TProgramResult dump = RunProgram({Sfdisk(), "--dump", image_});
+  ASSERT_EQ(dump.ExitCode, 0) << dump.Output;
+  ASSERT_NO_FATAL_FAILURE(Run({Sfdisk(), "--no-reread", image_}, dump.Output));
+  const TMasterBoot rewritten = SectorOne(image_);
+  ASSERT_NE(rewritten.BootSlot(2), lastSelection.BootSlot(2)) << "sfdisk rewrote nothing";
+  EXPECT_EQ(rewritten.BootSlot(2).FirstSector, lastSelection.BootSlot(2).FirstSector);
+
+  // What the user met: with the boot manager unloadable, the loader's fallback reads the last
+  // selection by the rewritten fields, and the partition's boot code never runs.
+  ASSERT_NO_FATAL_FAILURE(BootFallback(false));
+
+  {
+    TTerminal t{VeldorPath(), Args(), Options()};
+    ASSERT_TRUE(t.WaitForText("The cylinder/head/sector")) << t.Dump();
+    t.Settle();
+    const std::string text = BoxText(t, "The cylinder/head/sector");
+    EXPECT_NE(text.find("of boot-table slot 1 (FAT 12), boot-table slot 2 (FAT 12) do not match"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("40 cylinders, 16 heads, 63 sectors"), std::string::npos) << text;
+    EXPECT_EQ(text.find("not in the boot menu"), std::string::npos) << "slot 2 is the menu's";
+    t.Type("y");
+    ASSERT_TRUE(t.WaitForTextGone("The cylinder/head/sector")) << t.Dump();
+    t.Settle();
+    EXPECT_EQ(SectorOne(image_), rewritten) << "nothing is written before Save";
+    t.PressAlt('s');
+    ASSERT_TRUE(t.WaitUntil([&] { return SectorOne(image_) != rewritten; })) << t.Dump();
+    t.Settle();
+    t.PressAlt('x');
+    ASSERT_EQ(t.WaitForExit(), 0) << t.Dump();
+  }
+  const TMasterBoot mended = SectorOne(image_);
+  EXPECT_EQ(mended.BootSlot(2), lastSelection.BootSlot(2));
+  EXPECT_EQ(mended.BootSlot(1), lastSelection.BootSlot(1));
+  EXPECT_TRUE(
+      std::equal(mended.Bytes.begin(), mended.Bytes.begin() + 0x1BE, lastSelection.Bytes.begin()))
+      << "only the boot table changed";
+
+  // Without a loadable boot manager the loader boots the last selection by its CHS fields.
+  ASSERT_NO_FATAL_FAILURE(BootFallback(true));
+}
+
+}  // namespace
+}  // namespace veldor::e2e

@@ -30,8 +30,28 @@ std::string TypeName(uint8_t type) {
       return " Split";
     case 0x0A:
       return " OS/2 BOOT-MANAGER";
+    // The types of today's disks, named as partitioning tools name them, short enough that a
+    // list line keeps room for the entry's name.
+    case 0x0B:
+      return " FAT32";
+    case 0x0C:
+      return " FAT32 LBA";
+    case 0x0E:
+      return " FAT16 LBA";
+    case 0x0F:
+      return " EXTENDED LBA";
+    case 0x11:
+      return " Hidden FAT12";
+    case 0x14:
+      return " Hidden FAT16";
     case 0x16:
-      return " ?????";
+      return " Hidden BIGDOS";
+    case 0x1B:
+      return " Hidden FAT32";
+    case 0x1C:
+      return " Hidden FAT32 LBA";
+    case 0x1E:
+      return " Hidden FAT16 LBA";
     case 0x63:
       return " UNIXWARE";
     case 0x64:
@@ -41,13 +61,32 @@ std::string TypeName(uint8_t type) {
     case 0x75:
       return " PCIX";
     case 0x82:
-      return " SOLARIS";
+      return " Linux swap";
+    case 0x83:
+      return " Linux";
+    case 0x85:
+      return " Linux extended";
+    case 0x8E:
+      return " Linux LVM";
+    case 0xA5:
+      return " FreeBSD";
+    case 0xA6:
+      return " OpenBSD";
+    case 0xA9:
+      return " NetBSD";
     case 0xDB:
       return " CP/M";
+    case 0xEE:
+      return " GPT protective";
+    case 0xEF:
+      return " EFI System";
+    case 0xFD:
+      return " Linux RAID";
     case 0xFF:
       return " DUMMY";
     default:
-      return " UNKNOWN TYPE " + std::to_string(type);
+      // The code in hex, as partitioning tools and the edit dialog's "other" item show it.
+      return " UNKNOWN TYPE " + HexByte(type) + "h";
   }
 }
 

@@ -2,6 +2,7 @@
 // list lines are made of.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,7 +11,10 @@ namespace veldor {
 
 inline constexpr int kTypeListSize = 14;
 
-// Display name of a type code; every name begins with a blank.
+// Display name of a type code; every name begins with a blank and has at most
+// kTypeNameMaxLength characters. Unknown codes read " UNKNOWN TYPE " and the code in hex
+// ("9Fh").
+inline constexpr size_t kTypeNameMaxLength = 18;
 std::string TypeName(uint8_t type);
 
 // Position 0..13 in the edit dialog's type list; every code not in positions 0..12 gives 13.

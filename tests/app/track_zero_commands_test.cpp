@@ -53,7 +53,7 @@ TEST_F(TrackZeroCommands, StartInstalledWithEntriesEnablesEverything) {
   TStartedState s{disk.Disk()};
   EXPECT_EQ(s.State.PrimaryList.Lines,
             (TLineList{"      1480 KB BIGDOS AS DOS", "      1512 KB HPFS/NTFS AS NT",
-                       "      1008 KB UNKNOWN TYPE 131 AS Other"}));
+                       "      1008 KB Linux AS Other"}));
   EXPECT_TRUE(Disabled(s.State.Commands).empty());
 }
 

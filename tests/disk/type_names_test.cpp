@@ -5,32 +5,66 @@
 namespace veldor {
 namespace {
 
-TEST(TypeName, NamesEveryKnownCodeAndTheRestByNumber) {
+TEST(TypeName, KeepsTheNamesItAlwaysHad) {
   struct Case {
     uint8_t code;
     const char* name;
   };
-  for (const Case& c : {Case{0x00, " unused"},
-                        Case{0x01, " FAT 12"},
-                        Case{0x02, " XENIX"},
-                        Case{0x04, " FAT 16"},
-                        Case{0x05, " EXTENDED"},
-                        Case{0x06, " BIGDOS"},
-                        Case{0x07, " HPFS/NTFS"},
-                        Case{0x08, " Split"},
-                        Case{0x0A, " OS/2 BOOT-MANAGER"},
-                        Case{0x16, " ?????"},
-                        Case{0x63, " UNIXWARE"},
-                        Case{0x64, " NETWARE286"},
-                        Case{0x65, " NETWARE386"},
-                        Case{0x75, " PCIX"},
-                        Case{0x82, " SOLARIS"},
-                        Case{0xDB, " CP/M"},
-                        Case{0xFF, " DUMMY"},
-                        Case{131, " UNKNOWN TYPE 131"},
-                        Case{3, " UNKNOWN TYPE 3"},
-                        Case{0xEE, " UNKNOWN TYPE 238"}}) {
+  for (const Case& c :
+       {Case{0x00, " unused"}, Case{0x01, " FAT 12"}, Case{0x02, " XENIX"}, Case{0x04, " FAT 16"},
+        Case{0x05, " EXTENDED"}, Case{0x06, " BIGDOS"}, Case{0x07, " HPFS/NTFS"},
+        Case{0x08, " Split"}, Case{0x0A, " OS/2 BOOT-MANAGER"}, Case{0x63, " UNIXWARE"},
+        Case{0x64, " NETWARE286"}, Case{0x65, " NETWARE386"}, Case{0x75, " PCIX"},
+        Case{0xDB, " CP/M"}, Case{0xFF, " DUMMY"}}) {
     EXPECT_EQ(TypeName(c.code), c.name) << int{c.code};
+  }
+}
+
+TEST(TypeName, NamesTheTypesOfTodaysDisks) {
+  struct Case {
+    uint8_t code;
+    const char* name;
+  };
+  for (const Case& c : {Case{0x07, " HPFS/NTFS"},
+                        Case{0x0B, " FAT32"},
+                        Case{0x0C, " FAT32 LBA"},
+                        Case{0x0E, " FAT16 LBA"},
+                        Case{0x0F, " EXTENDED LBA"},
+                        Case{0x11, " Hidden FAT12"},
+                        Case{0x14, " Hidden FAT16"},
+                        Case{0x16, " Hidden BIGDOS"},
+                        Case{0x1B, " Hidden FAT32"},
+                        Case{0x1C, " Hidden FAT32 LBA"},
+                        Case{0x1E, " Hidden FAT16 LBA"},
+                        Case{0x82, " Linux swap"},
+                        Case{0x83, " Linux"},
+                        Case{0x85, " Linux extended"},
+                        Case{0x8E, " Linux LVM"},
+                        Case{0xA5, " FreeBSD"},
+                        Case{0xA6, " OpenBSD"},
+                        Case{0xA9, " NetBSD"},
+                        Case{0xEE, " GPT protective"},
+                        Case{0xEF, " EFI System"},
+                        Case{0xFD, " Linux RAID"}}) {
+    EXPECT_EQ(TypeName(c.code), c.name) << int{c.code};
+  }
+}
+
+TEST(TypeName, ShowsAnUnknownCodeInHex) {
+  EXPECT_EQ(TypeName(0x03), " UNKNOWN TYPE 03h");
+  EXPECT_EQ(TypeName(0x9F), " UNKNOWN TYPE 9Fh");
+  EXPECT_EQ(TypeName(0xFE), " UNKNOWN TYPE FEh");
+  EXPECT_EQ(TypeName(0x10), " UNKNOWN TYPE 10h");
+}
+
+TEST(TypeName, EveryNameBeginsWithABlankAndFitsTheListColumn) {
+  for (int code = 0; code < 256; ++code) {
+    const std::string name = TypeName(static_cast<uint8_t>(code));
+    SCOPED_TRACE(code);
+    ASSERT_FALSE(name.empty());
+    EXPECT_EQ(name[0], ' ');
+    EXPECT_NE(name[1], ' ');
+    EXPECT_LE(name.size(), kTypeNameMaxLength);
   }
 }
 

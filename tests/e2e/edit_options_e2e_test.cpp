@@ -177,9 +177,9 @@ TEST(EditPartitionE2E, RefusalsKeepTheDialogAndTheOtherTypeIsAskedFor) {
   ASSERT_TRUE(t.WaitForTextGone("Edit Partitition")) << t.Dump();
 
   // 19/0/1 is sector 19152, the end stays 39/15/63 (40319): 21168 sectors.
-  ASSERT_TRUE(t.WaitUntil([&] { return PrimaryLine(t, 1).find("UNKNOWN") != std::string::npos; }))
+  ASSERT_TRUE(t.WaitUntil([&] { return PrimaryLine(t, 1).find("FAT32") != std::string::npos; }))
       << t.Dump();
-  EXPECT_EQ(PrimaryLine(t, 1), "     10584 KB UNKNOWN TYPE 11 AS Windows NT") << t.Dump();
+  EXPECT_EQ(PrimaryLine(t, 1), "     10584 KB FAT32 AS Windows NT") << t.Dump();
   ASSERT_TRUE(s.Save([&] { return ReadMasterBoot(s.Image()).PrimarySlot(2).SysType == 0x0B; }));
   ASSERT_TRUE(s.Quit());
   const TPartitionEntry e = ReadMasterBoot(s.Image()).PrimarySlot(2);

@@ -96,7 +96,7 @@ std::string FocusedButton(const TTerminal& t) {
 
 const TPartitionEntry kDos = CylinderEntry(0x06, 0, 19);        // 10048 KB
 const TPartitionEntry kNt = CylinderEntry(0x07, 20, 39);        // 10080 KB
-const TPartitionEntry kOther = CylinderEntry(0x83, 40, 59);     // 10080 KB, unknown type 131
+const TPartitionEntry kOther = CylinderEntry(0x83, 40, 59);     // 10080 KB, Linux
 const TPartitionEntry kExtended = CylinderEntry(0x05, 60, 79);  // 10080 KB
 
 TPartitionEntry Active(TPartitionEntry e) {
@@ -113,7 +113,7 @@ TTestDisk InstalledThree() {
 const std::vector<std::string> kInstalledPrimaryLines = {
     "     10048 KB BIGDOS AS DOS 6.22",
     "     10080 KB HPFS/NTFS AS Windows NT",
-    "     10080 KB UNKNOWN TYPE 131 AS Linux Äö",
+    "     10080 KB Linux AS Linux Äö",
 };
 const std::vector<std::string> kInstalledBootLines = {
     "     10080 KB EXTENDED",

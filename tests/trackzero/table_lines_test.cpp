@@ -24,7 +24,7 @@ TEST(BootTableLines, AlwaysFourLinesWithTheSlotDigit) {
   EXPECT_EQ(lines[0], "    102400 KB BIGDOS" + tail + "1");
   EXPECT_EQ(lines[1], "         0 KB unused" + tail + "2");
   EXPECT_EQ(lines[2], "         0 KB unused" + tail + "3");
-  EXPECT_EQ(lines[3], "         1 KB UNKNOWN TYPE 131" + tail + "4");
+  EXPECT_EQ(lines[3], "         1 KB Linux" + tail + "4");
   EXPECT_EQ(UnusedLine(), "         0 KB unused");
 }
 

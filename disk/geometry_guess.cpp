@@ -35,7 +35,7 @@ bool Agrees(uint32_t heads, uint32_t sectors, uint8_t head, uint8_t sectorByte,
 
 }  // namespace
 
-TGeometryCounts GuessGeometry(uint64_t totalSectors, std::span<const uint8_t> sector1) {
+TGeometryGuess GuessGeometryAndSource(uint64_t totalSectors, std::span<const uint8_t> sector1) {
   uint32_t heads = 0, sectors = 0;
   bool anyEntry = false;
   const bool signed55AA = sector1.size() >= 512 && sector1[510] == 0x55 && sector1[511] == 0xAA;
@@ -61,7 +61,12 @@ TGeometryCounts GuessGeometry(uint64_t totalSectors, std::span<const uint8_t> se
     heads = totalSectors <= uint64_t{1024} * 16 * 63 ? 16 : 255;
   }
   const uint64_t cylinders = std::min<uint64_t>(kMaxCylinders, totalSectors / (heads * sectors));
-  return {static_cast<uint32_t>(cylinders), heads, sectors};
+  return {{static_cast<uint32_t>(cylinders), heads, sectors},
+          agree ? TGeometrySource::Entries : TGeometrySource::Size};
+}
+
+TGeometryCounts GuessGeometry(uint64_t totalSectors, std::span<const uint8_t> sector1) {
+  return GuessGeometryAndSource(totalSectors, sector1).Counts;
 }
 
 std::optional<TGeometryCounts> FitFooterGeometry(const TGeometryCounts& footer,

@@ -11,9 +11,19 @@
 
 namespace veldor {
 
+// Where a disk's geometry came from: the command line, a VHD image's footer, the entries of
+// sector 1, or the size.
+enum class TGeometrySource { Given, Footer, Entries, Size };
+
+struct TGeometryGuess {
+  TGeometryCounts Counts;
+  TGeometrySource Source = TGeometrySource::Size;
+};
+
 // sector1 is the first 512 bytes of the disk; totalSectors its size in sectors. The cylinder
 // count is min(1024, totalSectors / (heads * sectors)) and may be 0 for a tiny disk, which
 // GeometryProblem then refuses.
+TGeometryGuess GuessGeometryAndSource(uint64_t totalSectors, std::span<const uint8_t> sector1);
 TGeometryCounts GuessGeometry(uint64_t totalSectors, std::span<const uint8_t> sector1);
 
 // The geometry a VHD footer records, fitted to a BIOS address (at most 1024 cylinders) and to

@@ -99,16 +99,20 @@ std::unique_ptr<ImageDisk> ImageDisk::Open(const std::string& path,
   disk->vhd_ = std::move(vhd);
 
   std::optional<TGeometryCounts> counts = geometry;
-  if (!counts && disk->vhd_)
+  if (!counts && disk->vhd_) {
     counts = FitFooterGeometry(disk->vhd_->FooterGeometry(), disk->SizeInSectors(),
                                disk->geometryNotice_);
+    disk->geometrySource_ = TGeometrySource::Footer;
+  }
   if (!counts) {
     std::array<uint8_t, kSectorSize> sector1{};
     if (!disk->ReadData(0, 1, sector1.data())) {
       error = Reason(path, "cannot read sector 1");
       return nullptr;
     }
-    counts = GuessGeometry(disk->SizeInSectors(), sector1);
+    const TGeometryGuess guess = GuessGeometryAndSource(disk->SizeInSectors(), sector1);
+    counts = guess.Counts;
+    disk->geometrySource_ = guess.Source;
   }
   const std::string problem = GeometryProblem(*counts);
   if (!problem.empty()) {

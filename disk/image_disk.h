@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "disk/geometry_guess.h"
 #include "disk/sector_disk.h"
 #include "disk/vhd_image.h"
 
@@ -42,6 +43,8 @@ class ImageDisk final : public TSectorDisk {
   bool IsVhd() const { return vhd_ != nullptr; }
   // A sentence when the geometry had to be cut down to the disk's size, else empty.
   const std::string& GeometryNotice() const { return geometryNotice_; }
+  // Whether the geometry was given, or guessed from the entries or from the size.
+  TGeometrySource GeometrySource() const { return geometrySource_; }
 
   // After track 0 of a block device was written, the kernel still holds the old partition
   // table. Asks it to reread; returns an empty string on success or for a plain file, else
@@ -65,6 +68,7 @@ class ImageDisk final : public TSectorDisk {
   TDriveGeometry geometry_;
   std::unique_ptr<TVhdImage> vhd_;
   std::string geometryNotice_;
+  TGeometrySource geometrySource_ = TGeometrySource::Given;
 };
 
 }  // namespace veldor

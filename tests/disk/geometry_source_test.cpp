@@ -1,0 +1,100 @@
+// Where the geometry of a disk came from: given on the command line, read from the entries of
+// sector 1, or taken from the size. The listing and the screen say which.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "disk/bytes.h"
+#include "disk/geometry_guess.h"
+#include "disk/image_disk.h"
+
+namespace veldor {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t kSpc = 16 * 63;
+
+// Sector 1 with one boot-table entry over cylinders 1..10 of 16 heads and 63 sectors; with
+// agree false its linear start no longer matches its CHS fields.
+std::vector<uint8_t> SectorOneWithEntry(bool agree) {
+  std::vector<uint8_t> s1(512);
+  s1[510] = 0x55;
+  s1[511] = 0xAA;
+  uint8_t* p = &s1[0x1BE];
+  p[1] = 0;     // start head
+  p[2] = 1;     // start sector
+  p[3] = 1;     // start cylinder
+  p[4] = 0x06;  // type
+  p[5] = 15;    // end head
+  p[6] = 63;    // end sector
+  p[7] = 10;    // end cylinder
+  PutLe32(p + 8, agree ? kSpc : kSpc + 1);
+  PutLe32(p + 12, 10 * kSpc);
+  return s1;
+}
+
+TEST(GeometrySource, EntriesThatAgreeGiveTheirGeometry) {
+  const TGeometryGuess guess = GuessGeometryAndSource(80 * kSpc, SectorOneWithEntry(true));
+  EXPECT_EQ(guess.Source, TGeometrySource::Entries);
+  EXPECT_EQ(guess.Counts, (TGeometryCounts{80, 16, 63}));
+}
+
+TEST(GeometrySource, DisagreeingOrMissingEntriesLeaveTheSize) {
+  const TGeometryGuess wrong = GuessGeometryAndSource(80 * kSpc, SectorOneWithEntry(false));
+  EXPECT_EQ(wrong.Source, TGeometrySource::Size);
+  EXPECT_EQ(wrong.Counts, (TGeometryCounts{80, 16, 63}));
+  const TGeometryGuess none = GuessGeometryAndSource(80 * kSpc, std::vector<uint8_t>(512));
+  EXPECT_EQ(none.Source, TGeometrySource::Size);
+  // The counts are the same as the plain guess gives.
+  EXPECT_EQ(none.Counts, GuessGeometry(80 * kSpc, std::vector<uint8_t>(512)));
+}
+
+class GeometrySourceOfImage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("veldor-geometry-source-" + std::to_string(getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  std::string Image(const std::vector<uint8_t>& sector1) {
+    const std::string path = (dir_ / "disk.img").string();
+    std::vector<uint8_t> bytes(size_t{80} * kSpc * 512);
+    std::copy(sector1.begin(), sector1.end(), bytes.begin());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    return path;
+  }
+  fs::path dir_;
+};
+
+TEST_F(GeometrySourceOfImage, OpenRecordsWhereTheGeometryCameFrom) {
+  struct TCase {
+    bool Given;
+    bool Agree;
+    TGeometrySource Source;
+  };
+  for (const TCase& c :
+       {TCase{true, true, TGeometrySource::Given}, TCase{false, true, TGeometrySource::Entries},
+        TCase{false, false, TGeometrySource::Size}}) {
+    SCOPED_TRACE(static_cast<int>(c.Source));
+    std::string error;
+    const auto given =
+        c.Given ? std::optional<TGeometryCounts>(TGeometryCounts{40, 32, 63}) : std::nullopt;
+    auto disk = ImageDisk::Open(Image(SectorOneWithEntry(c.Agree)), given, error);
+    ASSERT_NE(disk, nullptr) << error;
+    EXPECT_EQ(disk->GeometrySource(), c.Source);
+  }
+}
+
+}  // namespace
+}  // namespace veldor

@@ -22,6 +22,8 @@ void TManagementApp::LoadTrackZeroAndPrepare() {
 }
 
 void TManagementApp::ReportStartProblems(TPrompts& prompts) {
+  if (const std::string text = ReadOnlyStartText(state_.DiskName, state_.ReadOnly); !text.empty())
+    prompts.MessageBox(text, TMessageKind::Warning, TButtons::Ok);
   if (!startRead_.Ok())
     prompts.MessageBox(TrackZeroReadFailureText(state_.DiskName, startRead_), TMessageKind::Error,
                        TButtons::Ok);
@@ -31,6 +33,11 @@ void TManagementApp::ReportStartProblems(TPrompts& prompts) {
 TAfterCommand TManagementApp::HandleCommand(TCommand command, TPrompts& prompts,
                                             TDialogRunner& dialogs) {
   if (!state_.Commands.IsEnabled(command)) return TAfterCommand::Continue;
+  if (state_.ReadOnly != TReadOnly::No && CommandWrites(command)) {
+    prompts.MessageBox(ReadOnlyRefusalText(state_.DiskName, state_.ReadOnly, command),
+                       TMessageKind::Information, TButtons::Ok);
+    return TAfterCommand::Continue;
+  }
   switch (command) {
     case cmQuit:
       return TAfterCommand::Quit;

@@ -40,9 +40,9 @@ class TManagementApp {
   // lines and enabled commands the main window starts with (the refresh step of app/refresh.h,
   // which Reload and the install dialog share).
   void LoadTrackZeroAndPrepare();
-  // After the main window is shown, before the first key: reports a read of track 0 that
-  // failed, else what the checks of the tables find that other programs did to them, with
-  // their offers. Questions about what start-up found are asked here, in order, through the
+  // After the main window is shown, before the first key: says that a disk that cannot be
+  // written is open read-only; reports a read of track 0 that failed, else what the checks of
+  // the tables find that other programs did to them, with their offers. Questions about what start-up found are asked here, in order, through the
   // prompts; a change they make goes through app/table_edits.h and app/command_state.h like
   // any other.
   void ReportStartProblems(TPrompts& prompts);

@@ -9,6 +9,7 @@
 
 #include "app/command_set.h"
 #include "app/table_model.h"
+#include "app/read_only.h"
 #include "disk/geometry.h"
 #include "disk/sector_disk.h"
 #include "trackzero/manager_image.h"
@@ -36,6 +37,9 @@ struct TProgramState {
   bool TrackZeroReadOk = false;
   // The tables in memory; PrimaryList and BootList show them.
   TTableModel Tables;
+  // Whether and why the disk is open for reading only; Save, Install and Deinstall then
+  // refuse with a message.
+  TReadOnly ReadOnly = TReadOnly::No;
   TListState PrimaryList;
   TListState BootList;
   // Whether Save and Reload are offered while the boot manager is installed: both once the

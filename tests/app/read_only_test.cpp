@@ -1,0 +1,142 @@
+// A disk open for reading only: Save, Install and Deinstall say so and write nothing; a disk
+// that could not be opened for writing is announced once the screen is up.
+#include "app/read_only.h"
+
+#include <gtest/gtest.h>
+
+#include "app/management_app.h"
+#include "tests/app/support/scripted_prompts.h"
+#include "tests/app/track_zero_fixture.h"
+
+namespace veldor::testing {
+namespace {
+
+class TCountedDialogs final : public TDialogRunner {
+ public:
+  int Opened = 0;
+  TCommand RunEditPartition(int) override { return Count(cmOK); }
+  TCommand RunPartitionDialog(TPartitionMode) override { return Count(cmOK); }
+  TCommand RunInstall() override { return Count(cmOK); }
+  TCommand RunOptions() override { return Count(cmOK); }
+  TCommand RunAbout() override { return Count(cmCancel); }
+  bool RunDeinstall() override {
+    ++Opened;
+    return true;
+  }
+
+ private:
+  TCommand Count(TCommand answer) {
+    ++Opened;
+    return answer;
+  }
+};
+
+class ReadOnlyDisk : public ::testing::Test {
+ protected:
+  ReadOnlyDisk() {
+    disk.Install({{CylinderEntry(0x06, 0, 4), "DOS"}}, {CylinderEntry(0x06, 0, 4)});
+  }
+  TTrackZeroDisk disk;
+  TScriptedPrompts prompts;
+  TCountedDialogs dialogs;
+};
+
+TEST_F(ReadOnlyDisk, WritingCommandsSaySoAndWriteNothing) {
+  struct TCase {
+    TReadOnly Why;
+    TCommand Command;
+    const char* Says;
+  };
+  const TCase cases[] = {
+      {TReadOnly::Asked, cmSave, "Save writes nothing."},
+      {TReadOnly::Asked, cmInstall, "The boot manager cannot be installed."},
+      {TReadOnly::Asked, cmDeinstall, "The boot manager cannot be removed."},
+      {TReadOnly::NotWritable, cmSave, "Save writes nothing."},
+      {TReadOnly::NotWritable, cmInstall, "The boot manager cannot be installed."},
+      {TReadOnly::NotWritable, cmDeinstall, "The boot manager cannot be removed."},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Says);
+    TManagementApp app{disk.Disk(), "ro.img"};
+    app.ReadGeometry();
+    app.LoadTrackZeroAndPrepare();
+    app.State().ReadOnly = c.Why;
+    disk.Disk().ClearAttempts();
+    prompts.Messages.clear();
+    dialogs.Opened = 0;
+    prompts.MessageAnswers = {cmOK};
+    // The program goes on: a refused Deinstall does not end it.
+    EXPECT_EQ(app.HandleCommand(c.Command, prompts, dialogs), TAfterCommand::Continue);
+    EXPECT_EQ(dialogs.Opened, 0);
+    EXPECT_EQ(disk.Disk().CountAttempts(TFaultDisk::TOp::Write), 0);
+    ASSERT_EQ(prompts.Messages.size(), 1u);
+    const std::string& text = prompts.Messages[0].Text;
+    EXPECT_EQ(text.rfind("ro.img is read-only (", 0), 0u) << text;
+    EXPECT_NE(text.find(c.Says), std::string::npos) << text;
+    EXPECT_NE(text.find(c.Why == TReadOnly::Asked ? "--read-only" : "cannot be opened for writing"),
+              std::string::npos)
+        << text;
+    // Save stays enabled: the user may try again once the disk is writable in a later run,
+    // and the changes in memory are kept.
+    EXPECT_TRUE(app.State().Commands.IsEnabled(cmSave));
+  }
+}
+
+TEST_F(ReadOnlyDisk, CommandsThatWriteNothingStillWork) {
+  TManagementApp app{disk.Disk(), "ro.img"};
+  app.ReadGeometry();
+  app.LoadTrackZeroAndPrepare();
+  app.State().ReadOnly = TReadOnly::Asked;
+  for (TCommand c : {cmAdd, cmEdit, cmDummy, cmOptions, cmAbout}) {
+    SCOPED_TRACE(c);
+    dialogs.Opened = 0;
+    app.HandleCommand(c, prompts, dialogs);
+    EXPECT_EQ(dialogs.Opened, 1);
+  }
+  EXPECT_TRUE(prompts.Messages.empty());
+  EXPECT_EQ(app.HandleCommand(cmQuit, prompts, dialogs), TAfterCommand::Quit);
+}
+
+TEST_F(ReadOnlyDisk, AWritableDiskSavesAsBefore) {
+  TManagementApp app{disk.Disk(), "rw.img"};
+  app.ReadGeometry();
+  app.LoadTrackZeroAndPrepare();
+  disk.Disk().ClearAttempts();
+  app.HandleCommand(cmSave, prompts, dialogs);
+  EXPECT_GT(disk.Disk().CountAttempts(TFaultDisk::TOp::Write), 0);
+  EXPECT_TRUE(prompts.Messages.empty());
+}
+
+TEST_F(ReadOnlyDisk, ADiskThatCannotBeWrittenIsAnnouncedAtStart) {
+  for (TReadOnly why : {TReadOnly::No, TReadOnly::Asked, TReadOnly::NotWritable}) {
+    SCOPED_TRACE(static_cast<int>(why));
+    TManagementApp app{disk.Disk(), "ro.img"};
+    app.ReadGeometry();
+    app.State().ReadOnly = why;
+    app.LoadTrackZeroAndPrepare();
+    prompts.Messages.clear();
+    if (why == TReadOnly::NotWritable) prompts.MessageAnswers = {cmOK};
+    app.ReportStartProblems(prompts);
+    if (why != TReadOnly::NotWritable) {
+      EXPECT_TRUE(prompts.Messages.empty());
+      continue;
+    }
+    ASSERT_EQ(prompts.Messages.size(), 1u);
+    EXPECT_EQ(prompts.Messages[0].Kind, TMessageKind::Warning);
+    EXPECT_EQ(prompts.Messages[0].Text.rfind("ro.img cannot be opened for writing", 0), 0u)
+        << prompts.Messages[0].Text;
+  }
+}
+
+TEST(ReadOnlyReason, AskedWinsThenWhatTheOpenGave) {
+  EXPECT_EQ(ReadOnlyReason(false, false), TReadOnly::No);
+  EXPECT_EQ(ReadOnlyReason(false, true), TReadOnly::NotWritable);
+  EXPECT_EQ(ReadOnlyReason(true, true), TReadOnly::Asked);
+  EXPECT_EQ(ReadOnlyReason(true, false), TReadOnly::Asked);
+  for (TCommand c : {cmSave, cmInstall, cmDeinstall}) EXPECT_TRUE(CommandWrites(c)) << c;
+  for (TCommand c : {cmAdd, cmEdit, cmRemove, cmReload, cmDummy, cmOptions, cmAbout, cmQuit})
+    EXPECT_FALSE(CommandWrites(c)) << c;
+}
+
+}  // namespace
+}  // namespace veldor::testing

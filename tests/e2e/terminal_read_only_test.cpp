@@ -1,0 +1,120 @@
+// A disk open for reading only, in the terminal: with -r, and for a file the user may not
+// write (run as nobody when the suite runs as root, since root may write any file). Save,
+// Install and DeInstall say so and the image keeps every byte.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "tests/e2e/support/test_disks.h"
+#include "tests/e2e/terminal_harness.h"
+
+namespace veldor::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+TTestDisk OneEntry() {
+  const TPartitionEntry dos = CylinderEntry(0x06, 0, 39);
+  return InstalledDisk({{dos, "DOS 6.22"}}, {dos});
+}
+
+// The text inside the message box (the frame right of column 5; the lists' frames lie left
+// of it), rows joined and each run of blanks made one, so that a message reads as one text
+// wherever the box wrapped it.
+std::string MessageText(const TTerminal& t) {
+  const std::string corner = "\xE2\x94\x8C", right = "\xE2\x94\x90", bottom = "\xE2\x94\x94";
+  for (int r = 0; r < t.Rows(); ++r) {
+    for (int left = 6; left < t.Cols(); ++left) {
+      if (t.Text(r, left, 1) != corner) continue;
+      int width = 1;
+      while (left + width < t.Cols() && t.Text(r, left + width, 1) != right) ++width;
+      std::string text;
+      for (int row = r + 1; row < t.Rows() && t.Text(row, left, 1) != bottom; ++row)
+        text += t.Text(row, left + 1, width - 1) + " ";
+      std::string collapsed;
+      for (char c : text)
+        if (c != ' ' || (!collapsed.empty() && collapsed.back() != ' ')) collapsed += c;
+      return collapsed;
+    }
+  }
+  return {};
+}
+
+// Presses a button's hot key and waits for the read-only message; closes it with Enter.
+::testing::AssertionResult RefusedWith(TTerminal& t, char hotKey, std::string_view says) {
+  t.PressAlt(hotKey);
+  if (!t.WaitForText("is read-only"))
+    return ::testing::AssertionFailure() << "no read-only message:" << t.Dump();
+  t.Settle();
+  const std::string text = MessageText(t);
+  const std::string screen = t.Dump();
+  t.Press(TKey::Enter);
+  if (text.find(says) == std::string::npos)
+    return ::testing::AssertionFailure()
+           << "no \"" << says << "\" in \"" << text << "\":" << screen;
+  if (!t.WaitForTextGone("is read-only"))
+    return ::testing::AssertionFailure() << "the message stays:" << t.Dump();
+  return ::testing::AssertionSuccess();
+}
+
+TEST(TerminalReadOnly, ReadOnlyOptionRefusesSaveInstallAndDeinstall) {
+  TScratchDir dir;
+  const std::string image = dir.File("disk.img");
+  WriteImage(image, OneEntry());
+  const std::vector<uint8_t> before = ReadFileBytes(image);
+  TTerminal t{VeldorPath(), {"-r", "--geometry", GeometryArgument(), image}};
+  ASSERT_TRUE(t.WaitForText("Boottable")) << t.Dump();
+  t.Settle();
+  // Whoever asked for read-only is not told again at start.
+  EXPECT_FALSE(t.Contains("read-only")) << t.Dump();
+  EXPECT_TRUE(RefusedWith(t, 's', "Save writes nothing."));
+  EXPECT_TRUE(RefusedWith(t, 'i', "cannot be installed."));
+  EXPECT_TRUE(RefusedWith(t, 't', "cannot be removed."));
+  EXPECT_TRUE(t.Contains("DOS 6.22")) << t.Dump();
+  t.PressAlt('x');
+  EXPECT_EQ(t.WaitForExit(), 0) << t.Dump();
+  EXPECT_EQ(ReadFileBytes(image), before);
+}
+
+TEST(TerminalReadOnly, AnUnwritableDiskIsAnnouncedAtStartAndNeverWritten) {
+  TScratchDir dir;
+  const std::string image = dir.File("disk.img");
+  WriteImage(image, OneEntry());
+  const std::vector<uint8_t> before = ReadFileBytes(image);
+  fs::permissions(image, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  std::string program = VeldorPath();
+  std::vector<std::string> args = {"--geometry", GeometryArgument(), image};
+  if (geteuid() == 0) {
+    // nobody may read the image but not write it; the program is copied where nobody reaches
+    // it, wherever the build folder lies.
+    fs::permissions(dir.Path(), fs::perms::owner_all | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read |
+                                    fs::perms::others_exec);
+    fs::copy_file(VeldorPath(), dir.File("veldor"));
+    args.insert(args.begin(),
+                {"--reuid=nobody", "--regid=nogroup", "--clear-groups", dir.File("veldor")});
+    program = "/usr/bin/setpriv";
+  }
+  TTerminalOptions options;
+  options.WorkingDirectory = dir.Path();
+  TTerminal t{program, args, options};
+  ASSERT_TRUE(t.WaitForText("cannot be opened")) << t.Dump();
+  t.Settle();
+  EXPECT_NE(MessageText(t).find("disk.img cannot be opened for writing and is open read-only"),
+            std::string::npos)
+      << t.Dump();
+  EXPECT_TRUE(t.Contains("disk.img")) << t.Dump();
+  t.Press(TKey::Enter);
+  ASSERT_TRUE(t.WaitForTextGone("cannot be opened")) << t.Dump();
+  ASSERT_TRUE(t.WaitForText("Boottable")) << t.Dump();
+  EXPECT_TRUE(RefusedWith(t, 's', "Save writes nothing."));
+  EXPECT_TRUE(RefusedWith(t, 'i', "cannot be installed."));
+  t.PressAlt('x');
+  EXPECT_EQ(t.WaitForExit(), 0) << t.Dump();
+  EXPECT_EQ(ReadFileBytes(image), before);
+}
+
+}  // namespace
+}  // namespace veldor::e2e

@@ -23,14 +23,20 @@ bool TakeGeometry(std::string_view text, TCommandLine& line, std::string& error)
   return true;
 }
 
+TCommandLine OnlyAction(TCommandLine::TAction action) {
+  TCommandLine line;
+  line.Action = action;
+  return line;
+}
+
 }  // namespace
 
 std::optional<TCommandLine> ParseCommandLine(std::span<const std::string> args,
                                              std::string& error) {
   for (const std::string& a : args) {
     if (a == "--") break;
-    if (a == "--help" || a == "-h") return TCommandLine{TCommandLine::TAction::Help, {}, {}};
-    if (a == "--version") return TCommandLine{TCommandLine::TAction::Version, {}, {}};
+    if (a == "--help" || a == "-h") return OnlyAction(TCommandLine::TAction::Help);
+    if (a == "--version") return OnlyAction(TCommandLine::TAction::Version);
   }
   TCommandLine line;
   bool disk = false;
@@ -51,6 +57,15 @@ std::optional<TCommandLine> ParseCommandLine(std::span<const std::string> args,
     }
     if (!optionsEnded && a.starts_with(std::string(kGeometryOption) + "=")) {
       if (!TakeGeometry(a.substr(kGeometryOption.size() + 1), line, error)) return std::nullopt;
+      continue;
+    }
+    if (!optionsEnded && (a == "-r" || a == "--read-only")) {
+      line.ReadOnly = true;
+      continue;
+    }
+    if (!optionsEnded && (a == "--list" || a == "--json")) {
+      line.Action = TCommandLine::TAction::List;
+      line.Json = line.Json || a == "--json";
       continue;
     }
     if (!optionsEnded && a.size() > 1 && a[0] == '-') {
@@ -76,14 +91,19 @@ std::optional<TCommandLine> ParseCommandLine(std::span<const std::string> args,
 }
 
 std::string UsageText() {
-  return std::string("Usage: ") + kProgramName +
-         " [--geometry C,H,S] DISK\n"
+  const std::string name = kProgramName;
+  return "Usage: " + name + " [--geometry C,H,S] [-r|--read-only] DISK\n" +  //
+         "       " + name + " --list [--json] [--geometry C,H,S] DISK\n" +
          "Edits the partition tables of DISK and installs, configures and removes the boot\n"
          "manager in its track 0 (sectors 1 to 5). DISK is a raw disk image or a block device.\n"
          "\n"
          "  --geometry C,H,S  cylinders, heads and sectors per track of DISK (as QEMU's\n"
          "                    cyls=,heads=,secs=); without it the geometry is taken from the\n"
          "                    partition entries of sector 1, else from the size of DISK\n"
+         "  -r, --read-only   open DISK for reading only: nothing can be written\n"
+         "  --list            print the disk, both tables and the boot manager's options, and\n"
+         "                    exit (no terminal needed, nothing written)\n"
+         "  --json            the same as --list, as JSON\n"
          "  --help            show this text and exit\n"
          "  --version         show the release and exit\n";
 }

@@ -1,4 +1,5 @@
-// veldor's command line: veldor [--geometry C,H,S] DISK, --help, --version.
+// veldor's command line: veldor [--geometry C,H,S] [-r|--read-only] DISK,
+// veldor --list [--json] [--geometry C,H,S] DISK, --help, --version.
 #pragma once
 
 #include <optional>
@@ -10,10 +11,13 @@
 namespace veldor {
 
 struct TCommandLine {
-  enum class TAction { Run, Help, Version };
+  // List prints the disk and its tables without the screen (--list, --json).
+  enum class TAction { Run, List, Help, Version };
   TAction Action = TAction::Run;
   std::string DiskPath;
   std::optional<TGeometryCounts> Geometry;
+  bool ReadOnly = false;  // -r, --read-only: nothing is ever written
+  bool Json = false;      // --json: the listing as JSON (implies --list)
 };
 
 // Parses the arguments after the program name. On bad input returns nothing and sets error to

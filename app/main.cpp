@@ -1,6 +1,6 @@
-// veldor [--geometry C,H,S] DISK: opens the disk, then runs the program's screen on it. Every
-// problem with the command line or the disk is one line on standard error and exit code 2,
-// before the screen changes.
+// veldor [--geometry C,H,S] [-r] DISK: opens the disk, then runs the program's screen on it.
+// Every problem with the command line or the disk is one line on standard error and exit code
+// 2, before the screen changes. --list and --json print the disk instead and need no terminal.
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/list_command.h"
 #include "app/management_app.h"
 #include "app/program_info.h"
 #include "app/view_application.h"
@@ -40,7 +41,10 @@ int main(int argc, char* argv[]) {
     std::cout << VersionText();
     return 0;
   }
-  auto disk = ImageDisk::Open(line->DiskPath, line->Geometry, error);
+  if (line->Action == TCommandLine::TAction::List) return ListDisk(*line, std::cout, std::cerr);
+  auto disk = ImageDisk::Open(
+      line->DiskPath, line->Geometry, error,
+      line->ReadOnly ? ImageDisk::TAccess::ReadOnly : ImageDisk::TAccess::ReadWriteIfPermitted);
   if (!disk) return Fail(error);
   // Every address the program computes must lie on the disk.
   if (line->Geometry) {
@@ -57,6 +61,7 @@ int main(int argc, char* argv[]) {
   TTrackZeroGuard guarded{*disk};
   TManagementApp app{guarded, line->DiskPath};
   app.ReadGeometry();
+  app.State().ReadOnly = ReadOnlyReason(line->ReadOnly, disk->ReadOnly());
   ImageDisk& image = *disk;
   app.State().AfterTrackZeroWritten = [&image] { return image.RefreshKernelTable(); };
   RunUserInterface(app, argv[0]);

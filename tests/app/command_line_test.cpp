@@ -98,7 +98,7 @@ TEST(CommandLine, HelpAndVersionWinOverEverythingElse) {
 TEST(CommandLine, HelpAndVersionTexts) {
   EXPECT_EQ(VersionText(), "veldor 1.60\n");
   const std::string usage = UsageText();
-  EXPECT_EQ(usage.rfind("Usage: veldor [--geometry C,H,S] DISK\n", 0), 0u);
+  EXPECT_EQ(usage.rfind("Usage: veldor [--geometry C,H,S] [-r|--read-only] DISK\n", 0), 0u);
   EXPECT_NE(usage.find("--version"), std::string::npos);
   EXPECT_EQ(usage.back(), '\n');
 }

@@ -1,0 +1,171 @@
+#include "app/disk_listing.h"
+
+#include "app/json_text.h"
+#include "disk/cp437.h"
+#include "disk/partition_entry.h"
+#include "disk/type_names.h"
+#include "trackzero/track_zero.h"
+
+namespace veldor {
+namespace {
+
+std::string SourceKey(TGeometrySource source) {
+  switch (source) {
+    case TGeometrySource::Given:
+      return "option";
+    case TGeometrySource::Entries:
+      return "entries";
+    case TGeometrySource::Size:
+      break;
+  }
+  return "size";
+}
+
+// The type name without the blank every name begins with.
+std::string BareTypeName(uint8_t type) {
+  return TypeName(type).substr(1);
+}
+
+int PrimaryCount(const TProgramState& state) {
+  return static_cast<int>(state.PrimaryList.Lines.size());
+}
+
+// The 1-based default entry and the name of its entry, or "no such entry".
+std::string DefaultEntryText(const TProgramState& state) {
+  const int index = GetDefaultEntry(state.Manager);
+  const std::string number = std::to_string(index + 1);
+  if (index >= PrimaryCount(state)) return number + " (no such entry)";
+  return number + " (" + Cp437ToUtf8(GetEntryName(state.Manager, index + 1)) + ")";
+}
+
+void WriteChs(TJsonWriter& json, const char* key, uint8_t cylinderByte, uint8_t sectorByte,
+              uint8_t head) {
+  const TCylinderSector cs = UnpackCylinder(cylinderByte, sectorByte);
+  json.Key(key).BeginArray(true).Number(cs.Cylinder).Number(head).Number(cs.Sector).EndArray();
+}
+
+// The members every entry has in both tables.
+void WriteEntry(TJsonWriter& json, const TProgramState& state, const TPartitionEntry& e) {
+  json.Key("type").String(HexByte(e.SysType));
+  json.Key("typename").String(BareTypeName(e.SysType));
+  // The size from the sector count, as the lists show it.
+  json.Key("size").Number(e.SectorCount);
+  // An unused slot lies nowhere.
+  if (!e.Used()) return;
+  // Where the entry lies, from its CHS fields as everywhere in the program.
+  json.Key("start").Number(EntryFirstSector(state.Geometry, e));
+  json.Key("end").Number(EntryLastSector(state.Geometry, e));
+  WriteChs(json, "startchs", e.StartCylinder, e.StartSector, e.StartHead);
+  WriteChs(json, "endchs", e.EndCylinder, e.EndSector, e.EndHead);
+}
+
+}  // namespace
+
+std::string GeometrySourceText(TGeometrySource source) {
+  switch (source) {
+    case TGeometrySource::Given:
+      return "given with --geometry";
+    case TGeometrySource::Entries:
+      return "from the partition entries";
+    case TGeometrySource::Size:
+      break;
+  }
+  return "from the size of the disk";
+}
+
+std::string ShownLine(const std::string& line) {
+  std::string shown = line;
+  while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+  return shown;
+}
+
+std::string ShownBootLine(const std::string& line, int slot) {
+  // The lower list's lines end in blanks, "!" and the slot digit, which the list never shows.
+  const std::string tag = "!" + std::to_string(slot);
+  if (line.ends_with(tag)) return ShownLine(line.substr(0, line.size() - tag.size()));
+  return ShownLine(line);
+}
+
+std::string ListingText(const TDiskFacts& disk, const TProgramState& state) {
+  const TGeometryCounts g = CountsFromGeometry(state.Geometry);
+  const uint64_t bytes = disk.SizeInSectors * kSectorSize;
+  std::string out;
+  out += "Disk:          " + disk.Path + (disk.BlockDevice ? " (block device)" : "") + "\n";
+  out += "Size:          " + std::to_string(bytes / (1024 * 1024)) + " MB, " +
+         std::to_string(bytes) + " bytes, " + std::to_string(disk.SizeInSectors) + " sectors\n";
+  out += "Geometry:      " + std::to_string(g.Cylinders) + " cylinders, " +
+         std::to_string(g.Heads) + " heads, " + std::to_string(g.Sectors) + " sectors per track (" +
+         GeometrySourceText(disk.GeometrySource) + ")\n";
+  out += std::string("Boot manager:  ") + (state.Installed ? "installed" : "not installed") + "\n";
+  if (state.Installed) {
+    out += "Autoboot time: " + std::to_string(GetAutobootTime(state.Manager)) + " seconds\n";
+    out += "Default entry: " + DefaultEntryText(state) + "\n";
+    out += std::string("Thruboot:      ") + (GetThruboot(state.Manager) ? "on" : "off") + "\n";
+  }
+  out += "\nPrimary partitiontable\n";
+  for (const std::string& line : state.PrimaryList.Lines)
+    out += Cp437ToUtf8(ShownLine(line)) + "\n";
+  if (state.PrimaryList.Lines.empty())
+    out += state.Installed ? "(no entries)\n" : "(no entries: the boot manager is not installed)\n";
+  out += "\nBoottable\n";
+  for (size_t i = 0; i < state.BootList.Lines.size(); ++i)
+    out += Cp437ToUtf8(ShownBootLine(state.BootList.Lines[i], static_cast<int>(i) + 1)) + "\n";
+  return out;
+}
+
+std::string ListingJson(const TDiskFacts& disk, const TProgramState& state) {
+  const TGeometryCounts g = CountsFromGeometry(state.Geometry);
+  TJsonWriter json;
+  json.BeginObject();
+  json.Key("disk").BeginObject();
+  json.Key("device").String(disk.Path);
+  json.Key("blockdevice").Bool(disk.BlockDevice);
+  json.Key("unit").String("sectors");
+  json.Key("sectorsize").Number(static_cast<int64_t>(kSectorSize));
+  json.Key("size").Number(static_cast<int64_t>(disk.SizeInSectors));
+  json.Key("geometry").BeginObject();
+  json.Key("cylinders").Number(g.Cylinders);
+  json.Key("heads").Number(g.Heads);
+  json.Key("sectors").Number(g.Sectors);
+  json.Key("source").String(SourceKey(disk.GeometrySource));
+  json.EndObject();
+  json.EndObject();
+
+  json.Key("bootmanager").BeginObject();
+  json.Key("installed").Bool(state.Installed);
+  if (state.Installed) {
+    json.Key("autoboot").Number(GetAutobootTime(state.Manager));
+    json.Key("defaultentry").Number(GetDefaultEntry(state.Manager) + 1);
+    json.Key("thruboot").Bool(GetThruboot(state.Manager));
+  }
+  json.EndObject();
+
+  json.Key("primarytable").BeginArray();
+  for (int i = 0; i < PrimaryCount(state); ++i) {
+    const int slot = i + 1;
+    json.BeginObject();
+    json.Key("slot").Number(slot);
+    json.Key("line").String(Cp437ToUtf8(ShownLine(state.PrimaryList.Lines[size_t(i)])));
+    json.Key("name").String(Cp437ToUtf8(GetEntryName(state.Manager, slot)));
+    WriteEntry(json, state, state.MasterBoot.PrimarySlot(slot));
+    json.EndObject();
+  }
+  json.EndArray();
+
+  json.Key("boottable").BeginArray();
+  for (size_t i = 0; i < state.BootList.Lines.size(); ++i) {
+    const int slot = static_cast<int>(i) + 1;
+    const TPartitionEntry e = state.MasterBoot.BootSlot(slot);
+    json.BeginObject();
+    json.Key("slot").Number(slot);
+    json.Key("line").String(Cp437ToUtf8(ShownBootLine(state.BootList.Lines[i], slot)));
+    json.Key("bootable").Bool(e.BootIndicator == 0x80);
+    WriteEntry(json, state, e);
+    json.EndObject();
+  }
+  json.EndArray();
+  json.EndObject();
+  return json.Text();
+}
+
+}  // namespace veldor

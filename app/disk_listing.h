@@ -1,0 +1,36 @@
+// The listing of `veldor --list` and `--json`: the disk, both tables with the lines the main
+// window shows, whether the boot manager is installed and its options. Made from the program
+// state after start-up, so it shows what the screen would; no terminal involved.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/program_state.h"
+#include "disk/geometry_guess.h"
+
+namespace veldor {
+
+// What the listing says about the disk beyond the program state.
+struct TDiskFacts {
+  std::string Path;
+  uint64_t SizeInSectors = 0;
+  bool BlockDevice = false;
+  TGeometrySource GeometrySource = TGeometrySource::Given;
+};
+
+// "given with --geometry", "from the partition entries", "from the size of the disk".
+std::string GeometrySourceText(TGeometrySource source);
+
+// A main-window list line as the list shows it: without trailing blanks, and for the lower
+// list's line of a slot also without the slot tag ("!" and the slot digit) that it carries
+// past the visible columns.
+std::string ShownLine(const std::string& line);
+std::string ShownBootLine(const std::string& line, int slot);
+
+// Plain text for people, names and lines in UTF-8.
+std::string ListingText(const TDiskFacts& disk, const TProgramState& state);
+// The same as one JSON object.
+std::string ListingJson(const TDiskFacts& disk, const TProgramState& state);
+
+}  // namespace veldor

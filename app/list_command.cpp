@@ -1,0 +1,36 @@
+#include "app/list_command.h"
+
+#include "app/disk_listing.h"
+#include "app/management_app.h"
+#include "app/program_info.h"
+#include "disk/image_disk.h"
+
+namespace veldor {
+
+int ListDisk(const TCommandLine& line, std::ostream& out, std::ostream& err) {
+  std::string error;
+  auto disk = ImageDisk::Open(line.DiskPath, line.Geometry, error, ImageDisk::TAccess::ReadOnly);
+  if (!disk) {
+    err << kProgramName << ": " << error << "\n";
+    return kListFailed;
+  }
+  TManagementApp app{*disk, line.DiskPath};
+  app.ReadGeometry();
+  app.LoadTrackZeroAndPrepare();
+  if (!app.StartReadStatus().Ok()) {
+    err << kProgramName << ": " << line.DiskPath << ": cannot read track 0 ("
+        << app.StartReadStatus().Describe() << ")\n";
+    return kListFailed;
+  }
+  const TDiskFacts facts{line.DiskPath, disk->SizeInSectors(), disk->IsBlockDevice(),
+                         disk->GeometrySource()};
+  out << (line.Json ? ListingJson(facts, app.State()) : ListingText(facts, app.State()));
+  out.flush();
+  if (!out) {
+    err << kProgramName << ": the listing could not be written\n";
+    return kListFailed;
+  }
+  return kListDone;
+}
+
+}  // namespace veldor

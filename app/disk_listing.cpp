@@ -13,6 +13,8 @@ std::string SourceKey(TGeometrySource source) {
   switch (source) {
     case TGeometrySource::Given:
       return "option";
+    case TGeometrySource::Footer:
+      return "footer";
     case TGeometrySource::Entries:
       return "entries";
     case TGeometrySource::Size:
@@ -27,7 +29,7 @@ std::string BareTypeName(uint8_t type) {
 }
 
 int PrimaryCount(const TProgramState& state) {
-  return static_cast<int>(state.PrimaryList.Lines.size());
+  return state.Tables.PrimaryCount();
 }
 
 // The 1-based default entry and the name of its entry, or "no such entry".
@@ -35,7 +37,7 @@ std::string DefaultEntryText(const TProgramState& state) {
   const int index = GetDefaultEntry(state.Manager);
   const std::string number = std::to_string(index + 1);
   if (index >= PrimaryCount(state)) return number + " (no such entry)";
-  return number + " (" + Cp437ToUtf8(GetEntryName(state.Manager, index + 1)) + ")";
+  return number + " (" + Cp437ToUtf8(ShownName(state.Tables.PrimaryRow(index + 1))) + ")";
 }
 
 void WriteChs(TJsonWriter& json, const char* key, uint8_t cylinderByte, uint8_t sectorByte,
@@ -65,6 +67,8 @@ std::string GeometrySourceText(TGeometrySource source) {
   switch (source) {
     case TGeometrySource::Given:
       return "given with --geometry";
+    case TGeometrySource::Footer:
+      return "from the VHD footer";
     case TGeometrySource::Entries:
       return "from the partition entries";
     case TGeometrySource::Size:
@@ -79,13 +83,6 @@ std::string ShownLine(const std::string& line) {
   return shown;
 }
 
-std::string ShownBootLine(const std::string& line, int slot) {
-  // The lower list's lines end in blanks, "!" and the slot digit, which the list never shows.
-  const std::string tag = "!" + std::to_string(slot);
-  if (line.ends_with(tag)) return ShownLine(line.substr(0, line.size() - tag.size()));
-  return ShownLine(line);
-}
-
 std::string ListingText(const TDiskFacts& disk, const TProgramState& state) {
   const TGeometryCounts g = CountsFromGeometry(state.Geometry);
   const uint64_t bytes = disk.SizeInSectors * kSectorSize;
@@ -96,6 +93,7 @@ std::string ListingText(const TDiskFacts& disk, const TProgramState& state) {
   out += "Geometry:      " + std::to_string(g.Cylinders) + " cylinders, " +
          std::to_string(g.Heads) + " heads, " + std::to_string(g.Sectors) + " sectors per track (" +
          GeometrySourceText(disk.GeometrySource) + ")\n";
+  if (!disk.GeometryNotice.empty()) out += "               (" + disk.GeometryNotice + ")\n";
   out += std::string("Boot manager:  ") + (state.Installed ? "installed" : "not installed") + "\n";
   if (state.Installed) {
     out += "Autoboot time: " + std::to_string(GetAutobootTime(state.Manager)) + " seconds\n";
@@ -108,8 +106,7 @@ std::string ListingText(const TDiskFacts& disk, const TProgramState& state) {
   if (state.PrimaryList.Lines.empty())
     out += state.Installed ? "(no entries)\n" : "(no entries: the boot manager is not installed)\n";
   out += "\nBoottable\n";
-  for (size_t i = 0; i < state.BootList.Lines.size(); ++i)
-    out += Cp437ToUtf8(ShownBootLine(state.BootList.Lines[i], static_cast<int>(i) + 1)) + "\n";
+  for (const std::string& line : state.BootList.Lines) out += Cp437ToUtf8(ShownLine(line)) + "\n";
   return out;
 }
 
@@ -128,6 +125,7 @@ std::string ListingJson(const TDiskFacts& disk, const TProgramState& state) {
   json.Key("heads").Number(g.Heads);
   json.Key("sectors").Number(g.Sectors);
   json.Key("source").String(SourceKey(disk.GeometrySource));
+  if (!disk.GeometryNotice.empty()) json.Key("notice").String(disk.GeometryNotice);
   json.EndObject();
   json.EndObject();
 
@@ -146,8 +144,9 @@ std::string ListingJson(const TDiskFacts& disk, const TProgramState& state) {
     json.BeginObject();
     json.Key("slot").Number(slot);
     json.Key("line").String(Cp437ToUtf8(ShownLine(state.PrimaryList.Lines[size_t(i)])));
-    json.Key("name").String(Cp437ToUtf8(GetEntryName(state.Manager, slot)));
-    WriteEntry(json, state, state.MasterBoot.PrimarySlot(slot));
+    const TPrimaryRow& row = state.Tables.PrimaryRow(slot);
+    json.Key("name").String(Cp437ToUtf8(ShownName(row)));
+    WriteEntry(json, state, row.Entry);
     json.EndObject();
   }
   json.EndArray();
@@ -155,10 +154,10 @@ std::string ListingJson(const TDiskFacts& disk, const TProgramState& state) {
   json.Key("boottable").BeginArray();
   for (size_t i = 0; i < state.BootList.Lines.size(); ++i) {
     const int slot = static_cast<int>(i) + 1;
-    const TPartitionEntry e = state.MasterBoot.BootSlot(slot);
+    const TPartitionEntry& e = state.Tables.BootSlot(slot);
     json.BeginObject();
     json.Key("slot").Number(slot);
-    json.Key("line").String(Cp437ToUtf8(ShownBootLine(state.BootList.Lines[i], slot)));
+    json.Key("line").String(Cp437ToUtf8(ShownLine(state.BootList.Lines[i])));
     json.Key("bootable").Bool(e.BootIndicator == 0x80);
     WriteEntry(json, state, e);
     json.EndObject();

@@ -1,6 +1,7 @@
 // The listing of `veldor --list` and `--json`: the disk, both tables with the lines the main
 // window shows, whether the boot manager is installed and its options. Made from the program
-// state after start-up, so it shows what the screen would; no terminal involved.
+// state after start-up (the table model and the lines rendered from it), so it shows what the
+// screen would; no terminal involved.
 #pragma once
 
 #include <cstdint>
@@ -17,16 +18,17 @@ struct TDiskFacts {
   uint64_t SizeInSectors = 0;
   bool BlockDevice = false;
   TGeometrySource GeometrySource = TGeometrySource::Given;
+  // Why the geometry differs from where it came from (a VHD footer's cut to the disk), or
+  // empty.
+  std::string GeometryNotice;
 };
 
-// "given with --geometry", "from the partition entries", "from the size of the disk".
+// "given with --geometry", "from the VHD footer", "from the partition entries", "from the
+// size of the disk".
 std::string GeometrySourceText(TGeometrySource source);
 
-// A main-window list line as the list shows it: without trailing blanks, and for the lower
-// list's line of a slot also without the slot tag ("!" and the slot digit) that it carries
-// past the visible columns.
+// A main-window list line as the list shows it, without trailing blanks.
 std::string ShownLine(const std::string& line);
-std::string ShownBootLine(const std::string& line, int slot);
 
 // Plain text for people, names and lines in UTF-8.
 std::string ListingText(const TDiskFacts& disk, const TProgramState& state);

@@ -6,8 +6,8 @@
 #include "app/install_backup.h"
 #include "app/install_checks.h"
 #include "app/install_compose.h"
-#include "app/track_zero_commands.h"
 #include "app/refresh.h"
+#include "app/track_zero_commands.h"
 #include "trackzero/track_zero.h"
 
 namespace veldor {

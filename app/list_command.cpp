@@ -14,6 +14,16 @@ int ListDisk(const TCommandLine& line, std::ostream& out, std::ostream& err) {
     err << kProgramName << ": " << error << "\n";
     return kListFailed;
   }
+  // A geometry that reaches past the disk is a wrong argument, as on the screen's way in.
+  if (line.Geometry) {
+    const std::string beyond = CapacityProblem(*line.Geometry, disk->SizeInSectors());
+    if (!beyond.empty()) {
+      err << kProgramName << ": " << line.DiskPath << ": " << beyond << "\n";
+      return kListUsage;
+    }
+  }
+  if (!disk->GeometryNotice().empty())
+    err << kProgramName << ": " << line.DiskPath << ": " << disk->GeometryNotice() << "\n";
   TManagementApp app{*disk, line.DiskPath};
   app.ReadGeometry();
   app.LoadTrackZeroAndPrepare();
@@ -23,7 +33,7 @@ int ListDisk(const TCommandLine& line, std::ostream& out, std::ostream& err) {
     return kListFailed;
   }
   const TDiskFacts facts{line.DiskPath, disk->SizeInSectors(), disk->IsBlockDevice(),
-                         disk->GeometrySource()};
+                         disk->GeometrySource(), disk->GeometryNotice()};
   out << (line.Json ? ListingJson(facts, app.State()) : ListingText(facts, app.State()));
   out.flush();
   if (!out) {

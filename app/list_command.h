@@ -10,6 +10,7 @@ namespace veldor {
 
 inline constexpr int kListDone = 0;
 inline constexpr int kListFailed = 1;  // the disk cannot be opened or track 0 cannot be read
+inline constexpr int kListUsage = 2;   // a geometry that reaches past the disk
 
 // The listing goes to out, one line saying what failed to err. Nothing is written to the disk.
 int ListDisk(const TCommandLine& line, std::ostream& out, std::ostream& err);

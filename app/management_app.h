@@ -42,9 +42,9 @@ class TManagementApp {
   void LoadTrackZeroAndPrepare();
   // After the main window is shown, before the first key: says that a disk that cannot be
   // written is open read-only; reports a read of track 0 that failed, else what the checks of
-  // the tables find that other programs did to them, with their offers. Questions about what start-up found are asked here, in order, through the
-  // prompts; a change they make goes through app/table_edits.h and app/command_state.h like
-  // any other.
+  // the tables find that other programs did to them, with their offers. Questions about what
+  // start-up found are asked here, in order, through the prompts; a change they make goes through
+  // app/table_edits.h and app/command_state.h like any other.
   void ReportStartProblems(TPrompts& prompts);
 
   // The dispatcher. A disabled command does nothing, as a greyed button cannot be pressed.

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app/command_set.h"
-#include "app/table_model.h"
 #include "app/read_only.h"
+#include "app/table_model.h"
 #include "disk/geometry.h"
 #include "disk/sector_disk.h"
 #include "trackzero/manager_image.h"

@@ -9,7 +9,7 @@
 namespace veldor::testing {
 namespace {
 
-const TDiskFacts kFacts{"disk.img", 10 * 16 * 63, false, TGeometrySource::Entries};
+const TDiskFacts kFacts{"disk.img", 10 * 16 * 63, false, TGeometrySource::Entries, ""};
 
 TPartitionEntry Active(TPartitionEntry e) {
   e.BootIndicator = 0x80;
@@ -53,7 +53,7 @@ TEST_F(DiskListing, TextOfAnInstalledDiskShowsTheOptionsAndTheMainWindowLines) {
 TEST_F(DiskListing, TextOfAPlainDiskHasNoOptionsAndAnEmptyUpperList) {
   disk.Plain({CylinderEntry(0x9F, 1, 2)});
   TStartedState s{disk.Disk()};
-  const TDiskFacts facts{"/dev/sdz", 10 * 16 * 63, true, TGeometrySource::Given};
+  const TDiskFacts facts{"/dev/sdz", 10 * 16 * 63, true, TGeometrySource::Given, ""};
   EXPECT_EQ(ListingText(facts, s.State),
             "Disk:          /dev/sdz (block device)\n"
             "Size:          4 MB, 5160960 bytes, 10080 sectors\n"
@@ -69,6 +69,20 @@ TEST_F(DiskListing, TextOfAPlainDiskHasNoOptionsAndAnEmptyUpperList) {
             "         0 KB unused\n"
             "         0 KB unused\n"
             "         0 KB unused\n");
+}
+
+TEST_F(DiskListing, AGeometryNoticeFollowsTheGeometry) {
+  disk.Plain({});
+  TStartedState s{disk.Disk()};
+  const TDiskFacts facts{"d.vhd", 10 * 16 * 63, false, TGeometrySource::Footer, "cut to 10"};
+  const std::string text = ListingText(facts, s.State);
+  EXPECT_NE(text.find("63 sectors per track (from the VHD footer)\n               (cut to 10)\n"),
+            std::string::npos)
+      << text;
+  const std::string json = ListingJson(facts, s.State);
+  EXPECT_NE(json.find("      \"source\": \"footer\",\n      \"notice\": \"cut to 10\"\n"),
+            std::string::npos)
+      << json;
 }
 
 TEST_F(DiskListing, ADefaultEntryBeyondTheEntriesIsSaidSo) {
@@ -91,7 +105,7 @@ TEST_F(DiskListing, JsonHoldsTheSameInFieldsOfItsOwn) {
   disk.Install({{CylinderEntry(0x07, 1, 4), "Win \"7\""}},
                {Active(CylinderEntry(0x07, 1, 4)), CylinderEntry(0x83, 5, 9)});
   TStartedState s{disk.Disk()};
-  const TDiskFacts facts{"disk.img", 10 * 16 * 63, false, TGeometrySource::Size};
+  const TDiskFacts facts{"disk.img", 10 * 16 * 63, false, TGeometrySource::Size, ""};
   EXPECT_EQ(ListingJson(facts, s.State), R"({
   "disk": {
     "device": "disk.img",
@@ -183,19 +197,15 @@ TEST_F(DiskListing, JsonOfAPlainDiskHasNoOptionsAndAnEmptyPrimaryTable) {
   EXPECT_EQ(json.find("autoboot"), std::string::npos);
 }
 
-TEST(ShownLine, DropsTheSlotTagAndTrailingBlanksOnly) {
-  EXPECT_EQ(ShownBootLine("     10080 KB EXTENDED" + std::string(39, ' ') + "!1", 1),
-            "     10080 KB EXTENDED");
-  // A tag of another slot is no tag of this line.
-  EXPECT_EQ(ShownBootLine("         0 KB unused!3", 2), "         0 KB unused!3");
-  EXPECT_EQ(ShownBootLine("         0 KB unused", 2), "         0 KB unused");
-  // A name may end in what looks like a tag.
+TEST(ShownLine, DropsTrailingBlanksOnly) {
   EXPECT_EQ(ShownLine("      1008 KB BIGDOS AS Hi!1"), "      1008 KB BIGDOS AS Hi!1");
   EXPECT_EQ(ShownLine("      1008 KB BIGDOS AS "), "      1008 KB BIGDOS AS");
+  EXPECT_EQ(ShownLine("  a  b  "), "  a  b");
 }
 
 TEST(GeometrySourceText, NamesEachSource) {
   EXPECT_EQ(GeometrySourceText(TGeometrySource::Given), "given with --geometry");
+  EXPECT_EQ(GeometrySourceText(TGeometrySource::Footer), "from the VHD footer");
   EXPECT_EQ(GeometrySourceText(TGeometrySource::Entries), "from the partition entries");
   EXPECT_EQ(GeometrySourceText(TGeometrySource::Size), "from the size of the disk");
 }

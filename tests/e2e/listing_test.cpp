@@ -142,7 +142,7 @@ TEST(Listing, ExitCodesAsUtilLinuxGivesThem) {
   TScratchDir dir;
   const std::string good = dir.File("good.img");
   WriteImage(good, PlainDisk({}));
-  // Three sectors: with one track of three sectors, sectors 4 and 5 of track 0 are missing.
+  // Three sectors: with three sectors a track, sectors 4 and 5 of track 0 do not exist.
   const std::string shortImage = dir.File("short.img");
   std::vector<uint8_t> bytes(3 * 512, 0);
   bytes[510] = 0x55;
@@ -159,9 +159,8 @@ TEST(Listing, ExitCodesAsUtilLinuxGivesThem) {
       {{"--list", good}, 0, ""},
       {{"--list", dir.File("missing.img")}, 1, "cannot open the disk"},
       {{"--json", empty}, 1, "the disk is empty"},
-      {{"--list", "--geometry", "1,1,5", shortImage},
-       1,
-       "cannot read track 0 (sectors 2 to 5: 04h"},
+      {{"--list", "--geometry", "1,1,3", shortImage}, 1, "cannot read track 0 (sectors 2 to 5"},
+      {{"--list", "--geometry", "1,1,5", shortImage}, 2, "but the disk holds only 3"},
       {{"--list"}, 2, "no DISK named"},
       {{"--list", "--geometry", "0,1,1", good}, 2, "0 cylinders"},
       {{"--json", "--bogus", good}, 2, "unknown option --bogus"},

@@ -65,12 +65,12 @@ TEST_F(TableChecks, AForeignPartitionInSlotTwoIsTakenInOnYesAndWrittenOnlyBySave
   EXPECT_EQ(m.Kind, TMessageKind::Confirmation);
   EXPECT_EQ(m.Buttons, TButtons::YesNoCancel);
   EXPECT_TRUE(Contains(m.Text, "slot 2")) << m.Text;
-  EXPECT_TRUE(Contains(m.Text, "UNKNOWN TYPE 131, sectors 7056 to 9071")) << m.Text;
+  EXPECT_TRUE(Contains(m.Text, "Linux, sectors 7056 to 9071")) << m.Text;
   EXPECT_TRUE(Contains(m.Text, "Take it into the primary partition table?")) << m.Text;
 
   EXPECT_EQ(CountPrimaryEntries(s.State.Manager), 3);
   EXPECT_EQ(s.State.MasterBoot.PrimarySlot(3), added);
-  EXPECT_EQ(GetEntryName(s.State.Manager, 3), " UNKNOWN TYPE 131");
+  EXPECT_EQ(GetEntryName(s.State.Manager, 3), " Linux");
   EXPECT_EQ(s.State.MasterBoot.BootSlot(2), added) << "slot 2 stays until the next boot";
   EXPECT_EQ(s.State.PrimaryList.Lines, PrimaryTableLines(s.State.MasterBoot, s.State.Manager));
   EXPECT_EQ(s.State.PrimaryList.Lines.size(), 3u);
@@ -170,8 +170,7 @@ TEST_F(TableChecks, ForeignFieldsInThePrimaryTableAreNamedByEntryAndKeptOnNo) {
   prompts.MessageAnswers = {cmNo};
   RunTableChecks(s.State, prompts);
   ASSERT_EQ(prompts.Messages.size(), 1u);
-  EXPECT_TRUE(
-      Contains(prompts.Messages[0].Text, "of primary entry 2 (UNKNOWN TYPE 131) do not match"))
+  EXPECT_TRUE(Contains(prompts.Messages[0].Text, "of primary entry 2 (Linux) do not match"))
       << prompts.Messages[0].Text;
   EXPECT_EQ(s.State.MasterBoot, mb);
 }

@@ -106,7 +106,7 @@ TEST(TableEdits, EditChangesTheRowTheSlotAndTheNameOnlyOfItsRecord) {
   EXPECT_EQ(state.MasterBoot.PrimarySlot(2), kOther);
   EXPECT_EQ(GetEntryName(state.Manager, 2), "LINUX");
   EXPECT_EQ(state.Manager.Record(2)[1], 'x');
-  EXPECT_EQ(state.PrimaryList.Lines[1], "      1008 KB UNKNOWN TYPE 131 AS LINUX");
+  EXPECT_EQ(state.PrimaryList.Lines[1], "      1008 KB Linux AS LINUX");
   EXPECT_EQ(ReadBack(state), state.Tables);
 }
 

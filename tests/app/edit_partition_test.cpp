@@ -379,5 +379,21 @@ TEST_F(EditPartitionTest, CheckShowsOneFindingAndChangesNothing) {
   }
 }
 
+// An entry written for a larger disk (cylinders 150-160 of this 100-cylinder one) opens with its
+// own address, which Check and Ok refuse with the range error; nothing changes until the user
+// gives an address on the disk.
+TEST_F(EditPartitionTest, AnEntryPastTheEndOfTheDiskIsARangeErrorForCheckAndOk) {
+  Build();
+  disk.AddPrimary(EntryOf(kSmallGeometry, 150 * 1008, 161 * 1008 - 1, 0x06), "BIGGER");
+  const TMasterBoot mb = disk.State.MasterBoot;
+  TEditPartitionBehaviour edit(disk.State, prompts, 4);
+  EXPECT_EQ(edit.EditData.FirstTrackText, "150");
+  edit.Check();
+  EXPECT_EQ(edit.Ok(), TEditOutcome::StayOpen);
+  EXPECT_EQ(prompts.Texts(),
+            (std::vector<std::string>{"Range error in input field", "Range error in input field"}));
+  EXPECT_EQ(disk.State.MasterBoot, mb);
+}
+
 }  // namespace
 }  // namespace veldor

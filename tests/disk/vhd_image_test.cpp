@@ -265,6 +265,35 @@ TEST_F(VhdImageTest, AGivenGeometryWinsOverTheFooter) {
   EXPECT_TRUE(disk->GeometryNotice().empty());
 }
 
+// A footer whose geometry holds more than the disk (written by some other tool) gives only the
+// cylinders the disk holds, and says so; one that no BIOS can use (255 sectors per track, as
+// qemu-img writes with force_size) leaves the geometry to the usual guess.
+TEST_F(VhdImageTest, AFooterGeometryIsFittedToTheDisk) {
+  const std::string good = Create("d.vhd", "dynamic", "20M");
+  std::vector<uint8_t> bytes = ReadFile(good);
+  const size_t footer = bytes.size() - 512;
+  auto setGeometry = [&](uint16_t c, uint8_t h, uint8_t s) {
+    bytes[footer + kVhdFooterGeometry] = static_cast<uint8_t>(c >> 8);
+    bytes[footer + kVhdFooterGeometry + 1] = static_cast<uint8_t>(c);
+    bytes[footer + kVhdFooterGeometry + 2] = h;
+    bytes[footer + kVhdFooterGeometry + 3] = s;
+    PutBe32(&bytes[footer + kVhdFooterChecksum],
+            VhdChecksum(std::span(bytes).subspan(footer, 512), kVhdFooterChecksum));
+    WriteFile(good, bytes);
+  };
+  setGeometry(700, 4, 17);
+  auto disk = Open(good);
+  ASSERT_NE(disk, nullptr);
+  EXPECT_EQ(disk->Geometry(), (TDriveGeometry{602, 3, 17}));
+  EXPECT_NE(disk->GeometryNotice().find("(700,4,17)"), std::string::npos) << disk->GeometryNotice();
+  disk.reset();
+  setGeometry(65535, 16, 255);
+  disk = Open(good);
+  ASSERT_NE(disk, nullptr);
+  EXPECT_EQ(disk->Geometry(), (TDriveGeometry{39, 15, 63})) << "41004 sectors, 16 heads, 63";
+  EXPECT_TRUE(disk->GeometryNotice().empty());
+}
+
 // Damaged or unsupported images are refused with one line, and nothing is written to them.
 TEST_F(VhdImageTest, RefusesDamagedAndDifferencingImagesUnchanged) {
   const std::string good = Create("d.vhd", "dynamic", "20M");

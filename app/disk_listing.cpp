@@ -15,6 +15,8 @@ std::string SourceKey(TGeometrySource source) {
       return "option";
     case TGeometrySource::Footer:
       return "footer";
+    case TGeometrySource::Header:
+      return "header";
     case TGeometrySource::Entries:
       return "entries";
     case TGeometrySource::Size:
@@ -69,6 +71,8 @@ std::string GeometrySourceText(TGeometrySource source) {
       return "given with --geometry";
     case TGeometrySource::Footer:
       return "from the VHD footer";
+    case TGeometrySource::Header:
+      return "from the HDI header";
     case TGeometrySource::Entries:
       return "from the partition entries";
     case TGeometrySource::Size:

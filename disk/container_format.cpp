@@ -14,19 +14,24 @@ bool StartsWith(std::span<const uint8_t> bytes, size_t offset, std::string_view 
          std::memcmp(bytes.data() + offset, magic.data(), magic.size()) == 0;
 }
 
-// The header of an 86Box/PCem HDI image: little-endian reserved word 0, type, header size, data
-// size, bytes per sector, sectors, heads, cylinders; the data follows the header and is exactly
-// the geometry's capacity, which no ordinary boot sector matches by chance.
-bool IsHdi(std::span<const uint8_t> head, uint64_t size, uint32_t& headerSize) {
+// The header of an 86Box/PCem HDI image: little-endian words reserved (0), type, header size
+// (at least 32), data size, bytes per sector, sectors, heads, cylinders; the disk follows the
+// header and is exactly the geometry's capacity, which no ordinary boot sector matches by chance.
+bool IsHdi(std::span<const uint8_t> head, uint64_t size, TContainerCheck& hdi) {
   if (head.size() < 32) return false;
   const uint8_t* p = head.data();
-  headerSize = GetLe32(p + 8);
-  const uint64_t dataSize = GetLe32(p + 12);
+  const uint64_t headerSize = GetLe32(p + 8), dataSize = GetLe32(p + 12);
   const uint64_t sectors = GetLe32(p + 20), heads = GetLe32(p + 24), cylinders = GetLe32(p + 28);
-  return GetLe32(p) == 0 && headerSize >= 32 && headerSize % 512 == 0 && GetLe32(p + 16) == 512 &&
-         sectors >= 1 && sectors <= 255 && heads >= 1 && heads <= 255 && cylinders >= 1 &&
-         dataSize != 0 && headerSize + dataSize == size &&
-         cylinders * heads * sectors * 512 == dataSize;
+  if (GetLe32(p) != 0 || headerSize < 32 || GetLe32(p + 16) != 512 || sectors < 1 ||
+      sectors > 255 || heads < 1 || heads > 255 || cylinders < 1 || dataSize == 0 ||
+      headerSize + dataSize != size || cylinders * heads * sectors * 512 != dataSize)
+    return false;
+  hdi.Kind = TContainerKind::Hdi;
+  hdi.DataOffset = headerSize;
+  hdi.DataBytes = dataSize;
+  hdi.Recorded = {static_cast<uint32_t>(cylinders), static_cast<uint32_t>(heads),
+                  static_cast<uint32_t>(sectors)};
+  return true;
 }
 
 TContainerCheck Refuse(const std::string& format, const std::string& path) {
@@ -34,7 +39,10 @@ TContainerCheck Refuse(const std::string& format, const std::string& path) {
           "this is " + format +
               ", not a raw or VHD disk image; it was left untouched. For a "
               "raw view use `qemu-img convert -O raw " +
-              path + " disk.raw`, or qemu-storage-daemon with --export type=fuse"};
+              path + " disk.raw`, or qemu-storage-daemon with --export type=fuse",
+          0,
+          0,
+          {}};
 }
 
 }  // namespace
@@ -55,22 +63,17 @@ TContainerCheck DetectContainer(std::span<const uint8_t> head, std::span<const u
   if (StartsWith(head, 0, "WithoutFreeSpace") || StartsWith(head, 0, "WithouFreSpacExt"))
     return Refuse("a Parallels image", path);
   if (StartsWith(head, 0, "Bochs Virtual HD Image")) return Refuse("a Bochs growing image", path);
-  uint32_t headerSize = 0;
-  if (IsHdi(head, size, headerSize)) {
-    // qemu-img does not read this format; its disk is the rest of the file after the header.
-    return {TContainerKind::Refused,
-            "this is an 86Box/PCem HDI image, not a raw or VHD disk image; it was left untouched. "
-            "Its disk follows a header of " +
-                std::to_string(headerSize) + " bytes: `dd if=" + path +
-                " of=disk.raw bs=" + std::to_string(headerSize) + " skip=1` makes a raw copy"};
-  }
-  if (HasVhdFooterCookie(tail)) return {TContainerKind::Vhd, {}};
+  if (TContainerCheck hdi; IsHdi(head, size, hdi)) return hdi;
+  if (HasVhdFooterCookie(tail)) return {TContainerKind::Vhd, {}, 0, 0, {}};
   // A dynamic VHD starts with a copy of its footer; without the one at the end it is cut off.
   if (HasVhdFooterCookie(head))
     return {TContainerKind::Refused,
             "this is a VHD image whose footer at the end of the file is missing (the file is cut "
-            "off or damaged); it was left untouched"};
-  return {TContainerKind::Raw, {}};
+            "off or damaged); it was left untouched",
+            0,
+            0,
+            {}};
+  return {TContainerKind::Raw, {}, 0, 0, {}};
 }
 
 }  // namespace veldor

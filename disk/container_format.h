@@ -1,7 +1,8 @@
 // Which kind of file holds the disk, decided by its content alone (never by its name): a raw
-// image (or block device), a VHD image that this program reads and writes natively, or another
-// container format whose bytes are not the disk's sectors. Those are named and refused, so that
-// nothing in them is ever taken for a partition table or written over.
+// image (or block device), a VHD image or an 86Box/PCem HDI image (a header, then the raw disk),
+// which this program reads and writes natively, or another container format whose bytes are not
+// the disk's sectors. Those are named and refused, so that nothing in them is ever taken for a
+// partition table or written over.
 #pragma once
 
 #include <cstddef>
@@ -9,16 +10,23 @@
 #include <span>
 #include <string>
 
+#include "disk/geometry.h"
+
 namespace veldor {
 
 // How much of the file's start DetectContainer looks at.
 inline constexpr size_t kContainerProbeSize = 4096;
 
-enum class TContainerKind { Raw, Vhd, Refused };
+enum class TContainerKind { Raw, Vhd, Hdi, Refused };
 
 struct TContainerCheck {
   TContainerKind Kind = TContainerKind::Raw;
   std::string Refusal;  // for Refused: one line naming the format and how to get a raw view
+  // For Hdi: where the disk's sectors begin, how many bytes they take, the geometry the header
+  // records.
+  uint64_t DataOffset = 0;
+  uint64_t DataBytes = 0;
+  TGeometryCounts Recorded;
 };
 
 // head holds the first min(size, kContainerProbeSize) bytes of the file, tail its last

@@ -69,8 +69,8 @@ TGeometryCounts GuessGeometry(uint64_t totalSectors, std::span<const uint8_t> se
   return GuessGeometryAndSource(totalSectors, sector1).Counts;
 }
 
-std::optional<TGeometryCounts> FitFooterGeometry(const TGeometryCounts& footer,
-                                                 uint64_t totalSectors, std::string& notice) {
+std::optional<TGeometryCounts> FitRecordedGeometry(const TGeometryCounts& footer,
+                                                   uint64_t totalSectors, std::string& notice) {
   if (footer.Heads == 0 || footer.Heads > kMaxHeads || footer.Sectors == 0 ||
       footer.Sectors > kMaxSectorsPerTrack || footer.Cylinders == 0)
     return std::nullopt;
@@ -78,7 +78,7 @@ std::optional<TGeometryCounts> FitFooterGeometry(const TGeometryCounts& footer,
   if (held == 0) return std::nullopt;
   uint64_t cylinders = std::min<uint64_t>(footer.Cylinders, kMaxCylinders);
   if (held < cylinders) {
-    notice = "the geometry in the VHD footer (" + std::to_string(footer.Cylinders) + "," +
+    notice = "the geometry the image records (" + std::to_string(footer.Cylinders) + "," +
              std::to_string(footer.Heads) + "," + std::to_string(footer.Sectors) +
              ") reaches beyond the disk, which holds " + std::to_string(held) +
              " cylinders; using " + std::to_string(held);

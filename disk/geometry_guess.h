@@ -11,9 +11,9 @@
 
 namespace veldor {
 
-// Where a disk's geometry came from: the command line, a VHD image's footer, the entries of
-// sector 1, or the size.
-enum class TGeometrySource { Given, Footer, Entries, Size };
+// Where a disk's geometry came from: the command line, a VHD image's footer, an HDI image's
+// header, the entries of sector 1, or the size.
+enum class TGeometrySource { Given, Footer, Header, Entries, Size };
 
 struct TGeometryGuess {
   TGeometryCounts Counts;
@@ -26,11 +26,12 @@ struct TGeometryGuess {
 TGeometryGuess GuessGeometryAndSource(uint64_t totalSectors, std::span<const uint8_t> sector1);
 TGeometryCounts GuessGeometry(uint64_t totalSectors, std::span<const uint8_t> sector1);
 
-// The geometry a VHD footer records, fitted to a BIOS address (at most 1024 cylinders) and to
-// the disk's size in sectors. Nothing when its heads or sectors per track cannot serve as a BIOS
-// geometry (0, or more than 63 sectors), so that the guess above applies. Sets notice to a
-// sentence when the disk holds fewer cylinders than the footer claims.
-std::optional<TGeometryCounts> FitFooterGeometry(const TGeometryCounts& footer,
-                                                 uint64_t totalSectors, std::string& notice);
+// The geometry an image records of itself (a VHD footer, an HDI header), fitted to a BIOS
+// address (at most 1024 cylinders) and to the disk's size in sectors. Nothing when its heads or
+// sectors per track cannot serve as a BIOS geometry (0, or more than 63 sectors), so that the
+// guess above applies. Sets notice to a sentence when the disk holds fewer cylinders than the
+// image claims.
+std::optional<TGeometryCounts> FitRecordedGeometry(const TGeometryCounts& recorded,
+                                                   uint64_t totalSectors, std::string& notice);
 
 }  // namespace veldor

@@ -80,7 +80,8 @@ std::unique_ptr<ImageDisk> ImageDisk::Open(const std::string& path,
     ::close(fd);
     return nullptr;
   }
-  if (size % kSectorSize != 0) {
+  const bool hdi = container.Kind == TContainerKind::Hdi;
+  if (!hdi && size % kSectorSize != 0) {
     error = path + ": the size (" + std::to_string(size) + " bytes) is not a multiple of 512 bytes";
     ::close(fd);
     return nullptr;
@@ -94,15 +95,16 @@ std::unique_ptr<ImageDisk> ImageDisk::Open(const std::string& path,
       return nullptr;
     }
   }
-  const uint64_t diskBytes = vhd ? vhd->Sectors() * kSectorSize : size;
+  const uint64_t diskBytes = vhd ? vhd->Sectors() * kSectorSize : hdi ? container.DataBytes : size;
   std::unique_ptr<ImageDisk> disk(new ImageDisk(fd, path, readOnly, block, diskBytes));
+  if (hdi) disk->dataOffset_ = container.DataOffset;
   disk->vhd_ = std::move(vhd);
 
   std::optional<TGeometryCounts> counts = geometry;
-  if (!counts && disk->vhd_) {
-    counts = FitFooterGeometry(disk->vhd_->FooterGeometry(), disk->SizeInSectors(),
-                               disk->geometryNotice_);
-    disk->geometrySource_ = TGeometrySource::Footer;
+  if (!counts && (disk->vhd_ || hdi)) {
+    counts = FitRecordedGeometry(disk->vhd_ ? disk->vhd_->FooterGeometry() : container.Recorded,
+                                 disk->SizeInSectors(), disk->geometryNotice_);
+    disk->geometrySource_ = hdi ? TGeometrySource::Header : TGeometrySource::Footer;
   }
   if (!counts) {
     std::array<uint8_t, kSectorSize> sector1{};
@@ -189,7 +191,7 @@ uint8_t ImageDisk::WriteAttempt(uint8_t drive, uint8_t head, uint8_t cylinderByt
   if (vhd_)
     return vhd_->Write(*offset / kSectorSize, count, buffer.data()) ? kStatusOk
                                                                     : kStatusControllerFailure;
-  if (!WriteFully(fd_, buffer.data(), size_t{count} * kSectorSize, *offset))
+  if (!WriteFully(fd_, buffer.data(), size_t{count} * kSectorSize, dataOffset_ + *offset))
     return kStatusControllerFailure;
   // The write only counts once it is on the medium.
   if (fdatasync(fd_) != 0) return kStatusControllerFailure;
@@ -198,7 +200,7 @@ uint8_t ImageDisk::WriteAttempt(uint8_t drive, uint8_t head, uint8_t cylinderByt
 
 bool ImageDisk::ReadData(uint64_t sector, size_t count, uint8_t* data) {
   if (vhd_) return vhd_->Read(sector, count, data);
-  return ReadFully(fd_, data, count * kSectorSize, sector * kSectorSize);
+  return ReadFully(fd_, data, count * kSectorSize, dataOffset_ + sector * kSectorSize);
 }
 
 std::string ImageDisk::RefreshKernelTable() {

@@ -1,5 +1,6 @@
 // TSectorDisk on a disk image file or a block device: sector n of the BIOS address is sector n
-// of the disk it holds, at byte n * 512 of a raw image or wherever a VHD image keeps it. Other
+// of the disk it holds, at byte n * 512 of a raw image (behind the header of an HDI image) or
+// wherever a VHD image keeps it. Other
 // container formats are refused when opening. Transfers that reach past the end of the disk fail
 // with 04h and move nothing; writes to an image opened read-only fail with 03h.
 #pragma once
@@ -17,8 +18,8 @@ namespace veldor {
 class ImageDisk final : public TSectorDisk {
  public:
   // Opens path read-write, or read-only when writing is not permitted. The geometry is the
-  // given one, else the one a VHD footer records, else guessed from the image. On failure returns
-  // nullptr and a one-line reason. ReadOnly never opens for writing at all.
+  // given one, else the one a VHD footer or HDI header records, else guessed from the image. On
+  // failure returns nullptr and a one-line reason. ReadOnly never opens for writing at all.
   enum class TAccess { ReadWriteIfPermitted, ReadOnly };
   static std::unique_ptr<ImageDisk> Open(const std::string& path,
                                          const std::optional<TGeometryCounts>& geometry,
@@ -37,7 +38,7 @@ class ImageDisk final : public TSectorDisk {
   const std::string& Path() const { return path_; }
   bool ReadOnly() const { return readOnly_; }
   bool IsBlockDevice() const { return blockDevice_; }
-  // The disk's own size: a VHD image's disk size, not its file size.
+  // The disk's own size: a VHD or HDI image's disk size, not its file size.
   uint64_t SizeInSectors() const { return sizeBytes_ / kSectorSize; }
   const TDriveGeometry& Geometry() const { return geometry_; }
   bool IsVhd() const { return vhd_ != nullptr; }
@@ -66,6 +67,7 @@ class ImageDisk final : public TSectorDisk {
   bool blockDevice_;
   uint64_t sizeBytes_;
   TDriveGeometry geometry_;
+  uint64_t dataOffset_ = 0;  // where sector 0 lies in a raw file: after an HDI header
   std::unique_ptr<TVhdImage> vhd_;
   std::string geometryNotice_;
   TGeometrySource geometrySource_ = TGeometrySource::Given;

@@ -6,12 +6,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
 #include "disk/bytes.h"
+#include "disk/geometry_guess.h"
 #include "disk/image_disk.h"
 
 namespace veldor {
@@ -57,10 +60,11 @@ std::vector<uint8_t> WithMagic(size_t sectors, size_t offset, std::string_view m
 }
 
 // The header of an 86Box/PCem HDI image of the given geometry, followed by its disk.
-std::vector<uint8_t> Hdi(uint32_t cylinders, uint32_t heads, uint32_t sectors) {
+std::vector<uint8_t> Hdi(uint32_t cylinders, uint32_t heads, uint32_t sectors,
+                         uint32_t header = 4096) {
   const uint32_t data = cylinders * heads * sectors * 512;
-  std::vector<uint8_t> file(4096 + size_t{data}, 0);
-  PutLe32(&file[8], 4096);
+  std::vector<uint8_t> file(header + size_t{data}, 0);
+  PutLe32(&file[8], header);
   PutLe32(&file[12], data);
   PutLe32(&file[16], 512);
   PutLe32(&file[20], sectors);
@@ -95,7 +99,7 @@ TEST(DetectContainer, TellsRawAndVhdFromTheOthersByContent) {
       {"vhdx", WithMagic(8, 0, "vhdxfile"), TContainerKind::Refused, "VHDX"},
       {"parallels", WithMagic(8, 0, "WithoutFreeSpace"), TContainerKind::Refused, "Parallels"},
       {"bochs", WithMagic(8, 0, "Bochs Virtual HD Image"), TContainerKind::Refused, "Bochs"},
-      {"hdi", Hdi(2, 2, 17), TContainerKind::Refused, "HDI"},
+      {"hdi", Hdi(2, 2, 17), TContainerKind::Hdi, ""},
   };
   for (const Case& c : cases) {
     const TContainerCheck check = Detect(c.file);
@@ -105,11 +109,17 @@ TEST(DetectContainer, TellsRawAndVhdFromTheOthersByContent) {
   }
 }
 
-TEST(DetectContainer, AnHdiHeaderMustDescribeTheWholeFile) {
+TEST(DetectContainer, AnHdiHeaderGivesWhereTheDiskLiesAndMustDescribeTheWholeFile) {
   std::vector<uint8_t> hdi = Hdi(2, 2, 17);
-  EXPECT_NE(Detect(hdi).Refusal.find("`dd if=disk of=disk.raw bs=4096 skip=1`"), std::string::npos)
-      << Detect(hdi).Refusal;
+  TContainerCheck check = Detect(hdi);
+  EXPECT_EQ(check.Kind, TContainerKind::Hdi);
+  EXPECT_EQ(check.DataOffset, 4096u);
+  EXPECT_EQ(check.DataBytes, 2u * 2 * 17 * 512);
+  EXPECT_EQ(check.Recorded, (TGeometryCounts{2, 2, 17}));
   hdi.resize(hdi.size() + 512);  // one sector more than the header says: not this format
+  EXPECT_EQ(Detect(hdi).Kind, TContainerKind::Raw);
+  hdi = Hdi(2, 2, 17);
+  PutLe32(&hdi[16], 256);  // sectors of 256 bytes: not a disk of this kind
   EXPECT_EQ(Detect(hdi).Kind, TContainerKind::Raw);
 }
 
@@ -179,6 +189,40 @@ TEST(ImageDiskContainers, ARawDiskIsStillRawWhateverItsName) {
   EXPECT_EQ(disk->SizeInSectors(), 2u * 16 * 63);
   disk.reset();
   fs::remove(path);
+}
+
+// An HDI image is its header and then the raw disk: sectors are read and written behind the
+// header, which stays as it is, and the geometry is the header's unless one is given.
+TEST(ImageDiskContainers, AnHdiImageIsTheDiskBehindItsHeader) {
+  for (uint32_t header : {4096u, 32u}) {
+    const fs::path path = fs::temp_directory_path() /
+                          ("veldor-hdi-" + std::to_string(getpid()) + "-" + std::to_string(header));
+    std::vector<uint8_t> file = Hdi(20, 4, 17, header);
+    const std::vector<uint8_t> disk0 = RawDisk(1);
+    std::copy(disk0.begin(), disk0.end(), file.begin() + header);
+    WriteFile(path.string(), file);
+    std::string error;
+    auto disk = ImageDisk::Open(path.string(), std::nullopt, error);
+    ASSERT_NE(disk, nullptr) << header << ": " << error;
+    EXPECT_FALSE(disk->IsVhd());
+    EXPECT_EQ(disk->SizeInSectors(), 20u * 4 * 17);
+    EXPECT_EQ(disk->Geometry(), (TDriveGeometry{19, 3, 17}));
+    EXPECT_EQ(disk->GeometrySource(), TGeometrySource::Header);
+    std::array<uint8_t, 512> sector{};
+    ASSERT_EQ(disk->ReadAttempt(0x80, 0, 0, 1, 1, sector), kStatusOk);
+    EXPECT_TRUE(std::equal(sector.begin(), sector.end(), disk0.begin()));
+    // The last sector of the disk is the last of the file; one more is outside the geometry.
+    sector.fill(0xA7);
+    ASSERT_EQ(disk->WriteAttempt(0x80, 3, 19, 17, 1, sector), kStatusOk);
+    EXPECT_EQ(disk->WriteAttempt(0x80, 0, 20, 1, 1, sector), kStatusSectorNotFound);
+    disk.reset();
+    const std::vector<uint8_t> after = ReadFile(path.string());
+    ASSERT_EQ(after.size(), file.size());
+    EXPECT_TRUE(std::equal(after.begin(), after.begin() + header, file.begin())) << "header kept";
+    EXPECT_TRUE(std::all_of(after.end() - 512, after.end(), [](uint8_t b) { return b == 0xA7; }));
+    EXPECT_TRUE(std::equal(after.begin(), after.end() - 512, file.begin()));
+    fs::remove(path);
+  }
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ TEST(CapacityProblem, AcceptsAGeometryUpToTheDiskSizeAndSaysHowFarBeyondItReache
   EXPECT_EQ(CapacityProblem({1024, 256, 63}, 16515072), "");
 }
 
-TEST(FitFooterGeometry, KeepsAFittingGeometryAndCutsCylindersToTheBiosLimitAndTheDisk) {
+TEST(FitRecordedGeometry, KeepsAFittingGeometryAndCutsCylindersToTheBiosLimitAndTheDisk) {
   struct Case {
     TGeometryCounts footer;
     uint64_t sectors;
@@ -39,14 +39,14 @@ TEST(FitFooterGeometry, KeepsAFittingGeometryAndCutsCylindersToTheBiosLimitAndTh
   };
   for (const Case& c : cases) {
     std::string notice;
-    EXPECT_EQ(FitFooterGeometry(c.footer, c.sectors, notice), c.fitted)
+    EXPECT_EQ(FitRecordedGeometry(c.footer, c.sectors, notice), c.fitted)
         << c.footer.Cylinders << "," << c.footer.Heads << "," << c.footer.Sectors;
     EXPECT_EQ(!notice.empty(), c.notice) << notice;
   }
   std::string notice;
-  FitFooterGeometry({603, 4, 17}, 600 * 4 * 17, notice);
+  FitRecordedGeometry({603, 4, 17}, 600 * 4 * 17, notice);
   EXPECT_EQ(notice,
-            "the geometry in the VHD footer (603,4,17) reaches beyond the disk, which holds 600 "
+            "the geometry the image records (603,4,17) reaches beyond the disk, which holds 600 "
             "cylinders; using 600");
 }
 

@@ -23,8 +23,8 @@ class Installation : public ::testing::Test {
   static void SetUpTestSuite() {
     dir_ = new TScratchDir;
     // --strip as the package strips its programs.
-    install_ = new TProgramResult(RunProgram({VELDOR_CMAKE_COMMAND, "--install", VELDOR_BUILD_DIR,
-                                              "--strip", "--prefix", dir_->Path()}));
+    install_ = new TCapturedRun(RunCaptured({VELDOR_CMAKE_COMMAND, "--install", VELDOR_BUILD_DIR,
+                                             "--strip", "--prefix", dir_->Path()}));
   }
   static void TearDownTestSuite() {
     delete install_;
@@ -35,11 +35,11 @@ class Installation : public ::testing::Test {
   static std::string Installed(const std::string& relative) { return dir_->File(relative); }
 
   static TScratchDir* dir_;
-  static TProgramResult* install_;
+  static TCapturedRun* install_;
 };
 
 TScratchDir* Installation::dir_ = nullptr;
-TProgramResult* Installation::install_ = nullptr;
+TCapturedRun* Installation::install_ = nullptr;
 
 bool IsExecutableFile(const std::string& path) {
   struct stat st {};
@@ -64,9 +64,9 @@ std::set<std::string> OptionsOfHelp(const std::string& help) {
   return options;
 }
 
-std::string RenderedPage(const std::string& page, TProgramResult& result) {
-  result = RunProgram({"man", "--warnings", "-l", page},
-                      {"MANWIDTH=80", "LC_ALL=C.UTF-8", "MAN_KEEP_FORMATTING=", "PAGER=cat"});
+std::string RenderedPage(const std::string& page, TCapturedRun& result) {
+  result = RunCaptured({"man", "--warnings", "-l", page},
+                       {"MANWIDTH=80", "LC_ALL=C.UTF-8", "MAN_KEEP_FORMATTING=", "PAGER=cat"});
   // Justified lines carry runs of blanks; one blank is what the page says.
   return std::regex_replace(result.Out, std::regex(" +"), " ");
 }
@@ -87,10 +87,10 @@ TEST_F(Installation, PutsTheProgramsPagesAndCompletionsWhereDebianLooks) {
 }
 
 TEST_F(Installation, InstalledProgramsRun) {
-  const TProgramResult veldor = RunProgram({Installed("bin/veldor"), "--version"});
+  const TCapturedRun veldor = RunCaptured({Installed("bin/veldor"), "--version"});
   EXPECT_EQ(veldor.ExitCode, 0);
   EXPECT_EQ(veldor.Out, "veldor 1.60\n");
-  const TProgramResult update = RunProgram({Installed("bin/veldor-update"), "--version"});
+  const TCapturedRun update = RunCaptured({Installed("bin/veldor-update"), "--version"});
   EXPECT_EQ(update.ExitCode, 0);
   EXPECT_EQ(update.Out, "update (VELDOR) 1.60\n");
 }
@@ -106,7 +106,7 @@ TEST_F(Installation, ManualPagesRenderWithoutWarnings) {
         TCase{"share/man/man1/veldor-update.1.gz", "VELDOR-UPDATE(1)",
               "veldor-update - move an installation"}}) {
     SCOPED_TRACE(c.Page);
-    TProgramResult result;
+    TCapturedRun result;
     const std::string text = RenderedPage(Installed(c.Page), result);
     EXPECT_EQ(result.ExitCode, 0);
     EXPECT_EQ(result.Err, "");
@@ -131,19 +131,18 @@ TEST_F(Installation, ManualPagesAndCompletionsKnowEveryOptionOfHelp) {
         TCase{"bin/veldor-update", "share/man/man1/veldor-update.1.gz",
               "share/bash-completion/completions/veldor-update", "_veldor_update"}}) {
     SCOPED_TRACE(c.Program);
-    const TProgramResult help = RunProgram({Installed(c.Program), "--help"});
+    const TCapturedRun help = RunCaptured({Installed(c.Program), "--help"});
     ASSERT_EQ(help.ExitCode, 0);
     const std::set<std::string> options = OptionsOfHelp(help.Out);
     ASSERT_GE(options.size(), 3u) << help.Out;
-    TProgramResult rendered;
+    TCapturedRun rendered;
     const std::string page = RenderedPage(Installed(c.Page), rendered);
     // What bash offers after a lone "-" on the command line.
     const std::string script = std::string("source ") + kBashCompletion + "; source " +
                                Installed(c.Completion) + "; COMP_WORDS=(" + c.Program +
                                " -); COMP_CWORD=1; COMP_LINE='x -'; COMP_POINT=3; " + c.Function +
                                " x - x; printf '%s\\n' \"${COMPREPLY[@]}\"";
-    const TProgramResult offered =
-        completion ? RunProgram({"bash", "-c", script}) : TProgramResult{};
+    const TCapturedRun offered = completion ? RunCaptured({"bash", "-c", script}) : TCapturedRun{};
     std::set<std::string> offers;
     std::istringstream words(offered.Out);
     for (std::string w; std::getline(words, w);) offers.insert(w);
@@ -166,16 +165,16 @@ TEST_F(Installation, CompletionOffersNothingForAGeometryAndFilesForTheDisk) {
   const std::string prelude = std::string("cd ") + files.Path() + "; source " + kBashCompletion +
                               "; source " + Installed("share/bash-completion/completions/veldor") +
                               "; ";
-  const TProgramResult geometry = RunProgram(
+  const TCapturedRun geometry = RunCaptured(
       {"bash", "-c",
        prelude + "COMP_WORDS=(veldor --geometry ''); COMP_CWORD=2; _veldor veldor '' --geometry; "
                  "printf '[%s]' \"${COMPREPLY[@]}\""});
   EXPECT_EQ(geometry.ExitCode, 0) << geometry.Err;
   EXPECT_EQ(geometry.Out, "[]");
-  const TProgramResult disk =
-      RunProgram({"bash", "-c",
-                  prelude + "COMP_WORDS=(veldor di); COMP_CWORD=1; _veldor veldor di veldor; "
-                            "printf '[%s]' \"${COMPREPLY[@]}\""});
+  const TCapturedRun disk =
+      RunCaptured({"bash", "-c",
+                   prelude + "COMP_WORDS=(veldor di); COMP_CWORD=1; _veldor veldor di veldor; "
+                             "printf '[%s]' \"${COMPREPLY[@]}\""});
   EXPECT_EQ(disk.ExitCode, 0) << disk.Err;
   EXPECT_EQ(disk.Out, "[disk.img]");
 }

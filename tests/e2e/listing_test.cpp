@@ -29,7 +29,7 @@ TEST(Listing, PrintsTheDiskTheTablesAndTheOptions) {
   TScratchDir dir;
   const std::string image = dir.File("disk.img");
   WriteImage(image, TwoEntries());
-  const TProgramResult r = RunProgram({VeldorPath(), "--list", image});
+  const TCapturedRun r = RunCaptured({VeldorPath(), "--list", image});
   EXPECT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_EQ(r.Err, "");
   EXPECT_EQ(r.Out, "Disk:          " + image +
@@ -70,7 +70,7 @@ TEST(Listing, SaysWhereTheGeometryCameFrom) {
     std::vector<std::string> args = {VeldorPath(), "--list"};
     args.insert(args.end(), c.Options.begin(), c.Options.end());
     args.push_back(image);
-    const TProgramResult r = RunProgram(args);
+    const TCapturedRun r = RunCaptured(args);
     EXPECT_EQ(r.ExitCode, 0) << r.Err;
     EXPECT_NE(r.Out.find("Geometry:      " + c.Says + "\n"), std::string::npos) << r.Out;
   }
@@ -85,7 +85,7 @@ TEST(Listing, JsonGivesTheSameAsOneObject) {
     std::vector<std::string> args = {VeldorPath()};
     args.insert(args.end(), options.begin(), options.end());
     args.push_back(image);
-    const TProgramResult r = RunProgram(args);
+    const TCapturedRun r = RunCaptured(args);
     EXPECT_EQ(r.ExitCode, 0) << r.Err;
     EXPECT_EQ(r.Out.rfind("{\n  \"disk\": {\n    \"device\": \"" + image + "\",\n", 0), 0u)
         << r.Out;
@@ -127,7 +127,7 @@ TEST(Listing, WritesNothingAndNeedsNoWritePermission) {
     std::vector<std::string> call = args;
     call.push_back(mode);
     call.push_back(image);
-    const TProgramResult r = RunProgram(call);
+    const TCapturedRun r = RunCaptured(call);
     EXPECT_EQ(r.ExitCode, 0) << r.Err;
     EXPECT_NE(r.Out.find("DOS 6.22"), std::string::npos) << r.Out;
   }
@@ -171,7 +171,7 @@ TEST(Listing, ExitCodesAsUtilLinuxGivesThem) {
     SCOPED_TRACE(joined);
     std::vector<std::string> args = {VeldorPath()};
     args.insert(args.end(), c.Args.begin(), c.Args.end());
-    const TProgramResult r = RunProgram(args);
+    const TCapturedRun r = RunCaptured(args);
     EXPECT_EQ(r.ExitCode, c.Code) << r.Err;
     if (c.Code == 0) {
       EXPECT_EQ(r.Err, "");

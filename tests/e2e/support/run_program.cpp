@@ -11,14 +11,14 @@
 
 namespace veldor::e2e {
 
-TProgramResult RunProgram(const std::vector<std::string>& argv,
-                          const std::vector<std::string>& env) {
-  if (argv.empty()) throw std::invalid_argument("RunProgram: no program");
+TCapturedRun RunCaptured(const std::vector<std::string>& argv,
+                         const std::vector<std::string>& env) {
+  if (argv.empty()) throw std::invalid_argument("RunCaptured: no program");
   int out[2], err[2];
   if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
-    throw std::runtime_error("RunProgram: pipe failed");
+    throw std::runtime_error("RunCaptured: pipe failed");
   const pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("RunProgram: fork failed");
+  if (pid < 0) throw std::runtime_error("RunCaptured: fork failed");
   if (pid == 0) {
     const int in = open("/dev/null", O_RDONLY);
     dup2(in, STDIN_FILENO);
@@ -33,7 +33,7 @@ TProgramResult RunProgram(const std::vector<std::string>& argv,
   }
   close(out[1]);
   close(err[1]);
-  TProgramResult result;
+  TCapturedRun result;
   pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
   std::string* sinks[2] = {&result.Out, &result.Err};
   int open = 2;

@@ -7,7 +7,7 @@
 
 namespace veldor::e2e {
 
-struct TProgramResult {
+struct TCapturedRun {
   int ExitCode = -1;  // -1 when the program did not end by exit (a signal)
   std::string Out;
   std::string Err;
@@ -15,7 +15,7 @@ struct TProgramResult {
 
 // argv[0] is the program, found on PATH when it has no slash. env holds NAME=VALUE settings
 // added to the test's own environment.
-TProgramResult RunProgram(const std::vector<std::string>& argv,
-                          const std::vector<std::string>& env = {});
+TCapturedRun RunCaptured(const std::vector<std::string>& argv,
+                         const std::vector<std::string>& env = {});
 
 }  // namespace veldor::e2e

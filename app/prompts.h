@@ -1,4 +1,4 @@
-// The questions behaviour code asks the user. The terminal layer answers them with FINAL CUT's
+// The questions behaviour code asks the user. The terminal layer (ui/) answers them with its
 // boxes; tests answer them from a script.
 #pragma once
 

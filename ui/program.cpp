@@ -19,10 +19,10 @@ TCommand TProgram::Execute(TDialog& dialog) {
   return dialog.Result();
 }
 
-void TProgram::Run(TDialog& mainWindow) {
+void TProgram::Run(TDialog& mainWindow, const std::function<void()>& started) {
   mainWindow.SetModal(false);
   quit_ = false;
-  Loop(mainWindow);
+  Loop(mainWindow, started);
 }
 
 void TProgram::Quit() {
@@ -30,14 +30,20 @@ void TProgram::Quit() {
   for (TDialog* d : stack_) d->End(cmQuit);
 }
 
-void TProgram::Loop(TDialog& dialog) {
+void TProgram::Loop(TDialog& dialog, const std::function<void()>& started) {
   dialog.Restart();
   if (quit_) dialog.End(cmQuit);
   for (TDialog* d : stack_) d->SetActive(false);
   stack_.push_back(&dialog);
   dialog.SetActive(true);
   dialog.KeepFocusValid();
+  if (started) {
+    Redraw();
+    started();
+  }
   while (!dialog.Ended()) {
+    // A command may have greyed the control with the focus: the focus moves on first.
+    dialog.KeepFocusValid();
     Redraw();
     const TEvent e = io_.Read();
     Dispatch(dialog, e);

@@ -4,6 +4,7 @@
 // lines have taken theirs (F10 and a click on row 0; Alt-X and a click on the status item).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,9 @@ class TProgram {
 
   // Runs the dialog modally (Esc ends it with cmCancel) and returns the command it ended with.
   TCommand Execute(TDialog& dialog);
-  // Runs the main window until Quit: a modeless window that Esc does not close.
-  void Run(TDialog& mainWindow);
+  // Runs the main window until Quit: a modeless window that Esc does not close. started runs
+  // once the window is on the screen.
+  void Run(TDialog& mainWindow, const std::function<void()>& started = {});
   void Quit();
 
   // The status line's right-hand text (beside "Alt-X Exit").
@@ -51,7 +53,7 @@ class TProgram {
   TRect Centred(int width, int height) const;
 
  private:
-  void Loop(TDialog& dialog);
+  void Loop(TDialog& dialog, const std::function<void()>& started = {});
   void Dispatch(TDialog& top, const TEvent& e);
   void DrawLines();
 

@@ -25,7 +25,7 @@ TEST(TerminalDialogFocus, InstallAnsweredNoThenClosedLeavesTheMainWindowTheKeybo
   t.Type(">");  // Move >, the hot key; the partition goes to the right
   ASSERT_TRUE(t.WaitUntil([&] {
     const auto right = t.Find("New primary boottable");
-    return right && t.Text(right->Row + 1, right->Col, 20).find("BIGDOS") != std::string::npos;
+    return right && t.Text(right->Row + 1, right->Col + 1, 20).find("BIGDOS") != std::string::npos;
   })) << t.Dump();
   t.PressAlt('o');  // Ok: the file dialog, then the question
   ASSERT_TRUE(t.WaitForText("Save Bootsector")) << t.Dump();

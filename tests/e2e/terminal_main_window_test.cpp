@@ -140,8 +140,9 @@ TEST(TerminalMainWindow, PlainDiskShowsTheBootTableAndGreysSevenButtons) {
   EXPECT_EQ(GreyedButtons(t), (std::set<std::string>{"Add", "Edit", "Remove", "Reload", "Save",
                                                      "Dummy", "DeInstall"}))
       << t.Dump();
-  // The rest of each boot-table line ("!" and the slot digit) lies past the list's 58 columns.
-  EXPECT_EQ(t.Text(kBootFirstRow, kListColumn + kListWidth, 1), "│");
+  // The rest of each boot-table line ("!" and the slot digit) lies past the list's 58 columns;
+  // the column after the list holds its scroll bar, blank while the lines fit.
+  EXPECT_EQ(t.Text(kBootFirstRow, kListColumn + kListWidth, 1), " ");
   EXPECT_TRUE(s.Quit());
   EXPECT_EQ(ReadTrackZeroBytes(s.Image()), s.Original());
 }
@@ -278,9 +279,9 @@ TEST(TerminalMainWindow, TwelveEntriesFillTwelveRowsWithoutScrolling) {
   EXPECT_EQ(lines.front(), "      2992 KB BIGDOS AS Entry 1");
   EXPECT_EQ(lines.back(), "      3024 KB BIGDOS AS Entry 12");
   EXPECT_EQ(TrimRight(t.Text(kPrimaryFirstRow + 12, kListColumn, kListWidth)), "") << t.Dump();
-  // No scroll bar: the list's right frame is plain in every row.
+  // No scroll bar: its column beside the list is blank in every row.
   for (int r = kPrimaryFirstRow; r < kPrimaryFirstRow + 13; ++r)
-    EXPECT_EQ(t.Text(r, 62, 1), "│") << r << t.Dump();
+    EXPECT_EQ(t.Text(r, 62, 1), " ") << r << t.Dump();
   EXPECT_TRUE(s.Quit());
 }
 

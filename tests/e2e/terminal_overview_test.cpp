@@ -34,14 +34,15 @@ std::string BootLine(const TTerminal& t, int i) {
   return TrimRight(t.Text(18 + i, 4, 58));
 }
 
-// The overview's list: the text of its lines, read from the row under its frame title.
+// The overview's list: the text of its lines, read from the row under its label.
 std::vector<std::string> AreaLines(const TTerminal& t) {
   std::vector<std::string> lines;
   const auto title = t.Find("partition overview");
   if (!title) return lines;
   for (int row = title->Row + 1; row < title->Row + 17; ++row) {
-    // The lines begin in the title's column.
-    std::string line = TrimRight(t.Text(row, title->Col, 48));
+    // The lines begin one column right of the label's text (the list stands one column right
+    // of the label, and both indent their text by one).
+    std::string line = TrimRight(t.Text(row, title->Col + 1, 48));
     if (line.empty() || line.find("│") != std::string::npos) break;
     lines.push_back(line);
   }

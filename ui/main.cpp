@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -12,9 +13,10 @@
 #include "app/list_command.h"
 #include "app/management_app.h"
 #include "app/program_info.h"
-#include "app/view_application.h"
 #include "disk/image_disk.h"
 #include "trackzero/track_zero_guard.h"
+#include "ui/application.h"
+#include "ui/curses_terminal.h"
 
 namespace {
 
@@ -53,7 +55,7 @@ int main(int argc, char* argv[]) {
   }
   if (!disk->GeometryNotice().empty())
     std::cerr << kProgramName << ": " << line->DiskPath << ": " << disk->GeometryNotice() << "\n";
-  // The screen needs a terminal on both sides; the toolkit would only say so and end with 0.
+  // The screen needs a terminal on both sides.
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
     return Fail("standard input and output must be a terminal");
 
@@ -64,7 +66,14 @@ int main(int argc, char* argv[]) {
   app.State().ReadOnly = ReadOnlyReason(line->ReadOnly, disk->ReadOnly());
   ImageDisk& image = *disk;
   app.State().AfterTrackZeroWritten = [&image] { return image.RefreshKernelTable(); };
-  RunUserInterface(app, argv[0]);
+  try {
+    ui::RunUserInterface(app);
+  } catch (const std::exception& e) {
+    // The terminal is given back before the reason is said.
+    ui::TCursesTerminal::RestoreTerminal();
+    std::cerr << kProgramName << ": " << e.what() << "\n";
+    return 1;
+  }
   // The program ends with 0 however its event loop ended.
   return 0;
 }

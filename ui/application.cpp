@@ -1,0 +1,30 @@
+#include "ui/application.h"
+
+#include "app/program_info.h"
+#include "ui/curses_terminal.h"
+#include "ui/dialog_views.h"
+#include "ui/main_window.h"
+#include "ui/prompts.h"
+
+namespace veldor::ui {
+
+int RunUserInterface(TManagementApp& app) {
+  TCursesTerminal terminal;
+  TProgram program{terminal, L"Veldor by " + Wide(kCredit)};
+
+  app.LoadTrackZeroAndPrepare();
+  TProgramState& state = app.State();
+
+  TMainWindow window{state};
+  TScreenPrompts prompts{program};
+  TScreenDialogs dialogs{TViewContext{program, state, prompts}};
+  state.ListsChanged = [&window] { window.ShowLists(); };
+  window.OnCommand = [&](TCommand command) {
+    if (app.HandleCommand(command, prompts, dialogs) == TAfterCommand::Quit) program.Quit();
+  };
+  program.Run(window, [&] { app.ReportStartProblems(prompts); });
+  state.ListsChanged = nullptr;
+  return 0;
+}
+
+}  // namespace veldor::ui

@@ -1,0 +1,13 @@
+// The program's screen: the terminal, the top-row and status lines, the main window and the
+// event loop, around the application object.
+#pragma once
+
+#include "app/management_app.h"
+
+namespace veldor::ui {
+
+// Runs the program's screen until it ends; returns the exit code. The application's geometry
+// has been read; track 0 is read here, once the screen exists.
+int RunUserInterface(TManagementApp& app);
+
+}  // namespace veldor::ui

@@ -13,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Message boxes break their text at this width.
+// Message boxes break their text at this width and show it from their fourth column.
 constexpr size_t kMessageWidth = 48;
 
 std::wstring Wide(const std::string& utf8) {
@@ -68,7 +68,7 @@ TCommand TScreenPrompts::MessageBox(const std::string& text, TMessageKind kind, 
   const int width = std::max({40, longest + 6, row + 4});
   const int height = lines + 6;
   TDialog box{program_.Centred(width, height), title};
-  TStaticText message{{3, 2, width - 3, 2 + lines}, body, true};
+  TStaticText message{{3, 2, width - 3, 2 + lines}, body};
   box.Insert(message);
   std::vector<std::unique_ptr<TButton>> pressed;
   int x = (width - row) / 2;

@@ -43,7 +43,7 @@ TEST_F(TPromptFixture, QuestionsAnswerByKeyAndEscIsCancel) {
   EXPECT_TRUE(io.Showed(L"Confirm"));
 }
 
-TEST_F(TPromptFixture, AMessageIsWrappedCentredAndHasOneOkButton) {
+TEST_F(TPromptFixture, AMessageIsWrappedAndHasOneOkButton) {
   io.Keys({key::kEnter});
   EXPECT_EQ(prompts.MessageBox("Tagging this partition may cause an overlapping with another "
                                "partition",

@@ -27,7 +27,8 @@ std::string Reason(const std::string& path, const char* what) {
 
 std::unique_ptr<ImageDisk> ImageDisk::Open(const std::string& path,
                                            const std::optional<TGeometryCounts>& geometry,
-                                           std::string& error, TAccess access) {
+                                           std::string& error, TAccess access,
+                                           const TLockRequest& lock) {
   bool readOnly = access == TAccess::ReadOnly;
   int fd = ::open(path.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
   if (fd < 0 && !readOnly && (errno == EACCES || errno == EROFS || errno == EPERM)) {
@@ -62,6 +63,20 @@ std::unique_ptr<ImageDisk> ImageDisk::Open(const std::string& path,
   }
   if (size == 0) {
     error = path + ": the disk is empty";
+    ::close(fd);
+    return nullptr;
+  }
+  // Another program's disk is not even read.
+  TDiskHolder holder;
+  const TLockResult locked = LockDisk(fd, !readOnly, lock, holder);
+  if (locked != TLockResult::Locked) {
+    if (locked == TLockResult::InUse) {
+      if (lock.Holder) *lock.Holder = holder;
+      error = path + ": the disk is in use by " + DescribeHolder(holder) +
+              "; nothing was read or written (end that program first, or give --lock=no)";
+    } else {
+      error = Reason(path, "cannot lock the disk");
+    }
     ::close(fd);
     return nullptr;
   }

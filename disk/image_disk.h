@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "disk/disk_lock.h"
 #include "disk/geometry_guess.h"
 #include "disk/sector_disk.h"
 #include "disk/vhd_image.h"
@@ -21,10 +22,13 @@ class ImageDisk final : public TSectorDisk {
   // given one, else the one a VHD footer or HDI header records, else guessed from the image. On
   // failure returns nullptr and a one-line reason. ReadOnly never opens for writing at all.
   enum class TAccess { ReadWriteIfPermitted, ReadOnly };
+  // Before anything is read the disk is locked as `lock` asks (disk/disk_lock.h); a disk that
+  // another program holds is refused.
   static std::unique_ptr<ImageDisk> Open(const std::string& path,
                                          const std::optional<TGeometryCounts>& geometry,
                                          std::string& error,
-                                         TAccess access = TAccess::ReadWriteIfPermitted);
+                                         TAccess access = TAccess::ReadWriteIfPermitted,
+                                         const TLockRequest& lock = {});
   ~ImageDisk() override;
   ImageDisk(const ImageDisk&) = delete;
   ImageDisk& operator=(const ImageDisk&) = delete;

@@ -105,6 +105,24 @@ bool WaitForLock(const std::string& path, const std::string& kind, const std::st
   return false;
 }
 
+// Waits until no lock of the kind is left on the file (a killed process's children end a
+// moment later).
+bool WaitForNoLock(const std::string& path, const std::string& kind) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  const std::string inode = ":" + std::to_string(st.st_ino) + " ";
+  for (int i = 0; i < 250; ++i) {
+    std::ifstream locks("/proc/locks");
+    bool held = false;
+    for (std::string line; std::getline(locks, line);)
+      held =
+          held || (line.find(kind) != std::string::npos && line.find(inode) != std::string::npos);
+    if (!held) return true;
+    std::this_thread::sleep_for(20ms);
+  }
+  return false;
+}
+
 class DiskLockTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -171,6 +189,7 @@ TEST_F(DiskLockTest, AnotherProgramsFlockRefusesTheDiskAndNamesIt) {
   EXPECT_EQ(Bytes(), before_);
 
   holder.Stop();
+  ASSERT_TRUE(WaitForNoLock(image_, "FLOCK"));
   EXPECT_NE(Open({}), nullptr) << error_;
 }
 
@@ -241,6 +260,7 @@ TEST_F(DiskLockTest, ARunningQemuRefusesTheDiskAndAQemuStartedLaterRefusesIt) {
     // QEMU writes the image: a reader is refused too.
     EXPECT_EQ(Open({}, ImageDisk::TAccess::ReadOnly), nullptr);
   }
+  ASSERT_TRUE(WaitForNoLock(image_, "OFDLCK"));
   auto disk = Open({});
   ASSERT_NE(disk, nullptr) << error_;
   const std::string says = (dir_ / "qemu.err").string();

@@ -29,6 +29,22 @@ TCommandLine OnlyAction(TCommandLine::TAction action) {
   return line;
 }
 
+// --lock alone is --lock=yes, as in util-linux.
+bool TakeLock(std::string_view text, bool& given, TCommandLine& line, std::string& error) {
+  if (given) {
+    error = "--lock is given more than once";
+    return false;
+  }
+  given = true;
+  const auto mode = ParseLockMode(text);
+  if (!mode) {
+    error = "--lock=" + std::string(text) + ": the mode is yes, nonblock or no";
+    return false;
+  }
+  line.Lock = *mode;
+  return true;
+}
+
 }  // namespace
 
 std::optional<TCommandLine> ParseCommandLine(std::span<const std::string> args,
@@ -41,8 +57,14 @@ std::optional<TCommandLine> ParseCommandLine(std::span<const std::string> args,
   TCommandLine line;
   bool disk = false;
   bool optionsEnded = false;
+  bool lockGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string_view a = args[i];
+    if (!optionsEnded && (a == "--lock" || a.starts_with("--lock="))) {
+      if (!TakeLock(a == "--lock" ? "yes" : a.substr(7), lockGiven, line, error))
+        return std::nullopt;
+      continue;
+    }
     if (!optionsEnded && a == "--") {
       optionsEnded = true;
       continue;
@@ -90,10 +112,20 @@ std::optional<TCommandLine> ParseCommandLine(std::span<const std::string> args,
   return line;
 }
 
+TLockRequest LockRequestOf(const TCommandLine& line, std::ostream& err) {
+  TLockRequest lock;
+  lock.Mode = line.Lock;
+  lock.Waiting = [path = line.DiskPath, &err](const TDiskHolder& holder) {
+    err << kProgramName << ": " << path << " is in use by " << DescribeHolder(holder)
+        << "; waiting until it is free\n";
+  };
+  return lock;
+}
+
 std::string UsageText() {
   const std::string name = kProgramName;
-  return "Usage: " + name + " [--geometry C,H,S] [-r|--read-only] DISK\n" +  //
-         "       " + name + " --list [--json] [--geometry C,H,S] DISK\n" +
+  return "Usage: " + name + " [--geometry C,H,S] [-r|--read-only] [--lock[=MODE]] DISK\n" +  //
+         "       " + name + " --list [--json] [--geometry C,H,S] [--lock[=MODE]] DISK\n" +
          "Edits the partition tables of DISK and installs, configures and removes the boot\n"
          "manager in its track 0 (sectors 1 to 5). DISK is a raw disk image or a block device.\n"
          "\n"
@@ -104,6 +136,10 @@ std::string UsageText() {
          "  --list            print the disk, both tables and the boot manager's options, and\n"
          "                    exit (no terminal needed, nothing written)\n"
          "  --json            the same as --list, as JSON\n"
+         "  --lock[=MODE]     how DISK is kept from other programs that use it at the same\n"
+         "                    time (a flock, as util-linux does, and QEMU's image locks):\n"
+         "                    nonblock (the default) refuses a disk in use, yes (or --lock\n"
+         "                    alone) waits until it is free, no takes and heeds no lock\n"
          "  --help            show this text and exit\n"
          "  --version         show the release and exit\n";
 }

@@ -1,11 +1,13 @@
-// veldor's command line: veldor [--geometry C,H,S] [-r|--read-only] DISK,
+// veldor's command line: veldor [--geometry C,H,S] [-r|--read-only] [--lock[=MODE]] DISK,
 // veldor --list [--json] [--geometry C,H,S] DISK, --help, --version.
 #pragma once
 
 #include <optional>
+#include <ostream>
 #include <span>
 #include <string>
 
+#include "disk/disk_lock.h"
 #include "disk/geometry.h"
 
 namespace veldor {
@@ -16,13 +18,17 @@ struct TCommandLine {
   TAction Action = TAction::Run;
   std::string DiskPath;
   std::optional<TGeometryCounts> Geometry;
-  bool ReadOnly = false;  // -r, --read-only: nothing is ever written
-  bool Json = false;      // --json: the listing as JSON (implies --list)
+  bool ReadOnly = false;                    // -r, --read-only: nothing is ever written
+  bool Json = false;                        // --json: the listing as JSON (implies --list)
+  TLockMode Lock = TLockMode::NonBlocking;  // --lock[=MODE]
 };
 
 // Parses the arguments after the program name. On bad input returns nothing and sets error to
 // one line that says what is wrong. --help and --version win over everything else.
 std::optional<TCommandLine> ParseCommandLine(std::span<const std::string> args, std::string& error);
+
+// The lock that --lock asks for; while it waits, a line about it goes to err.
+TLockRequest LockRequestOf(const TCommandLine& line, std::ostream& err);
 
 // The text of --help and of --version, each ending in a newline.
 std::string UsageText();

@@ -9,7 +9,8 @@ namespace veldor {
 
 int ListDisk(const TCommandLine& line, std::ostream& out, std::ostream& err) {
   std::string error;
-  auto disk = ImageDisk::Open(line.DiskPath, line.Geometry, error, ImageDisk::TAccess::ReadOnly);
+  auto disk = ImageDisk::Open(line.DiskPath, line.Geometry, error, ImageDisk::TAccess::ReadOnly,
+                              LockRequestOf(line, err));
   if (!disk) {
     err << kProgramName << ": " << error << "\n";
     return kListFailed;

@@ -22,6 +22,8 @@ void TManagementApp::LoadTrackZeroAndPrepare() {
 }
 
 void TManagementApp::ReportStartProblems(TPrompts& prompts) {
+  for (const std::string& warning : startWarnings_)
+    prompts.MessageBox(warning, TMessageKind::Warning, TButtons::Ok);
   if (const std::string text = ReadOnlyStartText(state_.DiskName, state_.ReadOnly); !text.empty())
     prompts.MessageBox(text, TMessageKind::Warning, TButtons::Ok);
   if (!startRead_.Ok())

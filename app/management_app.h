@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "app/commands.h"
 #include "app/partition_mode.h"
@@ -46,6 +47,9 @@ class TManagementApp {
   // start-up found are asked here, in order, through the prompts; a change they make goes through
   // app/table_edits.h and app/command_state.h like any other.
   void ReportStartProblems(TPrompts& prompts);
+  // A warning the start found before the screen existed (a mounted partition of the disk, say);
+  // shown first by ReportStartProblems.
+  void AddStartWarning(std::string text) { startWarnings_.push_back(std::move(text)); }
 
   // The dispatcher. A disabled command does nothing, as a greyed button cannot be pressed.
   TAfterCommand HandleCommand(TCommand command, TPrompts& prompts, TDialogRunner& dialogs);
@@ -57,6 +61,7 @@ class TManagementApp {
  private:
   TProgramState state_;
   TTrackZeroStatus startRead_;
+  std::vector<std::string> startWarnings_;
 };
 
 }  // namespace veldor

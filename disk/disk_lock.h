@@ -29,8 +29,8 @@ struct TLockRequest {
   TLockMode Mode = TLockMode::NonBlocking;
   // Called once when the mode is Wait and the disk is in use, before waiting.
   std::function<void(const TDiskHolder&)> Waiting;
-  // Filled when the disk is refused because another program holds it.
-  TDiskHolder* Holder = nullptr;
+  // Set when the disk is refused because another program holds it.
+  std::optional<TDiskHolder>* Holder = nullptr;
 };
 
 enum class TLockResult { Locked, InUse, Failed };

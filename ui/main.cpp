@@ -14,6 +14,7 @@
 #include "app/management_app.h"
 #include "app/program_info.h"
 #include "disk/image_disk.h"
+#include "disk/mounted_partitions.h"
 #include "trackzero/track_zero_guard.h"
 #include "ui/application.h"
 #include "ui/curses_terminal.h"
@@ -44,9 +45,11 @@ int main(int argc, char* argv[]) {
     return 0;
   }
   if (line->Action == TCommandLine::TAction::List) return ListDisk(*line, std::cout, std::cerr);
+  const TLockRequest lock = LockRequestOf(*line, std::cerr);
   auto disk = ImageDisk::Open(
       line->DiskPath, line->Geometry, error,
-      line->ReadOnly ? ImageDisk::TAccess::ReadOnly : ImageDisk::TAccess::ReadWriteIfPermitted);
+      line->ReadOnly ? ImageDisk::TAccess::ReadOnly : ImageDisk::TAccess::ReadWriteIfPermitted,
+      lock);
   if (!disk) return Fail(error);
   // Every address the program computes must lie on the disk.
   if (line->Geometry) {
@@ -64,6 +67,11 @@ int main(int argc, char* argv[]) {
   TManagementApp app{guarded, line->DiskPath};
   app.ReadGeometry();
   app.State().ReadOnly = ReadOnlyReason(line->ReadOnly, disk->ReadOnly());
+  if (disk->IsBlockDevice()) {
+    const std::string notice =
+        PartitionsInUseNotice(line->DiskPath, PartitionsInUse(line->DiskPath));
+    if (!notice.empty()) app.AddStartWarning(notice);
+  }
   ImageDisk& image = *disk;
   app.State().AfterTrackZeroWritten = [&image] { return image.RefreshKernelTable(); };
   try {

@@ -21,6 +21,7 @@ TUpdateCommandLine ParseUpdateCommandLine(std::span<const std::string_view> args
   std::vector<std::string_view> positional;
   bool diskGiven = false;
   bool geometryGiven = false;
+  bool lockGiven = false;
   bool optionsEnded = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
@@ -46,6 +47,17 @@ TUpdateCommandLine ParseUpdateCommandLine(std::span<const std::string_view> args
     if (const size_t eq = arg.find('='); eq != std::string_view::npos) {
       name = arg.substr(0, eq);
       value = arg.substr(eq + 1);
+    }
+    // --lock alone is --lock=yes, as in util-linux; it takes no following argument.
+    if (name == "--lock") {
+      if (lockGiven) return Failed("Die Option --lock ist mehr als einmal angegeben");
+      lockGiven = true;
+      const auto mode = ParseLockMode(value.value_or("yes"));
+      if (!mode)
+        return Failed("Ungültige Sperrart bei --lock=" + std::string(*value) +
+                      " (yes, nonblock oder no)");
+      c.Lock = *mode;
+      continue;
     }
     if (name != "--disk" && name != "--geometry")
       return Failed("Unbekannte Option \"" + std::string(arg) + "\" (siehe update --help)");

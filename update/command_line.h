@@ -1,4 +1,5 @@
-// The command line of the upgrade tool: update [--disk DISK] [--geometry C,H,S] OLD_PROGRAM_FILE.
+// The command line of the upgrade tool:
+// update [--disk DISK] [--geometry C,H,S] [--lock[=MODE]] OLD_PROGRAM_FILE.
 #pragma once
 
 #include <optional>
@@ -6,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "disk/disk_lock.h"
 #include "disk/geometry.h"
 
 namespace veldor {
@@ -22,6 +24,7 @@ struct TUpdateCommandLine {
   TAction Action = TAction::Run;
   std::string Disk;
   std::optional<TGeometryCounts> Geometry;
+  TLockMode Lock = TLockMode::NonBlocking;  // --lock[=MODE]
   std::string OldProgramFile;
   std::string Error;  // German, one line
 };

@@ -34,7 +34,8 @@ void PrintUsage(std::ostream& out, bool bold) {
 void PrintHelp(std::ostream& out, bool bold) {
   out << Highlighted(kUsageTitle, bold) << '\n'
       << '\n'
-      << "Aufruf: update --disk DATENTRÄGER [--geometry Z,K,S] " << kPathPlaceholder << '\n'
+      << "Aufruf: update --disk DATENTRÄGER [--geometry Z,K,S] [--lock[=ART]] " << kPathPlaceholder
+      << '\n'
       << '\n'
       << "Bringt einen Rechner mit einer älteren VELDOR-Version auf Version 1.60: markiert die\n"
       << "belegten Einträge der Partitionstabelle in Sektor 1, ersetzt den Bootmanager in den\n"
@@ -45,6 +46,11 @@ void PrintHelp(std::ostream& out, bool bold) {
       << "  --disk DATENTRÄGER   Abbilddatei oder Blockgerät der Festplatte (muss angegeben "
          "werden)\n"
       << "  --geometry Z,K,S     Zylinder, Köpfe und Sektoren je Spur; sonst geschätzt\n"
+      << "  --lock[=ART]         wie der Datenträger vor anderen Programmen geschützt wird, die\n"
+      << "                       ihn zugleich benutzen (flock wie bei util-linux, und QEMUs\n"
+      << "                       Sperren): nonblock (Vorgabe) bricht ab, wenn er benutzt wird,\n"
+      << "                       yes (oder --lock allein) wartet, bis er frei ist, no sperrt\n"
+      << "                       nicht und prüft nicht\n"
       << "  --help               diese Hilfe\n"
       << "  --version            die Version\n";
 }
@@ -94,6 +100,31 @@ std::string GermanFileKind(const TFileLookup& lookup) {
          (lookup.TargetKind == TFileKind::Missing ? std::string("die es nicht gibt")
                                                   : GermanKind(lookup.TargetKind)) +
          ")";
+}
+
+std::string GermanHolder(const TDiskHolder& holder) {
+  std::string who;
+  if (holder.Pid != 0)
+    who = (holder.Command.empty() ? std::string("einem Programm") : holder.Command) + " (PID " +
+          std::to_string(holder.Pid) + ")";
+  else
+    who = holder.Qemu ? "einem Programm" : "einem anderen Programm";
+  if (holder.Qemu) who += ", das QEMUs Sperren auf ihm hält";
+  return who;
+}
+
+std::string GermanPartitionsInUse(const std::string& disk,
+                                  const std::vector<TPartitionInUse>& inUse) {
+  if (inUse.empty()) return {};
+  std::string text = "Warnung: " + disk + " wird benutzt: ";
+  for (size_t i = 0; i < inUse.size(); ++i) {
+    if (i > 0) text += ", ";
+    text += inUse[i].Device + (inUse[i].MountPoint.empty()
+                                   ? " dient als Auslagerungsbereich"
+                                   : " ist unter " + inUse[i].MountPoint + " eingehängt");
+  }
+  return text +
+         ". Der Kern behält seine alte Partitionstabelle, bis sie nicht mehr benutzt werden.";
 }
 
 std::string GermanDiskStatus(uint8_t status) {

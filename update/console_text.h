@@ -7,6 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
+
+#include "disk/disk_lock.h"
+#include "disk/mounted_partitions.h"
 #include "disk/user_file.h"
 
 namespace veldor {
@@ -30,6 +34,12 @@ void PrintSuccess(std::ostream& out);
 
 // "eine FIFO (benannte Pipe)", "eine symbolische Verknüpfung auf /dev/loop0 (ein Blockgerät)".
 std::string GermanFileKind(const TFileLookup& lookup);
+
+// "flock (PID 12)", "qemu-system-i386 (PID 4711), das QEMUs Sperren auf ihm hält".
+std::string GermanHolder(const TDiskHolder& holder);
+// The warning about partitions of the disk that are mounted or swap; empty when there are none.
+std::string GermanPartitionsInUse(const std::string& disk,
+                                  const std::vector<TPartitionInUse>& inUse);
 
 // "Status 04h: Sektor nicht gefunden".
 std::string GermanDiskStatus(uint8_t status);

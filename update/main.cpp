@@ -1,4 +1,4 @@
-// update [--disk DISK] [--geometry C,H,S] OLD_PROGRAM_FILE
+// update [--disk DISK] [--geometry C,H,S] [--lock[=MODE]] OLD_PROGRAM_FILE
 #include <unistd.h>
 
 #include <iostream>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "disk/image_disk.h"
+#include "disk/mounted_partitions.h"
 #include "trackzero/track_zero_guard.h"
 #include "update/command_line.h"
 #include "update/console_text.h"
@@ -37,10 +38,30 @@ int main(int argc, char** argv) {
   }
 
   std::string error;
-  const auto disk = ImageDisk::Open(cl.Disk, cl.Geometry, error);
+  std::optional<TDiskHolder> holder;
+  TLockRequest lock;
+  lock.Mode = cl.Lock;
+  lock.Holder = &holder;
+  lock.Waiting = [&cl](const TDiskHolder& h) {
+    std::cerr << "update: Der Datenträger " << cl.Disk << " wird von " << GermanHolder(h)
+              << " benutzt; es wird gewartet, bis er frei ist\n";
+  };
+  const auto disk =
+      ImageDisk::Open(cl.Disk, cl.Geometry, error, ImageDisk::TAccess::ReadWriteIfPermitted, lock);
+  if (!disk && holder) {
+    std::cerr << "update: Der Datenträger " << cl.Disk << " wird schon von "
+              << GermanHolder(*holder)
+              << " benutzt; es wurde nichts gelesen oder geschrieben. Bitte das Programm "
+                 "erst beenden oder --lock=no angeben.\n";
+    return kExitUsage;
+  }
   if (!disk) {
     std::cerr << "update: Der Datenträger lässt sich nicht benutzen: " << error << '\n';
     return kExitUsage;
+  }
+  if (disk->IsBlockDevice()) {
+    const std::string notice = GermanPartitionsInUse(cl.Disk, PartitionsInUse(cl.Disk));
+    if (!notice.empty()) std::cerr << "update: " << notice << '\n';
   }
   TUpdatePaths paths;
   paths.OldProgramFile = cl.OldProgramFile;

@@ -74,8 +74,8 @@ TEST(CommandLineModes, HelpNamesTheNewOptions) {
   const std::string usage = UsageText();
   for (const char* option : {"-r, --read-only", "--list", "--json"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
-  EXPECT_NE(usage.find("Usage: veldor [--geometry C,H,S] [-r|--read-only] DISK\n"
-                       "       veldor --list [--json] [--geometry C,H,S] DISK\n"),
+  EXPECT_NE(usage.find("Usage: veldor [--geometry C,H,S] [-r|--read-only] [--lock[=MODE]] DISK\n"
+                       "       veldor --list [--json] [--geometry C,H,S] [--lock[=MODE]] DISK\n"),
             std::string::npos)
       << usage;
 }

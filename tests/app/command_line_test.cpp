@@ -58,6 +58,9 @@ TEST(CommandLine, RefusesBadInputWithOneLine) {
       {{"-x", "d"}, "unknown option -x"},
       {{"--no-mouse", "d"}, "unknown option --no-mouse"},
       {{""}, "the DISK name is empty"},
+      {{"--lock=maybe", "d"}, "--lock=maybe: the mode is yes, nonblock or no"},
+      {{"--lock=", "d"}, "the mode is yes, nonblock or no"},
+      {{"--lock=no", "--lock", "d"}, "--lock is given more than once"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Says);
@@ -66,6 +69,34 @@ TEST(CommandLine, RefusesBadInputWithOneLine) {
     EXPECT_NE(error.find(c.Says), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
   }
+}
+
+TEST(CommandLine, LockModesInUtilLinuxWords) {
+  struct TCase {
+    std::vector<std::string> Args;
+    TLockMode Lock;
+  };
+  const TCase cases[] = {
+      {{"d"}, TLockMode::NonBlocking},
+      {{"--lock=nonblock", "d"}, TLockMode::NonBlocking},
+      {{"--lock", "d"}, TLockMode::Wait},
+      {{"d", "--lock=yes"}, TLockMode::Wait},
+      {{"--lock=1", "d"}, TLockMode::Wait},
+      {{"--lock=no", "d"}, TLockMode::None},
+      {{"--lock=0", "--geometry", "2,2,16", "d"}, TLockMode::None},
+  };
+  for (const TCase& c : cases) {
+    std::string error;
+    const auto line = Parse(c.Args, error);
+    ASSERT_TRUE(line) << error;
+    EXPECT_EQ(line->DiskPath, "d");
+    EXPECT_EQ(line->Lock, c.Lock) << c.Args[0];
+  }
+  std::string error;
+  const auto named = Parse({"--", "--lock=no"}, error);
+  ASSERT_TRUE(named);
+  EXPECT_EQ(named->DiskPath, "--lock=no");
+  EXPECT_EQ(named->Lock, TLockMode::NonBlocking);
 }
 
 TEST(CommandLine, HelpAndVersionWinOverEverythingElse) {
@@ -98,7 +129,10 @@ TEST(CommandLine, HelpAndVersionWinOverEverythingElse) {
 TEST(CommandLine, HelpAndVersionTexts) {
   EXPECT_EQ(VersionText(), "veldor 1.60\n");
   const std::string usage = UsageText();
-  EXPECT_EQ(usage.rfind("Usage: veldor [--geometry C,H,S] [-r|--read-only] DISK\n", 0), 0u);
+  EXPECT_EQ(
+      usage.rfind("Usage: veldor [--geometry C,H,S] [-r|--read-only] [--lock[=MODE]] DISK\n", 0),
+      0u);
+  EXPECT_NE(usage.find("--lock[=MODE]     how DISK is kept"), std::string::npos);
   EXPECT_NE(usage.find("--version"), std::string::npos);
   EXPECT_EQ(usage.back(), '\n');
 }

@@ -82,6 +82,21 @@ TEST_F(ManagementApp, AFailedStartReadIsReportedOnceTheWindowIsUp) {
       << prompts.Messages[0].Text;
 }
 
+TEST_F(ManagementApp, StartWarningsComeFirstAsWarnings) {
+  disk.Disk().FailTrackZero(TFaultDisk::TOp::Read, 1, kStatusControllerFailure);
+  TManagementApp app{disk.Disk(), "/dev/sdz"};
+  app.AddStartWarning("/dev/sdz is in use: /dev/sdz1 is mounted on /home.");
+  app.ReadGeometry();
+  app.LoadTrackZeroAndPrepare();
+  prompts.MessageAnswers = {cmOK, cmOK};
+  app.ReportStartProblems(prompts);
+  ASSERT_EQ(prompts.Messages.size(), 2u);
+  EXPECT_EQ(prompts.Messages[0].Text, "/dev/sdz is in use: /dev/sdz1 is mounted on /home.");
+  EXPECT_EQ(prompts.Messages[0].Kind, TMessageKind::Warning);
+  EXPECT_EQ(prompts.Messages[0].Buttons, TButtons::Ok);
+  EXPECT_EQ(prompts.Messages[1].Kind, TMessageKind::Error);
+}
+
 TEST_F(ManagementApp, EachCommandOpensItsDialog) {
   struct TCase {
     TCommand Command;

@@ -12,7 +12,9 @@
 
 #include "disk/bytes.h"
 #include "disk/image_disk.h"
+#include "disk/mounted_partitions.h"
 #include "disk/partition_entry.h"
+#include "tests/support/background_process.h"
 
 namespace veldor {
 namespace {
@@ -111,6 +113,69 @@ TEST_F(BlockDeviceTest, SaysWhenTheKernelCannotRereadBecauseAPartitionIsInUse) {
   ::close(held);
   EXPECT_NE(warning.find("takes effect after a reboot"), std::string::npos) << warning;
   EXPECT_NE(warning.find(device_), std::string::npos) << warning;
+}
+
+}  // namespace
+}  // namespace veldor
+
+namespace veldor {
+namespace {
+
+TEST_F(BlockDeviceTest, AnotherProgramsFlockOnTheDeviceRefusesIt) {
+  testing::TBackground holder({"flock", "-x", device_, "sleep", "60"});
+  ASSERT_TRUE(testing::WaitForLock(device_, "FLOCK"));
+  std::string error;
+  EXPECT_EQ(ImageDisk::Open(device_, TGeometryCounts{20, 16, 63}, error), nullptr);
+  EXPECT_NE(error.find(device_ + ": the disk is in use by flock (pid " +
+                       std::to_string(holder.Pid()) + ")"),
+            std::string::npos)
+      << error;
+  holder.Stop();
+  ASSERT_TRUE(testing::WaitForNoLock(device_, "FLOCK"));
+  EXPECT_NE(ImageDisk::Open(device_, TGeometryCounts{20, 16, 63}, error), nullptr) << error;
+}
+
+TEST_F(BlockDeviceTest, NoPartitionInUseIsNamedWhileNoneIsMounted) {
+  EXPECT_TRUE(PartitionsInUse(device_).empty());
+  EXPECT_EQ(PartitionsInUseNotice(device_, PartitionsInUse(device_)), "");
+  EXPECT_TRUE(PartitionsInUse(image_).empty()) << "an image file has no partitions in use";
+}
+
+// A file system on the whole loop device, mounted: the device is in use.
+TEST(MountedBlockDevice, TheMountedDeviceIsNamed) {
+  if (geteuid() != 0) GTEST_SKIP() << "loop devices and mounts need root";
+  const fs::path dir = fs::temp_directory_path() / ("veldor-mounted-" + std::to_string(getpid()));
+  fs::create_directories(dir / "mnt");
+  const std::string image = (dir / "ext2.img").string();
+  { std::ofstream(image, std::ios::binary); }
+  fs::resize_file(image, 4 << 20);
+  if (!Shell("mkfs.ext2 -q -F " + image + " >/dev/null 2>&1 && echo ok").starts_with("ok")) {
+    fs::remove_all(dir);
+    GTEST_SKIP() << "no mkfs.ext2";
+  }
+  const std::string device = Shell("losetup -f --show " + image + " 2>/dev/null");
+  if (device.rfind("/dev/loop", 0) != 0) {
+    fs::remove_all(dir);
+    GTEST_SKIP() << "no loop device available here";
+  }
+  const std::string mountPoint = (dir / "mnt").string();
+  const bool mounted =
+      Shell("mount " + device + " " + mountPoint + " 2>/dev/null && echo ok").starts_with("ok");
+  std::vector<TPartitionInUse> inUse;
+  if (mounted) {
+    inUse = PartitionsInUse(device);
+    Shell("umount " + mountPoint);
+  }
+  Shell("losetup -d " + device);
+  fs::remove_all(dir);
+  if (!mounted) GTEST_SKIP() << "cannot mount ext2 here";
+  ASSERT_EQ(inUse.size(), 1u);
+  EXPECT_EQ(inUse[0].Device, device);
+  EXPECT_EQ(inUse[0].MountPoint, mountPoint);
+  EXPECT_EQ(PartitionsInUseNotice(device, inUse),
+            device + " is in use: " + device + " is mounted on " + mountPoint +
+                ". Changing the entry of a partition in use can destroy its data, and the kernel "
+                "keeps its old table until the partitions are no longer in use.");
 }
 
 }  // namespace

@@ -4,21 +4,16 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 #include <vector>
 
 #include "disk/image_disk.h"
-
-extern char** environ;
+#include "tests/support/background_process.h"
 
 namespace veldor {
 namespace {
@@ -26,102 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// A program started in the background and ended with the test.
-class TBackground {
- public:
-  // Its standard error goes to errPath when given.
-  explicit TBackground(const std::vector<std::string>& argv, const std::string& errPath = "") {
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    // In a process group of its own, so that its children (flock's command) end with it.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO,
-                                     errPath.empty() ? "/dev/null" : errPath.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    if (posix_spawnp(&pid_, args[0], &actions, &attributes, args.data(), environ) != 0) pid_ = 0;
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-  }
-  ~TBackground() { Stop(); }
-  TBackground(const TBackground&) = delete;
-  TBackground& operator=(const TBackground&) = delete;
-
-  pid_t Pid() const { return pid_; }
-  // Ends the program; its exit status, or -1 when it was killed.
-  int Stop() {
-    if (pid_ == 0) return status_;
-    if (!exited_) ::kill(-pid_, SIGKILL);
-    Reap(true);
-    return status_;
-  }
-  // True when it has ended on its own within the time.
-  bool EndsWithin(std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-      if (Reap(false)) return true;
-      std::this_thread::sleep_for(20ms);
-    }
-    return false;
-  }
-
- private:
-  bool Reap(bool wait) {
-    if (exited_) return true;
-    int status = 0;
-    const pid_t r = ::waitpid(pid_, &status, wait ? 0 : WNOHANG);
-    if (r != pid_) return false;
-    exited_ = true;
-    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return true;
-  }
-
-  pid_t pid_ = 0;
-  bool exited_ = false;
-  int status_ = -1;
-};
-
-// Waits until /proc/locks shows a lock of the kind ("FLOCK", "OFDLCK") on the file, whose
-// line ends with the range given (QEMU settles on its final locks only after probing).
-bool WaitForLock(const std::string& path, const std::string& kind, const std::string& range = "") {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return false;
-  const std::string inode = ":" + std::to_string(st.st_ino) + " ";
-  for (int i = 0; i < 250; ++i) {
-    std::ifstream locks("/proc/locks");
-    for (std::string line; std::getline(locks, line);)
-      if (line.find(kind) != std::string::npos && line.find(inode) != std::string::npos &&
-          line.ends_with(range))
-        return true;
-    std::this_thread::sleep_for(20ms);
-  }
-  return false;
-}
-
-// Waits until no lock of the kind is left on the file (a killed process's children end a
-// moment later).
-bool WaitForNoLock(const std::string& path, const std::string& kind) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return false;
-  const std::string inode = ":" + std::to_string(st.st_ino) + " ";
-  for (int i = 0; i < 250; ++i) {
-    std::ifstream locks("/proc/locks");
-    bool held = false;
-    for (std::string line; std::getline(locks, line);)
-      held =
-          held || (line.find(kind) != std::string::npos && line.find(inode) != std::string::npos);
-    if (!held) return true;
-    std::this_thread::sleep_for(20ms);
-  }
-  return false;
-}
+using testing::TBackground;
+using testing::WaitForLock;
+using testing::WaitForNoLock;
 
 class DiskLockTest : public ::testing::Test {
  protected:
@@ -174,13 +76,14 @@ TEST_F(DiskLockTest, AnotherProgramsFlockRefusesTheDiskAndNamesIt) {
   TBackground holder({"flock", "-x", image_, "sleep", "60"});
   ASSERT_NE(holder.Pid(), 0) << "flock(1) is missing";
   ASSERT_TRUE(WaitForLock(image_, "FLOCK"));
-  TDiskHolder who;
+  std::optional<TDiskHolder> who;
   TLockRequest request;
   request.Holder = &who;
   EXPECT_EQ(Open(request), nullptr);
-  EXPECT_EQ(who.Pid, holder.Pid());
-  EXPECT_EQ(who.Command, "flock");
-  EXPECT_FALSE(who.Qemu);
+  ASSERT_TRUE(who);
+  EXPECT_EQ(who->Pid, holder.Pid());
+  EXPECT_EQ(who->Command, "flock");
+  EXPECT_FALSE(who->Qemu);
   EXPECT_EQ(error_, image_ + ": the disk is in use by flock (pid " + std::to_string(holder.Pid()) +
                         "); nothing was read or written (end that program first, or give "
                         "--lock=no)");
@@ -191,6 +94,16 @@ TEST_F(DiskLockTest, AnotherProgramsFlockRefusesTheDiskAndNamesIt) {
   holder.Stop();
   ASSERT_TRUE(WaitForNoLock(image_, "FLOCK"));
   EXPECT_NE(Open({}), nullptr) << error_;
+}
+
+TEST_F(DiskLockTest, OtherFailuresNameNoHolder) {
+  std::optional<TDiskHolder> who;
+  TLockRequest request;
+  request.Holder = &who;
+  image_ = (dir_ / "missing.img").string();
+  EXPECT_EQ(Open(request), nullptr);
+  EXPECT_FALSE(who);
+  EXPECT_NE(error_.find("cannot open the disk"), std::string::npos) << error_;
 }
 
 TEST_F(DiskLockTest, LockNoOpensTheDiskAnyway) {
@@ -246,13 +159,14 @@ TEST_F(DiskLockTest, ARunningQemuRefusesTheDiskAndAQemuStartedLaterRefusesIt) {
     TBackground qemu(
         {"qemu-system-i386", "-display", "none", "-drive", "file=" + image_ + ",format=raw"});
     ASSERT_TRUE(WaitForLock(image_, "OFDLCK", " 201 201")) << "QEMU did not lock the image";
-    TDiskHolder who;
+    std::optional<TDiskHolder> who;
     TLockRequest request;
     request.Holder = &who;
     EXPECT_EQ(Open(request), nullptr);
-    EXPECT_TRUE(who.Qemu);
-    EXPECT_EQ(who.Pid, qemu.Pid());
-    EXPECT_EQ(who.Command, "qemu-system-i386");
+    ASSERT_TRUE(who);
+    EXPECT_TRUE(who->Qemu);
+    EXPECT_EQ(who->Pid, qemu.Pid());
+    EXPECT_EQ(who->Command, "qemu-system-i386");
     EXPECT_NE(error_.find("in use by qemu-system-i386 (pid " + std::to_string(qemu.Pid()) +
                           "), which holds QEMU's image locks on it"),
               std::string::npos)

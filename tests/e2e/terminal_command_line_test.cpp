@@ -99,7 +99,7 @@ TEST(TerminalCommandLine, VersionAndHelpPrintAndEnd) {
     EXPECT_EQ(t.WaitForExit(), 0) << t.Dump();
     const auto rows = TextRows(t);
     ASSERT_FALSE(rows.empty()) << t.Dump();
-    EXPECT_EQ(rows[0], "Usage: veldor [--geometry C,H,S] [-r|--read-only] DISK");
+    EXPECT_EQ(rows[0], "Usage: veldor [--geometry C,H,S] [-r|--read-only] [--lock[=MODE]] DISK");
     EXPECT_TRUE(t.Contains("--version")) << t.Dump();
     EXPECT_FALSE(t.UsedAlternateScreen());
   }

@@ -46,6 +46,19 @@ TEST(UpdateCommandLine, HelpAndVersionWin) {
   EXPECT_EQ(Parse({"--version", "A"}).Action, TAction::Version);
 }
 
+TEST(UpdateCommandLine, LockModesInUtilLinuxWords) {
+  EXPECT_EQ(Parse({"--disk", "d", "OLD"}).Lock, TLockMode::NonBlocking);
+  EXPECT_EQ(Parse({"--disk", "d", "--lock=nonblock", "OLD"}).Lock, TLockMode::NonBlocking);
+  EXPECT_EQ(Parse({"--lock=no", "--disk", "d", "OLD"}).Lock, TLockMode::None);
+  EXPECT_EQ(Parse({"--disk", "d", "--lock=0", "OLD"}).Lock, TLockMode::None);
+  EXPECT_EQ(Parse({"--disk", "d", "--lock=yes", "OLD"}).Lock, TLockMode::Wait);
+  // --lock alone takes no value: the next argument stays the old program file.
+  const auto alone = Parse({"--disk", "d", "--lock", "OLD"});
+  EXPECT_EQ(alone.Action, TAction::Run) << alone.Error;
+  EXPECT_EQ(alone.Lock, TLockMode::Wait);
+  EXPECT_EQ(alone.OldProgramFile, "OLD");
+}
+
 struct TBadCall {
   std::vector<std::string_view> Args;
   const char* Says;
@@ -61,6 +74,8 @@ TEST(UpdateCommandLine, ErrorsSayWhatIsWrongInGerman) {
       {{"--disk", "d", "--geometry", "1024x16x63", "OLD"}, "Ungültige Geometrie"},
       {{"--disk", "d", "--geometry", "1024,0,63", "OLD"}, "Unbrauchbare Geometrie"},
       {{"--disk", "d", "--geometry", "1,1,1", "--geometry", "1,1,1", "OLD"}, "mehr als einmal"},
+      {{"--disk", "d", "--lock=maybe", "OLD"}, "Ungültige Sperrart bei --lock=maybe"},
+      {{"--disk", "d", "--lock", "--lock=no", "OLD"}, "Die Option --lock ist mehr als einmal"},
   };
   for (const auto& call : calls) {
     const auto c = Parse(call.Args);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "tests/support/background_process.h"
 #include "tests/support/unprivileged.h"
 #include "tests/update/update_fixtures.h"
 #include "trackzero/templates.h"
@@ -253,6 +254,27 @@ TEST_F(UpdateProgram, OldProgramElsewhereIsDeleted) {
   EXPECT_EQ(after[kSectorSize], 0xB8);
   EXPECT_NE(std::vector<uint8_t>(after.begin() + kSectorSize, after.begin() + 5 * kSectorSize),
             std::vector<uint8_t>(image.begin() + kSectorSize, image.begin() + 5 * kSectorSize));
+}
+
+// Another program holds the disk: one German line, exit code 2, nothing read or written; with
+// --lock=no the upgrade runs anyway.
+TEST_F(UpdateProgram, ADiskInUseIsRefusedUnlessLockNo) {
+  testing::TBackground holder({"flock", "-x", imagePath, "sleep", "60"});
+  ASSERT_TRUE(testing::WaitForLock(imagePath, "FLOCK"));
+  const TProgramRun run =
+      RunProgram(work, {"--disk", imagePath, "--geometry", "2,2,16", "VELDOR.EXE"});
+  EXPECT_EQ(run.ExitCode, 2);
+  EXPECT_EQ(run.Out, "");
+  EXPECT_EQ(run.Err, "update: Der Datenträger " + imagePath + " wird schon von flock (PID " +
+                         std::to_string(holder.Pid()) +
+                         ") benutzt; es wurde nichts gelesen oder geschrieben. Bitte das "
+                         "Programm erst beenden oder --lock=no angeben.\n");
+  ExpectNothingTouched();
+
+  const TProgramRun anyway = RunProgram(
+      work, {"--lock=no", "--disk", imagePath, "--geometry", "2,2,16", "VELDOR.EXE"});
+  EXPECT_EQ(anyway.ExitCode, 0) << anyway.Err;
+  EXPECT_EQ(anyway.Out, kSuccessText);
 }
 
 // A file named by mistake is no program of this system: it stays, and so does the disk.

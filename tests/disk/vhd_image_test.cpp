@@ -294,6 +294,67 @@ TEST_F(VhdImageTest, AFooterGeometryIsFittedToTheDisk) {
   EXPECT_TRUE(disk->GeometryNotice().empty());
 }
 
+// A dynamic image with blocks of 4 KiB (8 sectors), put together here byte by byte as the format
+// lays it out: footer copy, header, table, footer. Writes across many small blocks read back the
+// same in qemu-img.
+std::vector<uint8_t> SmallBlockVhd(uint16_t cylinders, uint8_t heads, uint8_t sectors) {
+  const uint64_t size = uint64_t{cylinders} * heads * sectors * 512;
+  const uint32_t blockSize = 4096;
+  const uint32_t entries = static_cast<uint32_t>((size + blockSize - 1) / blockSize);
+  const size_t tableBytes = (size_t{entries} * 4 + 511) / 512 * 512;
+  std::vector<uint8_t> footer(512, 0);
+  std::copy_n("conectix", 8, footer.begin());
+  PutBe32(&footer[8], 2);
+  PutBe32(&footer[12], 0x00010000);
+  PutBe64(&footer[kVhdFooterDataOffset], 512);
+  PutBe64(&footer[40], size);
+  PutBe64(&footer[kVhdFooterCurrentSize], size);
+  footer[kVhdFooterGeometry] = static_cast<uint8_t>(cylinders >> 8);
+  footer[kVhdFooterGeometry + 1] = static_cast<uint8_t>(cylinders);
+  footer[kVhdFooterGeometry + 2] = heads;
+  footer[kVhdFooterGeometry + 3] = sectors;
+  PutBe32(&footer[kVhdFooterDiskType], kVhdDynamic);
+  PutBe32(&footer[kVhdFooterChecksum], VhdChecksum(footer, kVhdFooterChecksum));
+  std::vector<uint8_t> header(kVhdHeaderSize, 0);
+  std::copy_n("cxsparse", 8, header.begin());
+  PutBe64(&header[8], ~uint64_t{0});
+  PutBe64(&header[kVhdHeaderTableOffset], 512 + kVhdHeaderSize);
+  PutBe32(&header[kVhdHeaderVersion], 0x00010000);
+  PutBe32(&header[kVhdHeaderMaxTableEntries], entries);
+  PutBe32(&header[kVhdHeaderBlockSize], blockSize);
+  PutBe32(&header[kVhdHeaderChecksum], VhdChecksum(header, kVhdHeaderChecksum));
+  std::vector<uint8_t> file = footer;
+  file.insert(file.end(), header.begin(), header.end());
+  file.insert(file.end(), tableBytes, 0xFF);
+  file.insert(file.end(), footer.begin(), footer.end());
+  return file;
+}
+
+TEST_F(VhdImageTest, SmallBlocksAreAllocatedOneByOneAndQemuReadsThem) {
+  const std::string path = Path("small.vhd");
+  WriteFile(path, SmallBlockVhd(20, 4, 17));  // 1360 sectors, 170 blocks
+  auto disk = Open(path);
+  ASSERT_NE(disk, nullptr);
+  EXPECT_EQ(disk->Geometry(), (TDriveGeometry{19, 3, 17}));
+  // 17 sectors from sector 5 touch blocks 0, 1 and 2; a second write overlaps the first.
+  ASSERT_EQ(WriteAt(*disk, 5, Pattern(5, 17, 0x81)), kStatusOk);
+  ASSERT_EQ(WriteAt(*disk, 20, Pattern(20, 4, 0x82)), kStatusOk);
+  ASSERT_EQ(WriteAt(*disk, 1359, Pattern(1359, 1, 0x83)), kStatusOk);
+  disk.reset();
+  const std::vector<uint8_t> file = ReadFile(path);
+  ExpectSoundDynamicImage(file);
+  std::vector<uint8_t> expected(1360 * 512, 0);
+  for (auto [first, count, fill] : {std::tuple{uint64_t{5}, size_t{17}, uint8_t{0x81}},
+                                    std::tuple{uint64_t{20}, size_t{4}, uint8_t{0x82}},
+                                    std::tuple{uint64_t{1359}, size_t{1}, uint8_t{0x83}}}) {
+    const auto p = Pattern(first, count, fill);
+    std::copy(p.begin(), p.end(), expected.begin() + std::ptrdiff_t(first * 512));
+  }
+  EXPECT_EQ(QemuRaw(path), expected);
+  // Blocks 0, 1, 2 and 169: four blocks of one bitmap sector and 4 KiB each.
+  EXPECT_EQ(file.size(), SmallBlockVhd(20, 4, 17).size() + 4 * (512 + 4096));
+}
+
 // Damaged or unsupported images are refused with one line, and nothing is written to them.
 TEST_F(VhdImageTest, RefusesDamagedAndDifferencingImagesUnchanged) {
   const std::string good = Create("d.vhd", "dynamic", "20M");

@@ -37,7 +37,7 @@ bool IsHdi(std::span<const uint8_t> head, uint64_t size, TContainerCheck& hdi) {
 TContainerCheck Refuse(const std::string& format, const std::string& path) {
   return {TContainerKind::Refused,
           "this is " + format +
-              ", not a raw or VHD disk image; it was left untouched. For a "
+              ", not a raw, VHD or HDI disk image; it was left untouched. For a "
               "raw view use `qemu-img convert -O raw " +
               path + " disk.raw`, or qemu-storage-daemon with --export type=fuse",
           0,

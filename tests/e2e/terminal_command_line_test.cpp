@@ -69,7 +69,7 @@ TEST(TerminalCommandLine, BadInputGivesOneLineAndExitCode2BeforeTheScreenChanges
     SCOPED_TRACE(joined);
     // Wide enough that the line with the scratch folder's name does not wrap.
     TTerminalOptions wide;
-    wide.Cols = 250;
+    wide.Cols = 300;
     TTerminal t{VeldorPath(), c.Args, wide};
     EXPECT_EQ(t.WaitForExit(), 2) << t.Dump();
     const auto rows = TextRows(t);

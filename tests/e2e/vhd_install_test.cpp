@@ -210,7 +210,7 @@ TEST_F(VhdInstallTest, AQcow2OfTheDiskIsRefusedInOneLineAndKeepsItsBytes) {
   ASSERT_EQ(r.ExitCode, 0) << r.Output;
   const std::vector<uint8_t> before = ReadFileBytes(qcow);
   TTerminalOptions wide = Options();
-  wide.Cols = 250;
+  wide.Cols = 300;
   TTerminal t{VeldorPath(), {qcow}, wide};
   EXPECT_EQ(t.WaitForExit(), 2) << t.Dump();
   EXPECT_FALSE(t.UsedAlternateScreen());

@@ -6,33 +6,29 @@
 ; slot 2, the entry the boot manager booted last. It never writes to the disk and never changes
 ; the screen mode. 8086 instructions only: it runs before anything is known about the processor.
 
+%include "layout.inc"
+
 cpu 8086
 bits 16
-org 0600h
+org MEM_MBR_COPY                ; where the loader runs after the move
 
 %ifdef MAPFILE
 [map symbols MAPFILE]
 %endif
 
-RELOCATED       equ 0600h       ; where the loader runs after the move
-BIOS_LOAD       equ 7C00h       ; where the BIOS put sector 1; later the fallback buffer
-MANAGER         equ 0800h       ; boot manager, sectors 2 to 5 of track 0
 MANAGER_SECTORS equ 16          ; sectors 2 to 17 in one read; 6 to 17 are ignored
-LAST_SELECTION  equ RELOCATED + 1CEh    ; boot-table slot 2 in the copy
-INSTALLED_WORD  equ 03B8h       ; B8h 03h: the manager's first instruction, mov ax,3
-ATTEMPTS        equ 5
 
 loader_start:
         cli
         xor     ax, ax
         mov     ss, ax
-        mov     sp, BIOS_LOAD
+        mov     sp, MEM_BOOT_BUFFER
         mov     ds, ax
         mov     es, ax
         sti
         cld
-        mov     si, BIOS_LOAD
-        mov     di, RELOCATED
+        mov     si, MEM_BOOT_BUFFER
+        mov     di, MEM_MBR_COPY
         mov     cx, 256
         rep movsw
         jmp     0000h:relocated
@@ -42,20 +38,20 @@ relocated:
 .read_manager:
         mov     ax, 0200h + MANAGER_SECTORS
         mov     cx, 0002h               ; cylinder 0, sector 2
-        mov     dx, 0080h               ; head 0, drive 80h
-        mov     bx, MANAGER
+        mov     dx, HARD_DISK           ; head 0, drive 80h
+        mov     bx, MEM_MANAGER
         int     13h
         jnc     .loaded
         xor     ax, ax                  ; reset drive 80h
-        mov     dx, 0080h
+        mov     dx, HARD_DISK
         int     13h
         dec     di
         jnz     .read_manager
         jmp     short fallback
 .loaded:
-        cmp     word [MANAGER], INSTALLED_WORD
+        cmp     word [MEM_MANAGER], INSTALLED_WORD
         jne     fallback
-        jmp     0000h:MANAGER
+        jmp     0000h:MEM_MANAGER
 
 fallback:
         mov     si, message
@@ -73,14 +69,14 @@ fallback:
 
         mov     di, ATTEMPTS
 .read_last:
-        mov     dx, [LAST_SELECTION]    ; DL drive, DH head
-        mov     cx, [LAST_SELECTION + 2] ; CL sector + cylinder bits 8-9, CH cylinder bits 0-7
-        mov     bx, BIOS_LOAD
+        mov     dx, [MEM_LAST_SELECTION]    ; DL drive, DH head
+        mov     cx, [MEM_LAST_SELECTION + 2] ; CL sector + cylinder bits 8-9, CH cylinder bits 0-7
+        mov     bx, MEM_BOOT_BUFFER
         mov     ax, 0201h
         int     13h
         jnc     .start_last
         xor     ax, ax                  ; reset the drive of the failed read
-        mov     dx, [LAST_SELECTION]
+        mov     dx, [MEM_LAST_SELECTION]
         int     13h
         dec     di
         jnz     .read_last
@@ -92,9 +88,9 @@ fallback:
         jmp     short .halt
 
 .start_last:
-        mov     si, LAST_SELECTION
+        mov     si, MEM_LAST_SELECTION
         mov     dl, [si]
-        jmp     0000h:BIOS_LOAD
+        jmp     0000h:MEM_BOOT_BUFFER
 
 message:
         db      "Boot-Manager kann nicht geladen werden!", 0Dh, 0Ah
@@ -103,7 +99,7 @@ loader_end:
 
         ; The loader area ends where the primary partition table begins; a loader that grows
         ; past it makes this count negative and the assembly fails.
-        times   0EEh - ($ - $$) db 0
-        times   13 * 16 db 0            ; primary partition table, empty
-        times   4 * 16 db 0             ; boot table, empty
+        times   MBR_PRIMARY_TABLE - ($ - $$) db 0
+        times   MBR_BOOT_TABLE - MBR_PRIMARY_TABLE db 0    ; primary partition table, empty
+        times   MBR_SIGNATURE - MBR_BOOT_TABLE db 0        ; boot table, empty
         db      55h, 0AAh

@@ -11,28 +11,20 @@
 ; (5E7h-615h). Every room is closed with `times`, so code that outgrows one fails to assemble.
 ; Shifts by an immediate count, pusha and popa need an 80186.
 
+%include "layout.inc"
+
 cpu 186
 bits 16
-org 0800h
+org MEM_MANAGER
 
 %ifdef MAPFILE
 [map symbols MAPFILE]
 %endif
 
-MBR_COPY          equ 0600h             ; the loader's copy of sector 1
-PRIMARY_TABLE     equ MBR_COPY + 0EEh   ; primary-table slot k at 06EEh + 16(k-1)
-LAST_SELECTION    equ MBR_COPY + 1CEh   ; boot-table slot 2
-BOOT_BUFFER       equ 7C00h
-BOOT_SIGNATURE    equ 7DFEh
-ATTEMPTS          equ 5
-ENTRY_TYPE        equ 4                 ; type byte of a partition entry; 00h is a free slot
-DEFAULT_AUTOBOOT_TIME equ 60h
-HARD_DISK         equ 80h
-
-RECORD_SIZE       equ 48
+DEFAULT_AUTOBOOT_TIME equ 60h           ; the template's autoboot time, also for a bad byte
 MENU_COLUMN       equ 16
 MARKER_COLUMN     equ 18
-FIRST_ENTRY_ROW   equ 5
+FIRST_ENTRY_ROW   equ FIXED_LINE_COUNT + 1
 COUNTDOWN_ROW     equ 3
 COUNTDOWN_COLUMN  equ MENU_COLUMN + 31
 ERROR_ROW         equ 11
@@ -40,8 +32,8 @@ ERROR_COLUMN      equ 15
 STEP_TICKS        equ 19                ; one countdown step, about 1.04 seconds
 ; Four fixed lines, the separator, at most twelve entries and the bottom frame. Drawing stops
 ; there even without an end mark, so the entry count can never reach past slot 12.
-MAX_LINES         equ 4 + 1 + 12 + 1
-LINES_BESIDE_ENTRIES equ 6
+MAX_LINES         equ FIXED_LINE_COUNT + 1 + PRIMARY_SLOTS + 1
+LINES_BESIDE_ENTRIES equ FIXED_LINE_COUNT + 2
 
 SCAN_UP           equ 48h
 SCAN_DOWN         equ 50h
@@ -64,7 +56,7 @@ start:
         cli
         xor     cx, cx
         mov     ss, cx
-        mov     sp, BOOT_BUFFER
+        mov     sp, MEM_BOOT_BUFFER
         mov     ds, cx
         mov     es, cx
         sti
@@ -242,23 +234,23 @@ boot_selected:
         mov     al, [selection]
         cbw
         shl     ax, 4
-        add     ax, PRIMARY_TABLE
+        add     ax, MEM_PRIMARY_TABLE
         xchg    si, ax
         cmp     byte [si + ENTRY_TYPE], 0
         je      print_at.return
         mov     dx, [si]                ; DL drive, DH head
         mov     cx, [si + 2]            ; CL sector + cylinder bits 8-9, CH cylinder bits 0-7
         call    load_boot_sector
-        mov     di, LAST_SELECTION
+        mov     di, MEM_LAST_SELECTION
         mov     cx, 8
         rep movsw
         mov     ax, 0301h               ; write sector 1 back with the last selection
-        mov     bx, MBR_COPY
+        mov     bx, MEM_MBR_COPY
         mov     cx, 0001h
         mov     dx, HARD_DISK
         call    disk_io
         jc      disk_problem
-        mov     dl, [LAST_SELECTION]    ; the drive the boot sector came from
+        mov     dl, [MEM_LAST_SELECTION]    ; the drive the boot sector came from
         ; falls through
 
 ; Starts the checked boot sector at 0000:7C00 with DL = the drive it came from.
@@ -267,18 +259,18 @@ start_boot_sector:
         mov     ax, 3
         int     10h
         pop     dx
-        mov     si, LAST_SELECTION
-        mov     sp, BOOT_BUFFER
-        jmp     0000h:BOOT_BUFFER
+        mov     si, MEM_LAST_SELECTION
+        mov     sp, MEM_BOOT_BUFFER
+        jmp     0000h:MEM_BOOT_BUFFER
 
 ; Reads one sector at CX, DX to 0000:7C00 and returns when it carries the 55h AAh signature;
 ; a sector that cannot be read or has no signature gets the error screen. Keeps SI.
 load_boot_sector:
         mov     ax, 0201h
-        mov     bx, BOOT_BUFFER
+        mov     bx, MEM_BOOT_BUFFER
         call    disk_io
         jc      disk_problem
-        cmp     word [BOOT_SIGNATURE], 0AA55h
+        cmp     word [MEM_BOOT_SIGNATURE], 0AA55h
         je      disk_io.done
         mov     si, msg_no_loader
         jmp     short error_screen
@@ -336,12 +328,14 @@ highest_index:    db 0                  ; entries - 1, signed
 countdown_digits: db '  ', 0
 part1_end:
 
-        times 283h - ($ - $$) db 0
+        times MGR_AUTOBOOT_TIME - ($ - $$) db 0
 
 ; ===================================================================== options (283h)
-        assert_at 283h
-autoboot_time:    db 60h                ; packed BCD seconds
+        assert_at MGR_AUTOBOOT_TIME
+autoboot_time:    db DEFAULT_AUTOBOOT_TIME ; packed BCD seconds
+        assert_at MGR_DEFAULT_ENTRY
 default_entry:    db 00h
+        assert_at MGR_THRUBOOT
 thruboot:         db 00h
 
 ; ===================================================================== screen lines (286h)
@@ -366,11 +360,11 @@ thruboot:         db 00h
 %strlen SECOND_CREDIT_LENGTH SECOND_CREDIT
 
 fixed_lines:
-        assert_at 286h
+        assert_at MGR_FIXED_LINES
         frame_line 0C9h, 0CDh, 0BBh
-        assert_at 2B6h
-        text_line {"  Lumbe-Boot-Manager V1.6 von ", AUTHOR_CREDIT}
-        assert_at 2E6h
+        assert_at MGR_FIXED_LINES + RECORD_SIZE
+        text_line {"  Lumbe-Boot-Manager V", RELEASE_SHORT, " von ", AUTHOR_CREDIT}
+        assert_at MGR_FIXED_LINES + 2 * RECORD_SIZE
 %assign SECOND_CREDIT_INDENT (FRAME_TEXT_WIDTH - SECOND_CREDIT_LENGTH) / 2
 second_credit:
         db      0BAh
@@ -378,19 +372,19 @@ second_credit:
         db      SECOND_CREDIT
         times   FRAME_TEXT_WIDTH + 1 - ($ - second_credit) db ' '
         db      0BAh, 0
-        assert_at 316h
+        assert_at MGR_FIXED_LINES + 3 * RECORD_SIZE
         text_line "     Autoboot des Systemes in    Sekunden    "
 
 ; ===================================================================== name records (346h)
-        assert_at 346h
+        assert_at MGR_NAME_RECORDS
         frame_line 0C7h, 0C4h, 0B6h     ; record 0: separator
         frame_line 0C8h, 0CDh, 0BCh     ; record 1: bottom frame of a list without entries
         db      0                       ; record 2: end mark
         ; The rest of the records up to byte 0 of record 14 (5E6h) are zero.
-        times 5E7h - ($ - $$) db 0
+        times MGR_PROGRAM_PART2 - ($ - $$) db 0
 
 ; ===================================================================== program part 2 (5E7h)
-        assert_at 5E7h
+        assert_at MGR_PROGRAM_PART2
 part2_start:
 ; Keys other than Up, Down and Enter (scan code in AH): A and B boot a floppy drive, the rest
 ; are ignored.
@@ -412,7 +406,7 @@ boot_floppy:
         jmp     start_boot_sector
 part2_end:
 
-        times 616h - ($ - $$) db 0
+        times MGR_UNUSED - ($ - $$) db 0
 
 ; ===================================================================== unused (616h)
-        times 800h - ($ - $$) db 0
+        times MGR_SIZE - ($ - $$) db 0

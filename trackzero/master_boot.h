@@ -7,27 +7,15 @@
 #include <span>
 
 #include "disk/partition_entry.h"
+#include "generated/track_zero_layout.h"
 
 namespace veldor {
 
-namespace mbr_offset {
-inline constexpr size_t kLoaderArea = 0x000;
-inline constexpr size_t kLoaderAreaSize = 0x0EE;
-inline constexpr size_t kPrimaryTable = 0x0EE;
-// The disk identifier (four bytes) and the two bytes after it, at the end of the unused
-// primary-table slot 13: other systems find the disk and its partitions by the identifier.
-inline constexpr size_t kDiskIdentifier = 0x1B8;
-inline constexpr size_t kDiskIdentifierAreaSize = 6;
-inline constexpr size_t kBootTable = 0x1BE;
-inline constexpr size_t kSignature = 0x1FE;
-}  // namespace mbr_offset
-
-inline constexpr int kPrimarySlots = 12;  // slot 13 (1AEh) exists but is never used
-inline constexpr int kBootSlots = 4;
-inline constexpr int kLastSelectionSlot = 2;  // boot-table slot the boot manager boots from
+// The offsets of the image (mbr_offset::) and the slot counts come from the layout the boot
+// programs are assembled with.
 
 struct TMasterBoot {
-  std::array<uint8_t, 512> Bytes{};
+  std::array<uint8_t, mbr_offset::kSize> Bytes{};
 
   // Primary-table slot k, 1..13.
   std::span<uint8_t, kEntrySize> PrimarySlotBytes(int k);
@@ -41,7 +29,9 @@ struct TMasterBoot {
   TPartitionEntry BootSlot(int d) const;
   void SetBootSlot(int d, const TPartitionEntry& e);
 
-  bool HasSignature() const { return Bytes[0x1FE] == 0x55 && Bytes[0x1FF] == 0xAA; }
+  bool HasSignature() const {
+    return Bytes[mbr_offset::kSignature] == 0x55 && Bytes[mbr_offset::kSignature + 1] == 0xAA;
+  }
 
   friend bool operator==(const TMasterBoot&, const TMasterBoot&) = default;
 };

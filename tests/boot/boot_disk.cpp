@@ -61,21 +61,21 @@ uint16_t EntryCx(const TEntryBytes& entry) {
 }
 
 void PutPrimarySlot(TSector& mbr, int k, const TEntryBytes& entry) {
-  std::copy(entry.begin(), entry.end(), mbr.begin() + offset::kPrimaryTable + 16 * (k - 1));
+  std::copy(entry.begin(), entry.end(), mbr.begin() + mbr_offset::kPrimaryTable + 16 * (k - 1));
 }
 
 void PutBootSlot(TSector& mbr, int d, const TEntryBytes& entry) {
-  std::copy(entry.begin(), entry.end(), mbr.begin() + offset::kBootTable + 16 * (d - 1));
+  std::copy(entry.begin(), entry.end(), mbr.begin() + mbr_offset::kBootTable + 16 * (d - 1));
 }
 
 TEntryBytes BootSlot(const TSector& mbr, int d) {
   TEntryBytes e{};
-  std::copy_n(mbr.begin() + offset::kBootTable + 16 * (d - 1), 16, e.begin());
+  std::copy_n(mbr.begin() + mbr_offset::kBootTable + 16 * (d - 1), 16, e.begin());
   return e;
 }
 
 size_t RecordOffset(int k) {
-  return offset::kNameRecords + offset::kRecordSize * size_t(k);
+  return mgr_offset::kNameRecords + kRecordSize * size_t(k);
 }
 
 std::string EntryLineText(const std::string& name) {

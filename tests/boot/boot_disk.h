@@ -7,31 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "generated/track_zero_layout.h"
 #include "tests/boot/test_bios.h"
 
 namespace veldor::boot_test {
 
-using TSector = std::array<uint8_t, 512>;
-using TManagerBytes = std::array<uint8_t, 2048>;
+using TSector = std::array<uint8_t, mbr_offset::kSize>;
+using TManagerBytes = std::array<uint8_t, mgr_offset::kSize>;
 using TEntryBytes = std::array<uint8_t, 16>;
 
-namespace offset {
-inline constexpr size_t kPrimaryTable = 0x0EE;
-inline constexpr size_t kBootTable = 0x1BE;
-inline constexpr size_t kAutobootTime = 0x283;
-inline constexpr size_t kDefaultEntry = 0x284;
-inline constexpr size_t kThruboot = 0x285;
-inline constexpr size_t kFixedLines = 0x286;
-inline constexpr size_t kNameRecords = 0x346;
-inline constexpr size_t kProgramPart2 = 0x5E7;
-inline constexpr size_t kRecordSize = 48;
-}  // namespace offset
-
-// Memory addresses while the programs run.
-inline constexpr uint32_t kMbrCopy = 0x0600;
-inline constexpr uint32_t kLastSelection = 0x07CE;
-inline constexpr uint32_t kManagerAddress = 0x0800;
-inline constexpr uint32_t kBootBuffer = 0x7C00;
+// Offsets in the images (mbr_offset::, mgr_offset::) and the addresses in memory while the
+// programs run (kMbrCopy, kManager, kBootBuffer, kLastSelection) come from the layout the
+// programs are assembled with.
+using namespace boot_memory;
 
 TSector LoaderTemplate();
 TManagerBytes ManagerTemplate();

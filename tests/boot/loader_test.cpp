@@ -72,7 +72,7 @@ TEST_F(BootLoaderTest, StartsTheInstalledManager) {
   ExpectSegmentsAndStack(r);
   ASSERT_EQ(bios_.DiskCalls().size(), 1u);
   ExpectManagerRead(bios_.DiskCalls()[0]);
-  EXPECT_EQ(bios_.ReadMemory(kManagerAddress, 16 * 512),
+  EXPECT_EQ(bios_.ReadMemory(kManager, 16 * 512),
             std::vector<uint8_t>(disk_.begin() + 512, disk_.begin() + 17 * 512));
   EXPECT_EQ(bios_.ReadMemory(kMbrCopy, 512), ToVector(mbr_)) << "copy of sector 1 at 0600h";
   // Nothing printed: the screen is as the BIOS left it.

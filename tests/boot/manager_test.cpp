@@ -88,9 +88,9 @@ class BootManagerTest : public ::testing::Test {
   }
 
   void SetOptions(uint8_t autoboot, uint8_t default_entry, uint8_t thruboot) {
-    manager_[offset::kAutobootTime] = autoboot;
-    manager_[offset::kDefaultEntry] = default_entry;
-    manager_[offset::kThruboot] = thruboot;
+    manager_[mgr_offset::kAutobootTime] = autoboot;
+    manager_[mgr_offset::kDefaultEntry] = default_entry;
+    manager_[mgr_offset::kThruboot] = thruboot;
   }
 
   Stop PowerOn() {
@@ -265,7 +265,7 @@ TEST_F(BootManagerTest, TakesTheLinesFromTheImage) {
   UseEntries(2);
   const std::string title = "\xBA  A different title line of exactly 45 chars \xBA";
   ASSERT_EQ(title.size(), 47u);
-  std::copy(title.begin(), title.end(), manager_.begin() + offset::kFixedLines + 48);
+  std::copy(title.begin(), title.end(), manager_.begin() + mgr_offset::kFixedLines + 48);
   PutEntryLine(manager_, 2, std::string(40, 'N'));
   ASSERT_EQ(PowerOn(), Stop::kWaitingForTime);
   EXPECT_EQ(bios_->Text(1, kMenuColumn, 47), title);
@@ -691,7 +691,7 @@ TEST_F(BootManagerTest, AutobootTimeThatIsZeroOrNotBcdCountsDownFromSixty) {
     EXPECT_EQ(Digits(), ShownDigits(c.From - 1));
     ASSERT_EQ(Tick(kStepTicks), Stop::kWaitingForTime);
     EXPECT_EQ(Digits(), ShownDigits(c.From - 2));
-    EXPECT_EQ(bios_->ReadMemory(kManagerAddress + offset::kAutobootTime, 1)[0], c.Stored)
+    EXPECT_EQ(bios_->ReadMemory(kManager + mgr_offset::kAutobootTime, 1)[0], c.Stored)
         << "the stored byte is left as it is";
   }
   // The whole countdown of a zero byte: sixty steps, then the default entry boots.

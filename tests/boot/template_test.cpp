@@ -40,14 +40,14 @@ TEST(BootManagerTemplate, ProgramStartAndOptions) {
   EXPECT_EQ(m[0], 0xB8);
   EXPECT_EQ(m[1], 0x03);
   EXPECT_EQ(m[2], 0x00);
-  EXPECT_EQ(m[offset::kAutobootTime], 0x60);
-  EXPECT_EQ(m[offset::kDefaultEntry], 0x00);
-  EXPECT_EQ(m[offset::kThruboot], 0x00);
+  EXPECT_EQ(m[mgr_offset::kAutobootTime], 0x60);
+  EXPECT_EQ(m[mgr_offset::kDefaultEntry], 0x00);
+  EXPECT_EQ(m[mgr_offset::kThruboot], 0x00);
 }
 
 TEST(BootManagerTemplate, FixedLines) {
   TManagerBytes m = ManagerTemplate();
-  const uint8_t* lines = &m[offset::kFixedLines];
+  const uint8_t* lines = &m[mgr_offset::kFixedLines];
   EXPECT_EQ(Bytes(lines, 48), Frame('\xC9', '\xCD', '\xBB'));
 
   std::string title = Bytes(lines + 48, 48);
@@ -69,7 +69,7 @@ TEST(BootManagerTemplate, NameRecordsOfAnEmptyList) {
   EXPECT_EQ(Bytes(&m[RecordOffset(0)], 48), Frame('\xC7', '\xC4', '\xB6'));
   EXPECT_EQ(Bytes(&m[RecordOffset(1)], 48), Frame('\xC8', '\xCD', '\xBC'));
   EXPECT_TRUE(AllZero(&m[RecordOffset(2)], &m[0x5E7])) << "record 2 up to and including 5E6h";
-  EXPECT_NE(m[offset::kProgramPart2], 0) << "program part 2 begins at 5E7h";
+  EXPECT_NE(m[mgr_offset::kProgramPart2], 0) << "program part 2 begins at 5E7h";
 }
 
 }  // namespace

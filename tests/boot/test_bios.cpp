@@ -2,6 +2,8 @@
 
 #include <unicorn/unicorn.h>
 
+#include "generated/track_zero_layout.h"
+
 #include <stdexcept>
 
 namespace veldor {
@@ -9,8 +11,9 @@ namespace veldor {
 namespace {
 
 constexpr uint32_t kMemorySize = 0x100000;
-constexpr uint32_t kBootSector = 0x7C00;
-constexpr uint32_t kManager = 0x0800;
+// Where the BIOS loads a boot sector and starts it, and where the loader starts the manager.
+constexpr uint32_t kBootSector = boot_memory::kBootBuffer;
+constexpr uint32_t kManager = boot_memory::kManager;
 constexpr uint64_t kInstructionLimit = 5'000'000;
 // What lies in memory that nobody wrote, so that a program relying on zeros shows it.
 constexpr uint8_t kMemoryFill = 0xE5;

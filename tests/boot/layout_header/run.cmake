@@ -1,0 +1,15 @@
+# Runs the layout header generator on INCLUDE, writing HEADER; with EXPECTED, the header must
+# equal that file. cmake -DINCLUDE=.. -DHEADER=.. [-DEXPECTED=..] -DGENERATOR=.. -P run.cmake
+cmake_minimum_required(VERSION 3.25)
+include(${GENERATOR})
+veldor_layout_header(${INCLUDE} ${HEADER})
+if(DEFINED EXPECTED)
+  file(READ ${HEADER} actual)
+  file(READ ${EXPECTED} expected)
+  if(NOT actual STREQUAL expected)
+    message(FATAL_ERROR "${HEADER} differs from ${EXPECTED}:\n${actual}")
+  endif()
+  if(NOT VELDOR_LAYOUT_MEM_BELOW EQUAL 31742)
+    message(FATAL_ERROR "VELDOR_LAYOUT_MEM_BELOW is ${VELDOR_LAYOUT_MEM_BELOW}, not 31742")
+  endif()
+endif()

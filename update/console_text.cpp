@@ -4,10 +4,6 @@
 
 #include "disk/sector_disk.h"
 
-#ifndef VELDOR_VERSION
-#define VELDOR_VERSION "1.60"
-#endif
-
 namespace veldor {
 namespace {
 
@@ -37,10 +33,12 @@ void PrintHelp(std::ostream& out, bool bold) {
       << "Aufruf: update --disk DATENTRÄGER [--geometry Z,K,S] [--lock[=ART]] " << kPathPlaceholder
       << '\n'
       << '\n'
-      << "Bringt einen Rechner mit einer älteren VELDOR-Version auf Version 1.60: markiert die\n"
+      << "Bringt einen Rechner mit einer älteren VELDOR-Version auf Version " VELDOR_RELEASE
+         ": markiert die\n"
       << "belegten Einträge der Partitionstabelle in Sektor 1, ersetzt den Bootmanager in den\n"
       << "Sektoren 2 bis 5 durch den neuen und behält dabei die Einträge, und ersetzt die alte\n"
-      << "Programmdatei durch \"Update.160\" aus dem aktuellen Verzeichnis, die danach\n"
+      << "Programmdatei durch \"Update." VELDOR_RELEASE_DIGITS
+         "\" aus dem aktuellen Verzeichnis, die danach\n"
       << "\"VELDOR.EXE\" heißt.\n"
       << '\n'
       << "  --disk DATENTRÄGER   Abbilddatei oder Blockgerät der Festplatte (muss angegeben "
@@ -56,7 +54,7 @@ void PrintHelp(std::ostream& out, bool bold) {
 }
 
 void PrintVersion(std::ostream& out) {
-  out << "update (VELDOR) " << VELDOR_VERSION << '\n';
+  out << "update (VELDOR) " << VELDOR_RELEASE << '\n';
 }
 
 void PrintSuccess(std::ostream& out) {

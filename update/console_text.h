@@ -12,14 +12,15 @@
 #include "disk/disk_lock.h"
 #include "disk/mounted_partitions.h"
 #include "disk/user_file.h"
+#include "generated/release.h"
 
 namespace veldor {
 
-inline constexpr std::string_view kUsageTitle = "VELDOR 1.0x -> 1.60 Update";
+inline constexpr std::string_view kUsageTitle = "VELDOR 1.0x -> " VELDOR_RELEASE " Update";
 inline constexpr std::string_view kOldVersionMissing =
     "Konnte alte Version von VELDOR nicht finden";
 inline constexpr std::string_view kNewVersionMissing =
-    "Konnte Differrenzdatei UPDATE.160 nicht finden";
+    "Konnte Differrenzdatei UPDATE." VELDOR_RELEASE_DIGITS " nicht finden";
 
 // High intensity as the ANSI bold attribute, for terminals only.
 std::string Highlighted(std::string_view text, bool bold);

@@ -59,7 +59,8 @@ int RunUpdate(TSectorDisk& disk, TUpdateFiles& files, const TUpdatePaths& paths,
   }
 
   if (installed && HasCurrentLayout(old, fresh)) {
-    out << "Der Bootmanager auf der Festplatte hat schon den Aufbau von Version 1.60; die "
+    out << "Der Bootmanager auf der Festplatte hat schon den Aufbau von Version " VELDOR_RELEASE
+           "; die "
            "Sektoren 2 bis 5 bleiben unverändert.\n";
   } else if (installed) {
     TakeOverOldRecords(old, fresh);

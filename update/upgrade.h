@@ -7,6 +7,7 @@
 #include <string>
 
 #include "disk/sector_disk.h"
+#include "generated/release.h"
 #include "update/update_files.h"
 
 namespace veldor {
@@ -17,7 +18,7 @@ inline constexpr int kExitUsage = 2;   // the command line or the disk named on 
 
 struct TUpdatePaths {
   std::string OldProgramFile;
-  std::string NewProgramFile = "Update.160";
+  std::string NewProgramFile = "Update." VELDOR_RELEASE_DIGITS;
   std::string ProgramFile = "VELDOR.EXE";  // the name the new program file gets
 };
 

@@ -38,9 +38,8 @@ std::string TemplateProblem(const TTemplateSearchResult& r, const std::string& p
     case TTemplateSearch::ReadError:
       return Quoted(path) + " konnte nicht gelesen werden: " + std::strerror(r.Error);
     case TTemplateSearch::NoMarker:
-      return Quoted(path) +
-             " ist keine VELDOR-Programmdatei der Version 1.60: die Kennung der "
-             "Bootmanager-Vorlage fehlt";
+      return Quoted(path) + " ist keine VELDOR-Programmdatei der Version " VELDOR_RELEASE
+                            ": die Kennung der Bootmanager-Vorlage fehlt";
     case TTemplateSearch::NotBootManager:
       return "In " + Quoted(path) +
              " folgt auf die Kennung der Bootmanager-Vorlage kein Bootmanager (B8h 03h 00h)";

@@ -8,6 +8,7 @@
 
 #include "app/command_state.h"
 #include "app/track_zero_commands.h"
+#include "trackzero/pairing_record.h"
 #include "trackzero/track_zero.h"
 
 namespace veldor {
@@ -54,16 +55,32 @@ bool Deinstall(TProgramState& state, TPrompts& prompts) {
 
   assert(state.Disk != nullptr);
   TSectorDisk& disk = *state.Disk;
-  const uint8_t first = WriteTrackZeroSectors(disk, 1, 1, *sector);
-  if (first == kStatusChangedOnDisk) {
+  // Sector 5 first says that a deinstall is under way: once sector 1 is restored, a program
+  // stopped before sectors 2 to 5 are cleared leaves a track 0 that the next start recognises
+  // and completes. The record lies in bytes the boot manager never reads.
+  // Sector 5 also holds the end of the boot manager's code: it is written back as read.
+  TManagerImage announced = state.Manager;
+  uint8_t announce = kStatusOk;
+  if (!state.TrackZeroReadOk)
+    announce = ReadTrackZeroSectors(disk, 5, 1, ManagerSector(announced, 5));
+  if (announce == kStatusOk) {
+    StampRemovalRecord(*sector, announced);
+    announce = WriteTrackZeroSectors(disk, 5, 1, ManagerSector(announced, 5));
+  }
+  const uint8_t first =
+      announce == kStatusOk ? WriteTrackZeroSectors(disk, 1, 1, *sector) : announce;
+  if (first == kStatusChangedOnDisk && announce == kStatusChangedOnDisk) {
     OfferReload(state);
     Error(prompts, TrackZeroChangedText(state.DiskName, false));
     return false;
   }
   if (first != kStatusOk) {
-    // Sectors 2 to 5 stay as they are, so the installed boot manager still starts.
-    Error(prompts, "Writing sector 1 failed (" + DiskStatusText(first) +
+    // Sectors 1 to 4 stay as they are, so the installed boot manager still starts.
+    Error(prompts, std::string(announce == kStatusOk ? "Writing sector 1 failed ("
+                                                     : "Sector 5 could not be written (") +
+                       DiskStatusText(first) +
                        "). Nothing was changed; the boot manager is still installed.");
+    if (first == kStatusChangedOnDisk) OfferReload(state);
     return false;
   }
   // Cleared in order and no further than the first failure, so that the disk holds exactly

@@ -8,6 +8,7 @@
 #include "app/install_compose.h"
 #include "app/refresh.h"
 #include "app/track_zero_commands.h"
+#include "trackzero/pairing_record.h"
 #include "trackzero/track_zero.h"
 
 namespace veldor {
@@ -147,15 +148,28 @@ void TInstallBehaviour::WriteComposed(const TMasterBoot& fresh) {
   }
   if (!s.Ok()) {
     std::string text = "Writing the boot manager to track 0 failed (" + s.Describe() + ").";
-    if (s.MasterBootOk()) {
-      // The new loader would start a boot manager that is not (wholly) there: put the old
-      // sector 1 back so that the disk starts as it did.
-      const uint8_t back = WriteTrackZeroSectors(disk, 1, 1, state_.MasterBoot.Bytes);
-      if (back == kStatusOk)
-        text += " The old sector 1 was written back; the disk starts as before.";
+    {
+      // Sector 1 still holds the old boot sector, so the disk starts as before; what was
+      // written of the boot manager (and the sector whose write failed) goes back too, sector 2
+      // with its installed mark first, so that the disk is not taken for installed.
+      const int first = s.FailedSector != 0 ? s.FailedSector : 2;
+      std::string failed;
+      for (int sector = first; sector <= 5; ++sector) {
+        const uint8_t back = WriteTrackZeroSectors(disk, static_cast<uint8_t>(sector), 1,
+                                                   ManagerSector(diskManager_, sector));
+        if (back != kStatusOk)
+          failed += (failed.empty() ? "sector " : ", sector ") + std::to_string(sector) + ": " +
+                    DiskStatusText(back);
+      }
+      if (failed.empty())
+        text +=
+            " Sector 1 was not changed and the sectors of the boot manager were put back; the "
+            "disk starts as before.";
       else
-        text += " Writing the old sector 1 back failed too (" + DiskStatusText(back) +
-                "): the disk may not start until sector 1 is restored.";
+        text +=
+            " Sector 1 was not changed, so the disk starts as before, but putting back "
+            "sectors 2 to 5 failed (" +
+            failed + ").";
     }
     Error(text);
   }

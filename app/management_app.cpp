@@ -4,6 +4,7 @@
 #include "app/refresh.h"
 #include "app/table_checks.h"
 #include "app/track_zero_commands.h"
+#include "app/track_zero_repair.h"
 #include "disk/sector_disk.h"
 
 namespace veldor {
@@ -29,6 +30,7 @@ void TManagementApp::ReportStartProblems(TPrompts& prompts) {
   if (!startRead_.Ok())
     prompts.MessageBox(TrackZeroReadFailureText(state_.DiskName, startRead_), TMessageKind::Error,
                        TButtons::Ok);
+  OfferToCompleteTrackZero(state_, prompts);
   RunTableChecks(state_, prompts);
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "disk/type_names.h"
+#include "trackzero/pairing_record.h"
 #include "trackzero/templates.h"
 
 namespace veldor {
@@ -33,13 +34,16 @@ void ComposeBottomFrame(TManagerImage& mi, int k) {
 
 std::string TTrackZeroStatus::Describe() const {
   std::string text;
-  if (!MasterBootOk()) text = "sector 1: " + DiskStatusText(MasterBoot);
   if (ManagerAttempted && Manager != kStatusOk) {
-    if (!text.empty()) text += ", ";
-    text += "sectors 2 to 5: " + DiskStatusText(Manager);
-  } else if (!ManagerAttempted) {
-    text += ", sectors 2 to 5 were not written";
+    text = (FailedSector != 0 ? "sector " + std::to_string(FailedSector) : "sectors 2 to 5") +
+           ": " + DiskStatusText(Manager);
   }
+  if (MasterBootAttempted && MasterBoot != kStatusOk) {
+    if (!text.empty()) text += ", ";
+    text += "sector 1: " + DiskStatusText(MasterBoot);
+  }
+  if (!ManagerAttempted) text += ", sectors 2 to 5 were not written";
+  if (!MasterBootAttempted) text += ", sector 1 was not written";
   return text;
 }
 
@@ -63,15 +67,26 @@ TTrackZeroStatus ReadTrackZero(TSectorDisk& disk, TMasterBoot& mb, TManagerImage
 }
 
 TTrackZeroStatus WriteTrackZero(TSectorDisk& disk, const TMasterBoot& mb, const TManagerImage& mi) {
+  TManagerImage stamped = mi;
+  StampPairingRecord(mb, stamped);
+  return WriteStampedTrackZero(disk, mb, stamped);
+}
+
+TTrackZeroStatus WriteStampedTrackZero(TSectorDisk& disk, const TMasterBoot& mb,
+                                       const TManagerImage& mi) {
   TTrackZeroStatus s;
-  s.MasterBoot = WriteTrackZeroSectors(disk, kMasterBootSectorByte, 1, mb.Bytes);
-  if (s.MasterBoot != kStatusOk) {
-    s.ManagerAttempted = false;
-    return s;
+  for (int sector = 5; sector >= 2; --sector) {
+    s.Manager =
+        WriteTrackZeroSectors(disk, static_cast<uint8_t>(sector), 1, ManagerSector(mi, sector));
+    if (s.Manager != kStatusOk) {
+      s.FailedSector = sector;
+      s.MasterBootAttempted = false;
+      return s;
+    }
+    ++s.SectorsWritten;
   }
-  s.SectorsWritten = 1;
-  s.Manager = WriteTrackZeroSectors(disk, kManagerSectorByte, kManagerSectorCount, mi.Bytes);
-  if (s.Manager == kStatusOk) s.SectorsWritten += kManagerSectorCount;
+  s.MasterBoot = WriteTrackZeroSectors(disk, kMasterBootSectorByte, 1, mb.Bytes);
+  if (s.MasterBoot == kStatusOk) ++s.SectorsWritten;
   return s;
 }
 

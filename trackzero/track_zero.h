@@ -15,12 +15,14 @@
 namespace veldor {
 
 struct TTrackZeroStatus {
-  uint8_t MasterBoot = kStatusOk;  // sector 1
-  uint8_t Manager = kStatusOk;     // sectors 2 to 5
-  bool ManagerAttempted = true;    // false when a write stopped after sector 1 failed
-  int SectorsWritten = 0;          // of a write: how many sectors it changed on the disk
+  uint8_t MasterBoot = kStatusOk;   // sector 1
+  uint8_t Manager = kStatusOk;      // sectors 2 to 5
+  bool ManagerAttempted = true;     // false when a write stopped before sectors 2 to 5
+  bool MasterBootAttempted = true;  // false when a write stopped before sector 1
+  int FailedSector = 0;             // of a write of single sectors: the one that failed
+  int SectorsWritten = 0;           // of a write: how many sectors it changed on the disk
 
-  bool MasterBootOk() const { return MasterBoot == kStatusOk; }
+  bool MasterBootOk() const { return MasterBootAttempted && MasterBoot == kStatusOk; }
   bool ManagerOk() const { return ManagerAttempted && Manager == kStatusOk; }
   bool Ok() const { return MasterBootOk() && ManagerOk(); }
   // A write refused because track 0 no longer holds what was last read or written.
@@ -43,9 +45,16 @@ uint8_t WriteTrackZeroSectors(TSectorDisk& disk, uint8_t firstSector, uint8_t co
 // A failed read leaves in its image whatever the disk layer left there.
 TTrackZeroStatus ReadTrackZero(TSectorDisk& disk, TMasterBoot& mb, TManagerImage& mi);
 
-// Sector 1, then sectors 2 to 5 in one write. When sector 1 cannot be written the manager is
-// not written either, so a failure never leaves a new boot manager behind an old loader.
+// Writes both images so that a program stopped between any two of its writes leaves a disk that
+// starts as before or as after, or one that CheckTrackZero recognises and can complete: the
+// pairing record is stamped into sector 5, then sectors 5, 4, 3 and 2 are written one at a
+// time and sector 1 last. Sector 2, which holds the installed mark, goes after the rest of the
+// boot manager, and the loader goes only in front of a whole boot manager. Stops at the first
+// failure. The images themselves are not changed.
 TTrackZeroStatus WriteTrackZero(TSectorDisk& disk, const TMasterBoot& mb, const TManagerImage& mi);
+// The same with the record already in mi (as a deinstall stamps it).
+TTrackZeroStatus WriteStampedTrackZero(TSectorDisk& disk, const TMasterBoot& mb,
+                                       const TManagerImage& mi);
 
 bool IsInstalled(const TManagerImage& mi);
 

@@ -1,7 +1,11 @@
 #include "update/upgrade.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
+#include "trackzero/half_written.h"
+#include "trackzero/pairing_record.h"
 #include "trackzero/track_zero.h"
 #include "update/console_text.h"
 #include "update/last_selection_notice.h"
@@ -13,7 +17,6 @@ namespace {
 
 constexpr uint8_t kMasterBootSector = 1;
 constexpr uint8_t kManagerSector = 2;
-constexpr uint8_t kManagerSectors = 4;
 
 std::string Quoted(const std::string& path) {
   return "\"" + path + "\"";
@@ -46,6 +49,25 @@ int RunUpdate(TSectorDisk& disk, TUpdateFiles& files, const TUpdatePaths& paths,
         << "). Es wurde nichts geschrieben.\n";
     return kExitFailed;
   }
+  // Sector 5 too: the old boot manager does not use it, but a failed upgrade puts it back, and
+  // its record tells whether an earlier run was stopped between its writes.
+  std::array<uint8_t, kSectorSize> oldSector5{};
+  if (const uint8_t s =
+          ReadTrackZeroSectors(disk, kManagerSector + kOldImageSectors, 1, oldSector5);
+      s != kStatusOk) {
+    err << "Fehler: Sektor 5 konnte nicht gelesen werden (" << GermanDiskStatus(s)
+        << "). Es wurde nichts geschrieben.\n";
+    return kExitFailed;
+  }
+  TManagerImage onDisk;
+  std::copy(old.Bytes.begin(), old.Bytes.end(), onDisk.Bytes.begin());
+  std::copy(oldSector5.begin(), oldSector5.end(), ManagerSector(onDisk, 5).begin());
+  if (CheckTrackZero(mb, onDisk).State != THalfWritten::None) {
+    err << "Fehler: Spur 0 ist nur halb geschrieben: ein Programm wurde zwischen seinen "
+           "Schreibvorgängen beendet. Starten Sie VELDOR, es bietet an, sie vollständig zu "
+           "schreiben. Es wurde nichts geschrieben.\n";
+    return kExitFailed;
+  }
   const bool installed = IsInstalled(old);
   if (installed) out << LastSelectionNotice(mb);
   if (installed) {
@@ -64,10 +86,26 @@ int RunUpdate(TSectorDisk& disk, TUpdateFiles& files, const TUpdatePaths& paths,
            "Sektoren 2 bis 5 bleiben unverändert.\n";
   } else if (installed) {
     TakeOverOldRecords(old, fresh);
-    if (const uint8_t s = WriteTrackZeroSectors(disk, kManagerSector, kManagerSectors, fresh.Bytes);
-        s != kStatusOk) {
-      err << "Fehler: Die Sektoren 2 bis 5 konnten nicht geschrieben werden ("
-          << GermanDiskStatus(s) << "). Die Programmdateien sind unverändert.\n";
+    // One sector at a time, sector 2 with the start of the code last and sector 1 (already
+    // marked, so unchanged) after it, with the record that lets a stopped upgrade be completed.
+    if (const TTrackZeroStatus s = WriteTrackZero(disk, mb, fresh); !s.Ok()) {
+      err << "Fehler: Sektor " << (s.FailedSector != 0 ? s.FailedSector : 1)
+          << " konnte nicht geschrieben werden ("
+          << GermanDiskStatus(s.FailedSector != 0 ? s.Manager : s.MasterBoot) << "). ";
+      // The sectors written of the new boot manager go back, from the failed one on, so that
+      // the old boot manager is whole again.
+      std::string failed;
+      for (int sector = s.FailedSector != 0 ? s.FailedSector : 2; sector <= 5; ++sector) {
+        const uint8_t back = WriteTrackZeroSectors(disk, static_cast<uint8_t>(sector), 1,
+                                                   ManagerSector(onDisk, sector));
+        if (back != kStatusOk) failed += " " + std::to_string(sector);
+      }
+      if (failed.empty())
+        err << "Der alte Bootmanager wurde wiederhergestellt; die Programmdateien sind "
+               "unverändert.\n";
+      else
+        err << "Auch das Zurückschreiben des alten Bootmanagers schlug fehl (Sektor" << failed
+            << "); die Programmdateien sind unverändert.\n";
       return kExitFailed;
     }
   }

@@ -1,7 +1,9 @@
 #include "app/deinstall.h"
 
 #include <gtest/gtest.h>
+
 #include <stdlib.h>
+#include "trackzero/pairing_record.h"
 
 #include <filesystem>
 #include <fstream>
@@ -61,6 +63,17 @@ class DeinstallTest : public ::testing::Test {
             disk_.Data().begin() + static_cast<std::ptrdiff_t>((first + count) * kSectorSize)};
   }
 
+  // Sector 5 as before up to the unused bytes, where the record of the deinstall now lies.
+  void ExpectSector5AnnouncesTheRemoval() {
+    const std::vector<uint8_t> s5 = DiskSectors(4, 1);
+    EXPECT_TRUE(std::equal(s5.begin(), s5.begin() + 0x16, before_.begin() + 2048));
+    TManagerImage mi;
+    std::copy(s5.begin(), s5.end(), mi.Bytes.begin() + 1536);
+    const auto rec = ReadPairingRecord(mi);
+    ASSERT_TRUE(rec.has_value());
+    EXPECT_EQ(rec->Kind, TRecordKind::Removal);
+  }
+
   TFaultDisk disk_;
   TProgramState state_;
   TScriptedPrompts prompts_;
@@ -98,10 +111,11 @@ TEST_F(DeinstallTest, ValidFileRestoresSectorOneAndClearsTheManager) {
   EXPECT_EQ(hookCalls, 1);
   EXPECT_EQ(state_.MasterBoot, mb);
   EXPECT_EQ(state_.Manager, mi);
-  // Sector 1 first, then sectors 2 to 5 one at a time.
+  // Sector 5 announces the deinstall, then sector 1, then sectors 2 to 5 one at a time.
   std::vector<uint8_t> order;
-  for (const auto& a : disk_.Attempts()) order.push_back(a.SectorByte);
-  EXPECT_EQ(order, (std::vector<uint8_t>{1, 2, 3, 4, 5}));
+  for (const auto& a : disk_.Attempts())
+    if (a.Op == TOp::Write) order.push_back(a.SectorByte);
+  EXPECT_EQ(order, (std::vector<uint8_t>{5, 1, 2, 3, 4, 5}));
 }
 
 struct TStopCase {
@@ -165,11 +179,14 @@ TEST_F(DeinstallTest, FailedSectorOneLeavesTheBootManagerInPlace) {
   prompts_.MessageAnswers = {cmYes, cmYes, cmOK};
   prompts_.FileAnswers = {WriteFile(SavedSector(512))};
   EXPECT_FALSE(Deinstall(state_, prompts_));
-  EXPECT_EQ(DiskSectors(0, 5), before_);
+  // Only the announcement in the unused bytes of sector 5 went out; the boot manager is whole.
+  EXPECT_EQ(DiskSectors(0, 4), std::vector<uint8_t>(before_.begin(), before_.begin() + 2048));
+  ExpectSector5AnnouncesTheRemoval();
   const auto& m = prompts_.Messages.back();
   EXPECT_EQ(m.Kind, TMessageKind::Error);
   EXPECT_NE(m.Text.find("03h"), std::string::npos) << m.Text;
-  for (const auto& a : disk_.Attempts()) EXPECT_EQ(a.SectorByte, 1);
+  for (const auto& a : disk_.Attempts())
+    if (a.Op == TOp::Write) EXPECT_TRUE(a.SectorByte == 1 || a.SectorByte == 5);
 }
 
 TEST_F(DeinstallTest, FailedClearingIsReportedAndTheProgramGoesOn) {
@@ -182,8 +199,9 @@ TEST_F(DeinstallTest, FailedClearingIsReportedAndTheProgramGoesOn) {
   EXPECT_EQ(DiskSectors(1, 1), std::vector<uint8_t>(512, 0));
   EXPECT_EQ(DiskSectors(2, 1),
             std::vector<uint8_t>(before_.begin() + 1024, before_.begin() + 1536));
-  EXPECT_EQ(DiskSectors(3, 2), std::vector<uint8_t>(before_.begin() + 1536, before_.begin() + 2560))
+  EXPECT_EQ(DiskSectors(3, 1), std::vector<uint8_t>(before_.begin() + 1536, before_.begin() + 2048))
       << "nothing is written after the failed sector";
+  ExpectSector5AnnouncesTheRemoval();
   const auto& m = prompts_.Messages.back();
   EXPECT_EQ(m.Kind, TMessageKind::Error);
   EXPECT_NE(m.Text.find("sector 3: 20h"), std::string::npos) << m.Text;

@@ -16,6 +16,7 @@
 #include "app/track_zero_commands.h"
 #include "tests/app/support/scripted_prompts.h"
 #include "tests/support/fault_disk.h"
+#include "trackzero/pairing_record.h"
 #include "trackzero/templates.h"
 #include "trackzero/track_zero.h"
 
@@ -273,7 +274,9 @@ TEST_F(InstallTest, OkSavesTheOldSectorBeforeWritingTheBootManager) {
   EXPECT_TRUE(IsInstalled(manager));
   EXPECT_EQ(CountPrimaryEntries(manager), 1);
   EXPECT_EQ(GetEntryName(manager, 1), " FAT 16");
-  EXPECT_EQ(manager, state_.Manager);
+  TManagerImage stamped = state_.Manager;
+  StampPairingRecord(written, stamped);
+  EXPECT_EQ(manager, stamped) << "as composed, with the record that ties it to sector 1";
 
   dialog.Close();
   EXPECT_EQ(prompts_.Beeps, 1);
@@ -592,7 +595,7 @@ TEST_F(InstallTest, ForeignDataInTheManagerSectorsIsAskedAboutFirst) {
 
 // --- Failed writes -------------------------------------------------------------------
 
-TEST_F(InstallTest, FailedSectorOneIsReportedAndNothingElseIsWritten) {
+TEST_F(InstallTest, FailedSectorOneIsReportedAndTheBootManagerSectorsGoBack) {
   PutTrackZero(ForeignMasterBoot({Partition(0x06, 4, 8), {}, {}, {}}));
   Start();
   disk_.FailTrackZero(TOp::Write, 1, kStatusWriteProtected);
@@ -603,35 +606,49 @@ TEST_F(InstallTest, FailedSectorOneIsReportedAndNothingElseIsWritten) {
   EXPECT_EQ(dialog.Ok(), TInstallOutcome::Close);
   ASSERT_EQ(prompts_.Messages.size(), 2u);
   EXPECT_EQ(prompts_.Messages[1].Kind, TMessageKind::Error);
-  EXPECT_NE(prompts_.Messages[1].Text.find("sector 1: 03h"), std::string::npos)
-      << prompts_.Messages[1].Text;
+  const std::string& text = prompts_.Messages[1].Text;
+  EXPECT_NE(text.find("sector 1: 03h"), std::string::npos) << text;
+  EXPECT_NE(text.find("put back"), std::string::npos) << text;
   EXPECT_EQ(TrackZeroOnDisk(), original_);
-  for (const auto& a : disk_.Attempts()) EXPECT_EQ(a.SectorByte, 1) << "only sector 1 tried";
+  // Sectors 5 to 2 of the boot manager, sector 1 last; then the old sectors 2 to 5 again.
+  std::vector<uint8_t> order;
+  for (const auto& t : disk_.Transfers())
+    if (t.Op == TOp::Write) order.push_back(t.SectorByte);
+  EXPECT_EQ(order, (std::vector<uint8_t>{5, 4, 3, 2, 1, 2, 3, 4, 5}));
 }
 
-TEST_F(InstallTest, FailedManagerSectorsPutTheOldSectorOneBack) {
-  PutTrackZero(ForeignMasterBoot({Partition(0x06, 4, 8), {}, {}, {}}));
-  Start();
-  disk_.FailTrackZero(TOp::Write, 2, kStatusControllerFailure);
-  TInstallBehaviour dialog(state_, prompts_);
-  Choose(dialog, {1});
-  dialog.SaveOldTable = false;
-  prompts_.MessageAnswers = {cmYes, cmOK};
-  EXPECT_EQ(dialog.Ok(), TInstallOutcome::Close);
-  const std::string& text = prompts_.Messages.back().Text;
-  EXPECT_NE(text.find("sectors 2 to 5: 20h"), std::string::npos) << text;
-  EXPECT_NE(text.find("written back"), std::string::npos) << text;
-  EXPECT_EQ(TrackZeroOnDisk(), original_);
+TEST_F(InstallTest, FailedManagerSectorLeavesSectorOneAndPutsTheOthersBack) {
+  for (const uint8_t failing : {uint8_t{2}, uint8_t{3}, uint8_t{5}}) {
+    SCOPED_TRACE(int{failing});
+    PutTrackZero(ForeignMasterBoot({Partition(0x06, 4, 8), {}, {}, {}}));
+    Start();
+    disk_.FailTrackZero(TOp::Write, failing, kStatusControllerFailure);
+    TInstallBehaviour dialog(state_, prompts_);
+    Choose(dialog, {1});
+    dialog.SaveOldTable = false;
+    prompts_.Messages.clear();
+    prompts_.MessageAnswers = {cmYes, cmOK};
+    EXPECT_EQ(dialog.Ok(), TInstallOutcome::Close);
+    const std::string& text = prompts_.Messages.back().Text;
+    EXPECT_NE(text.find("sector " + std::to_string(failing) + ": 20h"), std::string::npos) << text;
+    EXPECT_NE(text.find("Sector 1 was not changed"), std::string::npos) << text;
+    EXPECT_EQ(TrackZeroOnDisk(), original_);
+    for (const auto& a : disk_.Attempts())
+      if (a.Op == TOp::Write) EXPECT_NE(a.SectorByte, 1) << "sector 1 is never tried";
+    disk_.SetFailRule(nullptr);
+    disk_.ClearAttempts();
+  }
 }
 
-TEST_F(InstallTest, FailedRestoreOfSectorOneIsSaidToo) {
+TEST_F(InstallTest, FailedPutBackIsSaidToo) {
   PutTrackZero(ForeignMasterBoot({Partition(0x06, 4, 8), {}, {}, {}}));
   Start();
-  int sectorOneWrites = 0;
+  int sectorFourWrites = 0;
   disk_.SetFailRule([&](const TFaultDisk::TAttempt& a, int) -> uint8_t {
     if (a.Op != TOp::Write) return 0;
-    if (a.SectorByte == 2) return kStatusControllerFailure;
-    return ++sectorOneWrites > 1 ? kStatusControllerFailure : 0;
+    if (a.SectorByte == 3) return kStatusControllerFailure;
+    if (a.SectorByte == 4 && ++sectorFourWrites > 1) return kStatusControllerFailure;
+    return 0;
   });
   TInstallBehaviour dialog(state_, prompts_);
   Choose(dialog, {1});
@@ -640,7 +657,11 @@ TEST_F(InstallTest, FailedRestoreOfSectorOneIsSaidToo) {
   EXPECT_EQ(dialog.Ok(), TInstallOutcome::Close);
   const std::string& text = prompts_.Messages.back().Text;
   EXPECT_EQ(prompts_.Messages.back().Kind, TMessageKind::Error);
-  EXPECT_NE(text.find("failed too"), std::string::npos) << text;
+  EXPECT_NE(text.find("putting back sectors 2 to 5 failed (sector 3: 20h"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find(", sector 4: 20h"), std::string::npos) << text;
+  // Sector 2 was never written, so the disk is still not taken for installed.
+  EXPECT_EQ(disk_.Sector(1)[0], original_[512]);
 }
 
 // --- Ok when installed, and the closing steps -----------------------------------------

@@ -6,6 +6,7 @@
 
 #include "tests/app/support/scripted_prompts.h"
 #include "tests/app/track_zero_fixture.h"
+#include "trackzero/pairing_record.h"
 #include "trackzero/table_lines.h"
 
 namespace veldor::testing {
@@ -212,8 +213,15 @@ TEST_F(TrackZeroCommands, SaveMarksUsedSlotsAndWritesTrackZero) {
   s.State.Commands.Disable(cmDeinstall);
   std::vector<uint8_t> expected = disk.TrackZeroBytes();
   for (size_t k = 0; k < 3; ++k) expected[mbr_offset::kPrimaryTable + kEntrySize * k] |= 0x80;
+  // Sector 5 also gets the record that ties the boot manager to the sector 1 written with it.
+  TMasterBoot marked = s.State.MasterBoot;
+  MarkUsedEntries(marked);
+  TManagerImage stamped = s.State.Manager;
+  StampPairingRecord(marked, stamped);
+  std::copy(stamped.Bytes.begin(), stamped.Bytes.end(), expected.begin() + 512);
   SaveCommand(s.State, prompts);
   EXPECT_EQ(disk.TrackZeroBytes(), expected);
+  EXPECT_TRUE(ReadPairingRecord(disk.OnDiskManager()).has_value());
   // A free slot stays all zero; the boot table keeps its bytes.
   EXPECT_EQ(disk.OnDiskMasterBoot().PrimarySlot(4), TPartitionEntry{});
   EXPECT_EQ(disk.OnDiskMasterBoot().BootSlot(1), kExtended);
@@ -254,7 +262,8 @@ TEST_F(TrackZeroCommands, AFailedWriteIsReportedAndSaveStaysEnabled) {
   };
   const TCase cases[] = {
       {1, "sector 1: 03h"},
-      {2, "sectors 2 to 5: 20h"},
+      {2, "sector 2: 20h"},
+      {5, "sector 5: 20h"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Says);

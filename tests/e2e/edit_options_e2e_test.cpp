@@ -19,6 +19,7 @@
 #include "tests/e2e/support/test_disks.h"
 #include "tests/e2e/support/veldor_session.h"
 #include "tests/e2e/terminal_harness.h"
+#include "trackzero/pairing_record.h"
 #include "trackzero/track_zero.h"
 
 namespace veldor::e2e {
@@ -115,7 +116,8 @@ TEST(EditPartitionE2E, NameAddressAndTypeReachTheImage) {
             "Spiele \x8E" + std::string(32, ' '));
   TManagerImage expected = before;
   SetEntryName(expected, 2, "Spiele \x8E");
-  EXPECT_EQ(mi, expected) << "only bytes 5 to 44 of record 2 change";
+  StampPairingRecord(ReadMasterBoot(s.Image()), expected);
+  EXPECT_EQ(mi, expected) << "only bytes 5 to 44 of record 2 and the record of the write change";
 
   const TMasterBoot mb = ReadMasterBoot(s.Image());
   const TPartitionEntry e = mb.PrimarySlot(2);

@@ -17,6 +17,7 @@
 #include "tests/e2e/qemu_machine.h"
 #include "trackzero/manager_image.h"
 #include "trackzero/master_boot.h"
+#include "trackzero/pairing_record.h"
 #include "trackzero/track_zero.h"
 
 namespace veldor::e2e {
@@ -131,6 +132,8 @@ class RealBootTest : public ::testing::Test {
     ASSERT_EQ(CountPrimaryEntries(manager_), 2);
     TTrackZeroStatus status = WriteTrackZero(*disk, master_boot_, manager_);
     ASSERT_TRUE(status.Ok()) << status.Describe();
+    // Sectors 2 to 5 as written, with the record that ties them to sector 1.
+    StampPairingRecord(master_boot_, manager_);
   }
 
   TempDir work_;

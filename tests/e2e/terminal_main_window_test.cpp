@@ -9,6 +9,7 @@
 #include "tests/e2e/support/test_disks.h"
 #include "tests/e2e/support/veldor_session.h"
 #include "tests/e2e/terminal_harness.h"
+#include "trackzero/pairing_record.h"
 #include "trackzero/track_zero.h"
 
 namespace veldor::e2e {
@@ -332,6 +333,13 @@ TEST(TerminalMainWindow, SaveSetsBit7OfUsedPrimarySlotsOnly) {
   ASSERT_TRUE(t.WaitUntil([&] { return GreyedButtons(t).count("Save") == 1; })) << t.Dump();
   std::vector<uint8_t> expected = s.Original();
   for (size_t k = 0; k < 3; ++k) expected[mbr_offset::kPrimaryTable + kEntrySize * k] |= 0x80;
+  // Sector 5 also carries the record that ties the boot manager to the sector 1 just written.
+  TMasterBoot mb;
+  TManagerImage mi;
+  std::copy_n(expected.begin(), 512, mb.Bytes.begin());
+  std::copy_n(expected.begin() + 512, 2048, mi.Bytes.begin());
+  StampPairingRecord(mb, mi);
+  std::copy(mi.Bytes.begin(), mi.Bytes.end(), expected.begin() + 512);
   EXPECT_EQ(ReadTrackZeroBytes(s.Image()), expected);
   EXPECT_TRUE(s.Quit());
 }

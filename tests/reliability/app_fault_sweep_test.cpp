@@ -13,6 +13,7 @@
 #include "app/refresh.h"
 #include "app/track_zero_commands.h"
 #include "tests/support/fault_sweep.h"
+#include "trackzero/pairing_record.h"
 #include "trackzero/table_lines.h"
 #include "trackzero/track_zero.h"
 
@@ -136,7 +137,8 @@ TEST(AppFaults, EveryTransferOfSaveMayFail) {
     };
   };
   s.Names = NamesTrackZeroTransfer;
-  EXPECT_EQ(testing::SweepTransferFaults(s), 2);
+  // Sectors 5, 4, 3 and 2 one at a time, then sector 1.
+  EXPECT_EQ(testing::SweepTransferFaults(s), 5);
 }
 
 TEST(AppFaults, EveryTransferOfInstallMayFail) {
@@ -183,7 +185,15 @@ TEST(AppFaults, EveryTransferOfDeinstallMayFail) {
     };
   };
   s.Names = NamesTrackZeroTransfer;
-  EXPECT_EQ(testing::SweepTransferFaults(s), 5);
+  // Sector 5 first announces the deinstall in its unused bytes and is cleared at the end.
+  s.Rewritten = {4};
+  s.Intermediate = [](uint64_t sector, std::span<const uint8_t> bytes) {
+    TManagerImage mi;
+    std::copy(bytes.begin(), bytes.end(), mi.Bytes.begin() + 1536);
+    const auto rec = ReadPairingRecord(mi);
+    return sector == 4 && rec && rec->Kind == TRecordKind::Removal;
+  };
+  EXPECT_EQ(testing::SweepTransferFaults(s), 6);
 }
 
 }  // namespace

@@ -38,11 +38,15 @@ TEST(UpdateFaults, EveryTransferOfTheUpgradeMayFail) {
   };
   s.Names = [](const std::string& message, const TFaultDisk::TTransfer& t) {
     const bool read = t.Op == TFaultDisk::TOp::Read;
-    const std::string what = t.SectorByte == 1 ? "Sektor 1 konnte nicht " : "Die Sektoren 2 bis ";
+    const std::string what = t.Count == 1
+                                 ? "Sektor " + std::to_string(t.SectorByte) + " konnte nicht "
+                                 : "Die Sektoren 2 bis ";
     return message.find(what) != std::string::npos &&
            message.find(read ? "gelesen" : "geschrieben") != std::string::npos &&
            message.find("Status 20h") != std::string::npos;
   };
+  // Sector 1 is marked first and written once more, unchanged, after the boot manager.
+  s.Rewritten = {0};
   EXPECT_GE(testing::SweepTransferFaults(s), 4);
 }
 

@@ -36,7 +36,8 @@ int SweepTransferFaults(const TSweepScenario& s) {
     EXPECT_EQ(t.Attempts, 1) << "a clean run needs one attempt per transfer";
     if (t.Op != TFaultDisk::TOp::Write) continue;
     for (uint64_t n = t.FirstAbsolute; n < t.FirstAbsolute + t.Count; ++n)
-      EXPECT_TRUE(written.insert(n).second) << "sector " << n << " is written twice";
+      EXPECT_TRUE(written.insert(n).second || s.Rewritten.count(n) != 0)
+          << "sector " << n << " is written twice";
   }
 
   for (size_t i = 0; i < transfers.size(); ++i) {
@@ -65,8 +66,10 @@ int SweepTransferFaults(const TSweepScenario& s) {
         const uint8_t* now = disk.Data().data() + sector * kSectorSize;
         const bool old = std::memcmp(now, before.data() + sector * kSectorSize, kSectorSize) == 0;
         const bool fresh = std::memcmp(now, after.data() + sector * kSectorSize, kSectorSize) == 0;
+        const bool between = s.Intermediate && s.Intermediate(sector, {now, kSectorSize});
         if (reached[sector])
-          EXPECT_TRUE(old || fresh) << "sector " << sector << " holds neither old nor new bytes";
+          EXPECT_TRUE(old || fresh || between)
+              << "sector " << sector << " holds neither old nor new bytes";
         else
           EXPECT_TRUE(old) << "sector " << sector << " changed, but no write before the failure "
                            << "reached it";

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <functional>
+#include <set>
+#include <span>
 #include <string>
 
 #include "tests/support/fault_disk.h"
@@ -24,6 +26,10 @@ struct TSweepScenario {
   // on a disk that does not fail yet; returns the operation itself, run once the chosen
   // transfer is set to fail. Transfers are counted from the start of the operation.
   std::function<std::function<TSweepOutcome()>(TFaultDisk&)> Prepare;
+  // Sectors the operation writes more than once on purpose (a record written first and
+  // cleared at the end), and the bytes they may hold in between besides old and new.
+  std::set<uint64_t> Rewritten;
+  std::function<bool(uint64_t sector, std::span<const uint8_t> bytes)> Intermediate;
   // True when the message names the failed transfer.
   std::function<bool(const std::string& message, const TFaultDisk::TTransfer& failed)> Names;
 };

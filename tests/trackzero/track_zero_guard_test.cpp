@@ -111,7 +111,9 @@ TEST_F(TrackZeroGuardTest, AFailedReadBeforeTheWriteWritesNothing) {
   const std::vector<uint8_t> before = TrackZero();
   mb.Bytes[0x1BE] = 0x80;
   const TTrackZeroStatus s = WriteTrackZero(guard, mb, mi);
-  EXPECT_EQ(s.MasterBoot, 0x20);
+  EXPECT_EQ(s.Manager, 0x20);
+  EXPECT_EQ(s.FailedSector, 5);
+  EXPECT_TRUE(s.NothingWritten());
   EXPECT_EQ(TrackZero(), before);
 }
 

@@ -7,6 +7,7 @@
 #include "disk/cp437.h"
 #include "disk/type_names.h"
 #include "tests/support/fault_disk.h"
+#include "trackzero/pairing_record.h"
 #include "trackzero/templates.h"
 
 namespace veldor {
@@ -92,43 +93,64 @@ TEST(ReadTrackZero, ReportsEachFailedReadSeparately) {
   EXPECT_EQ(st.Describe(), "sector 1: 04h (sector not found)");
 }
 
-TEST(WriteTrackZero, WritesSector1ThenSectors2To5) {
+TEST(WriteTrackZero, WritesSectors5To2OneAtATimeAndSector1Last) {
   TFaultDisk disk({79, 15, 63}, 80 * 1008);
   TMasterBoot mb;
   TManagerImage mi;
   mb.Bytes.fill(0xAB);
   mi.Bytes.fill(0xCD);
-  EXPECT_TRUE(WriteTrackZero(disk, mb, mi).Ok());
+  const TTrackZeroStatus st = WriteTrackZero(disk, mb, mi);
+  EXPECT_TRUE(st.Ok()) << st.Describe();
+  EXPECT_EQ(st.SectorsWritten, 5);
   EXPECT_EQ(disk.Sector(0)[0], 0xAB);
   EXPECT_EQ(disk.Sector(1)[0], 0xCD);
-  EXPECT_EQ(disk.Sector(4)[511], 0xCD);
+  EXPECT_EQ(disk.Sector(4)[0x15], 0xCD);
   EXPECT_EQ(disk.Sector(5)[0], 0x00);
-  ASSERT_EQ(disk.Attempts().size(), 2u);
-  EXPECT_EQ(disk.Attempts()[0].SectorByte, 1);
-  EXPECT_EQ(disk.Attempts()[1].Count, 4);
+  ASSERT_EQ(disk.Attempts().size(), 5u);
+  const uint8_t order[] = {5, 4, 3, 2, 1};
+  for (size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(disk.Attempts()[i].SectorByte, order[i]);
+    EXPECT_EQ(disk.Attempts()[i].Count, 1);
+  }
+  // Sector 5 carries the record of this write; the image in memory is left as it was.
+  TManagerImage onDisk;
+  std::copy_n(disk.Data().begin() + 512, 2048, onDisk.Bytes.begin());
+  TManagerImage stamped = mi;
+  StampPairingRecord(mb, stamped);
+  EXPECT_EQ(onDisk, stamped);
+  EXPECT_TRUE(ReadPairingRecord(onDisk).has_value());
+  EXPECT_EQ(mi.Bytes[0x616], 0xCD);
 }
 
-TEST(WriteTrackZero, StopsWhenSector1CannotBeWritten) {
+TEST(WriteTrackZero, Sector1WaitsForTheWholeBootManager) {
+  for (const uint8_t failing : {uint8_t{5}, uint8_t{4}, uint8_t{3}, uint8_t{2}}) {
+    SCOPED_TRACE(int{failing});
+    TFaultDisk disk({79, 15, 63}, 80 * 1008);
+    disk.FailTrackZero(TFaultDisk::TOp::Write, failing, 0x20);
+    TMasterBoot mb;
+    mb.Bytes.fill(0xAB);
+    const TTrackZeroStatus st = WriteTrackZero(disk, mb, TManagerImage{});
+    EXPECT_FALSE(st.Ok());
+    EXPECT_FALSE(st.MasterBootAttempted);
+    EXPECT_EQ(st.FailedSector, failing);
+    EXPECT_EQ(st.SectorsWritten, 5 - failing);
+    EXPECT_EQ(disk.Sector(0)[0], 0x00) << "sector 1 is not written";
+    EXPECT_EQ(st.Describe(), "sector " + std::to_string(failing) +
+                                 ": 20h (controller failure), sector 1 was not written");
+  }
+}
+
+TEST(WriteTrackZero, ReportsAFailedSector1AfterTheBootManager) {
   TFaultDisk disk({79, 15, 63}, 80 * 1008);
   disk.FailTrackZero(TFaultDisk::TOp::Write, 1, 0x03);
-  TMasterBoot mb;
   TManagerImage mi;
   mi.Bytes.fill(0xCD);
-  const TTrackZeroStatus st = WriteTrackZero(disk, mb, mi);
-  EXPECT_FALSE(st.Ok());
-  EXPECT_FALSE(st.ManagerAttempted);
-  EXPECT_EQ(disk.CountAttempts(TFaultDisk::TOp::Write), 5);
-  EXPECT_EQ(disk.Sector(1)[0], 0x00);
-  EXPECT_EQ(st.Describe(), "sector 1: 03h (write-protected), sectors 2 to 5 were not written");
-}
-
-TEST(WriteTrackZero, ReportsAFailedManagerWrite) {
-  TFaultDisk disk({79, 15, 63}, 80 * 1008);
-  disk.FailTrackZero(TFaultDisk::TOp::Write, 2, 0x20);
-  const TTrackZeroStatus st = WriteTrackZero(disk, TMasterBoot{}, TManagerImage{});
-  EXPECT_TRUE(st.MasterBootOk());
-  EXPECT_FALSE(st.ManagerOk());
-  EXPECT_FALSE(st.Ok());
+  const TTrackZeroStatus st = WriteTrackZero(disk, TMasterBoot{}, mi);
+  EXPECT_TRUE(st.ManagerOk());
+  EXPECT_FALSE(st.MasterBootOk());
+  EXPECT_EQ(st.SectorsWritten, 4);
+  EXPECT_EQ(disk.Sector(1)[0], 0xCD);
+  EXPECT_EQ(st.Describe(), "sector 1: 03h (write-protected)");
 }
 
 TEST(IsInstalled, LooksAtTheFirstTwoBytesOnly) {

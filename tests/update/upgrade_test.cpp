@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "tests/update/update_fixtures.h"
+#include "trackzero/pairing_record.h"
 #include "trackzero/templates.h"
 #include "trackzero/track_zero.h"
 #include "trackzero/track_zero_guard.h"
@@ -52,8 +53,9 @@ class Upgrade : public ::testing::Test {
     return RunUpdate(disk, with, paths, out, err);
   }
 
-  // The image the upgrade is expected to write for the fixture.
-  TManagerImage ExpectedImage() const {
+  // The image the upgrade is expected to write for the fixture, with the record that ties it to
+  // the sector 1 on the disk.
+  TManagerImage ExpectedImage() {
     TManagerImage expected = tmpl;
     for (int k = 1; k <= 13; ++k) {
       const auto r = track.Old.Record(k);
@@ -62,6 +64,7 @@ class Upgrade : public ::testing::Test {
     expected.Bytes[mgr_offset::kAutobootTime] = 0x60;
     expected.Bytes[mgr_offset::kDefaultEntry] = 0x00;
     expected.Bytes[mgr_offset::kThruboot] = 0x00;
+    StampPairingRecord(testing::Sector1(disk), expected);
     return expected;
   }
 
@@ -128,12 +131,14 @@ TEST_F(Upgrade, OldImageWithThreeEntriesBecomesTheNewBootManager) {
                          std::vector<uint8_t>(disk.Data().size() - 5 * kSectorSize).begin()));
   ExpectFilesReplaced();
 
-  // The transfers in their order: sector 1, sectors 2 to 4, sector 1, sectors 2 to 5; all on
-  // drive 80h, head 0, cylinder 0.
+  // The transfers in their order: sector 1, sectors 2 to 4, sector 5 read; sector 1 marked;
+  // sectors 5 to 2 one at a time and sector 1 again; all on drive 80h, head 0, cylinder 0.
   const auto& a = disk.Attempts();
-  ASSERT_EQ(a.size(), 4u);
+  ASSERT_EQ(a.size(), 9u);
   const std::vector<std::tuple<TOp, uint8_t, uint8_t>> expected = {
-      {TOp::Read, 1, 1}, {TOp::Read, 2, 3}, {TOp::Write, 1, 1}, {TOp::Write, 2, 4}};
+      {TOp::Read, 1, 1},  {TOp::Read, 2, 3},  {TOp::Read, 5, 1},
+      {TOp::Write, 1, 1}, {TOp::Write, 5, 1}, {TOp::Write, 4, 1},
+      {TOp::Write, 3, 1}, {TOp::Write, 2, 1}, {TOp::Write, 1, 1}};
   for (size_t i = 0; i < a.size(); ++i) {
     EXPECT_EQ(std::tuple(a[i].Op, a[i].SectorByte, a[i].Count), expected[i]) << i;
     EXPECT_EQ(a[i].Drive, 0x80);
@@ -265,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Upgrade, ReadSucceedsOnTheFifthAttempt) {
   disk.FailTrackZero(TOp::Read, 1, kStatusControllerFailure, 4);
   EXPECT_EQ(Run(), kExitOk) << err.str();
-  EXPECT_EQ(disk.CountAttempts(TOp::Read), 5 + 1);
+  EXPECT_EQ(disk.CountAttempts(TOp::Read), 5 + 1 + 1);
   EXPECT_EQ(testing::Sectors2To5(disk), ExpectedImage());
 }
 
@@ -286,10 +291,14 @@ TEST_F(Upgrade, BootManagerWriteFailureKeepsTheFiles) {
   disk.FailTrackZero(TOp::Write, 2, kStatusControllerFailure);
   EXPECT_EQ(Run(), kExitFailed);
   EXPECT_EQ(out.str(), "");
-  EXPECT_NE(err.str().find("Die Sektoren 2 bis 5 konnten nicht geschrieben werden (Status 20h"),
+  EXPECT_NE(err.str().find("Sektor 2 konnte nicht geschrieben werden (Status 20h"),
             std::string::npos)
       << err.str();
+  // Sector 2 fails again when it is put back; sectors 3 to 5 go back.
+  EXPECT_NE(err.str().find("schlug fehl (Sektor 2)"), std::string::npos) << err.str();
   EXPECT_EQ(testing::Sector1(disk), MarkedSector1());
+  EXPECT_EQ(testing::TrackZero(disk), TrackZeroWith(MarkedSector1()))
+      << "the sectors written before the failure went back";
   ExpectFilesUntouched();
   EXPECT_TRUE(files.Log.empty());
 }
@@ -425,6 +434,34 @@ TEST_F(Upgrade, OldProgramLinkedUnderTheNewNameLeavesNoOldCopy) {
   EXPECT_EQ(files.Log, (std::vector<std::string>{"rename " + paths.NewProgramFile + " " +
                                                      paths.ProgramFile + " replacing",
                                                  "remove " + paths.OldProgramFile}));
+}
+
+TEST_F(Upgrade, AFailedSectorPutsTheOldBootManagerBack) {
+  int sectorThreeWrites = 0;
+  disk.SetFailRule([&](const TFaultDisk::TAttempt& a, int) -> uint8_t {
+    return a.Op == TOp::Write && a.SectorByte == 3 && ++sectorThreeWrites <= 5 ? 0x20 : 0;
+  });
+  EXPECT_EQ(Run(), kExitFailed);
+  EXPECT_NE(err.str().find("Sektor 3 konnte nicht geschrieben werden (Status 20h"),
+            std::string::npos)
+      << err.str();
+  EXPECT_NE(err.str().find("Der alte Bootmanager wurde wiederhergestellt"), std::string::npos)
+      << err.str();
+  EXPECT_EQ(testing::TrackZero(disk), TrackZeroWith(MarkedSector1()));
+  ExpectFilesUntouched();
+}
+
+TEST_F(Upgrade, AHalfWrittenTrackZeroIsRefusedAndNothingWritten) {
+  // An earlier upgrade stopped after sectors 5 and 4: the old boot manager in sectors 2 and 3
+  // goes on with a sector 4 of the new one.
+  TManagerImage fresh = ExpectedImage();
+  std::copy(ManagerSector(fresh, 5).begin(), ManagerSector(fresh, 5).end(), disk.Sector(4).begin());
+  std::copy(ManagerSector(fresh, 4).begin(), ManagerSector(fresh, 4).end(), disk.Sector(3).begin());
+  const std::vector<uint8_t> half = testing::TrackZero(disk);
+  EXPECT_EQ(Run(), kExitFailed);
+  EXPECT_NE(err.str().find("Spur 0 ist nur halb geschrieben"), std::string::npos) << err.str();
+  EXPECT_EQ(testing::TrackZero(disk), half);
+  ExpectFilesUntouched();
 }
 
 TEST_F(Upgrade, TrackZeroChangedByAnotherProgramIsNotWritten) {

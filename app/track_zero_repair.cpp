@@ -1,0 +1,76 @@
+#include "app/track_zero_repair.h"
+
+#include "app/track_zero_commands.h"
+#include "trackzero/half_written.h"
+
+namespace veldor {
+namespace {
+
+std::string Finding(THalfWritten state) {
+  switch (state) {
+    case THalfWritten::SectorOneMissing:
+      return "sectors 2 to 5 hold the boot manager of the last write, but sector 1 does not hold "
+             "the loader and partition tables written with it";
+    case THalfWritten::ManagerPartlyWritten:
+      return "sectors 2 to 5 hold parts of two different writes of the boot manager";
+    case THalfWritten::RemovalInterrupted:
+      return "a deinstall restored sector 1 from the saved boot sector but did not clear sectors "
+             "2 to 5";
+    case THalfWritten::CannotComplete:
+    case THalfWritten::None:
+      break;
+  }
+  return "sectors 1 to 5 come from different writes";
+}
+
+std::string Remedy(THalfWritten state) {
+  return state == THalfWritten::RemovalInterrupted
+             ? "Yes clears sectors 2 to 5, as the deinstall would have."
+             : "Yes writes the missing sectors as that write meant them.";
+}
+
+}  // namespace
+
+void OfferToCompleteTrackZero(TProgramState& state, TPrompts& prompts) {
+  if (!state.TrackZeroReadOk || state.Disk == nullptr) return;
+  const TTrackZeroFinding finding = CheckTrackZero(state.MasterBoot, state.Manager);
+  if (finding.State == THalfWritten::None) return;
+  const std::string intro = "Track 0 of " + state.DiskName +
+                            " is half-written, as a program stopped between its writes leaves "
+                            "it: ";
+  if (finding.State == THalfWritten::CannotComplete) {
+    prompts.MessageBox(intro + Finding(finding.State) +
+                           ", and the missing sectors cannot be rebuilt by this program. "
+                           "Nothing was written.",
+                       TMessageKind::Warning, TButtons::Ok);
+    return;
+  }
+  if (prompts.MessageBox(intro + Finding(finding.State) + ". Write track 0 whole now? " +
+                             Remedy(finding.State) + " No leaves the disk as it is.",
+                         TMessageKind::Warning, TButtons::YesNoCancel) != cmYes)
+    return;
+  int failedSector = 0;
+  const uint8_t status = WriteTrackZeroWhole(*state.Disk, finding, failedSector);
+  // Whatever went out, the window shows the disk as it is now.
+  LoadTrackZero(state);
+  state.Commands.EnableCommands(
+      {cmAdd, cmEdit, cmRemove, cmReload, cmSave, cmDummy, cmInstall, cmDeinstall});
+  PrepareStartLines(state);
+  if (status == kStatusChangedOnDisk) {
+    state.Commands.Enable(cmReload);
+    prompts.MessageBox(
+        TrackZeroChangedText(state.DiskName, failedSector != finding.Writes[0].Sector),
+        TMessageKind::Error, TButtons::Ok);
+  } else if (status != kStatusOk) {
+    prompts.MessageBox("Writing track 0 of " + state.DiskName + " whole failed (sector " +
+                           std::to_string(failedSector) + ": " + DiskStatusText(status) +
+                           "). The lists show what the disk holds now.",
+                       TMessageKind::Error, TButtons::Ok);
+  } else if (state.AfterTrackZeroWritten) {
+    if (const std::string warning = state.AfterTrackZeroWritten(); !warning.empty())
+      prompts.MessageBox("Track 0 was written, but " + warning + ".", TMessageKind::Warning,
+                         TButtons::Ok);
+  }
+}
+
+}  // namespace veldor

@@ -1,0 +1,116 @@
+#include "trackzero/half_written.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "trackzero/pairing_record.h"
+#include "trackzero/templates.h"
+#include "trackzero/track_zero.h"
+
+namespace veldor {
+namespace {
+
+using TSector = std::array<uint8_t, 512>;
+
+TSector Copy(std::span<const uint8_t, 512> bytes) {
+  TSector s;
+  std::copy(bytes.begin(), bytes.end(), s.begin());
+  return s;
+}
+
+// Sector 3 with the record's options and name records put in.
+TSector WithVariable(std::span<const uint8_t, 512> sector3, const TPairingRecord& rec) {
+  TSector s = Copy(sector3);
+  const auto& v = rec.Sector3Variable;
+  std::memcpy(s.data() + (mgr_offset::kAutobootTime - 0x200), v.data(), kSector3OptionsSize);
+  std::memcpy(s.data() + (kSector3RecordsStart - 0x200), v.data() + kSector3OptionsSize,
+              kSector3End - kSector3RecordsStart);
+  return s;
+}
+
+// The first candidate whose CRC is the recorded one.
+std::optional<TSector> Matching(uint32_t crc, std::initializer_list<TSector> candidates) {
+  for (const TSector& c : candidates)
+    if (Crc32(c) == crc) return c;
+  return std::nullopt;
+}
+
+std::optional<TSector> ExpectedSector1(const TMasterBoot& mb, const TPairingRecord& rec) {
+  const std::span<const uint8_t> loader(mb.Bytes.data(), mbr_offset::kLoaderAreaSize);
+  const std::span<const uint8_t> ours(MasterBootTemplate().Bytes.data(),
+                                      mbr_offset::kLoaderAreaSize);
+  TSector s = Copy(mb.Bytes);
+  std::memcpy(s.data() + mbr_offset::kPrimaryTable, rec.Tables.data(), kPairedTablesSize);
+  if (Crc32(loader) == rec.LoaderCrc) {
+    // The loader is the one written with the record: the last selection in boot-table slot 2
+    // is the boot manager's own, newer than the record's.
+    const auto slot2 = mb.BootSlotBytes(kLastSelectionSlot);
+    std::copy(slot2.begin(), slot2.end(),
+              s.begin() + mbr_offset::kBootTable + kEntrySize * (kLastSelectionSlot - 1));
+    return s;
+  }
+  if (Crc32(ours) == rec.LoaderCrc) {
+    std::copy(ours.begin(), ours.end(), s.begin());
+    return s;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+TTrackZeroFinding CheckTrackZero(const TMasterBoot& mb, const TManagerImage& mi) {
+  TTrackZeroFinding f;
+  if (!IsInstalled(mi)) return f;
+  const std::optional<TPairingRecord> rec = ReadPairingRecord(mi);
+  if (!rec) return f;
+
+  if (rec->Kind == TRecordKind::Removal) {
+    // Until sector 1 holds the restored sector the boot manager is whole and still starts.
+    if (Crc32(mb.Bytes) != rec->LoaderCrc) return f;
+    f.State = THalfWritten::RemovalInterrupted;
+    for (uint8_t s = 2; s <= 5; ++s) f.Writes.push_back({s, TSector{}});
+    return f;
+  }
+
+  // Sector 4 is the first sector the boot manager uses that a write changes. While it is not
+  // the recorded one, the write stopped before it, and sectors 1 to 4 hold the previous
+  // contents, which start as they did.
+  if (Crc32(ManagerSector(mi, 4)) != rec->SectorCrc[2]) return f;
+
+  const TManagerImage& tmpl = ManagerTemplate();
+  const auto s3 = Matching(rec->SectorCrc[1], {WithVariable(ManagerSector(mi, 3), *rec),
+                                               WithVariable(ManagerSector(tmpl, 3), *rec)});
+  const auto s2 =
+      Matching(rec->SectorCrc[0], {Copy(ManagerSector(mi, 2)), Copy(ManagerSector(tmpl, 2))});
+  const auto s1 = ExpectedSector1(mb, *rec);
+  if (!s3 || !s2 || !s1) {
+    f.State = THalfWritten::CannotComplete;
+    return f;
+  }
+  if (!std::equal(s3->begin(), s3->end(), ManagerSector(mi, 3).begin()))
+    f.Writes.push_back({3, *s3});
+  if (!std::equal(s2->begin(), s2->end(), ManagerSector(mi, 2).begin()))
+    f.Writes.push_back({2, *s2});
+  const bool managerWhole = f.Writes.empty();
+  if (!std::equal(s1->begin(), s1->end(), mb.Bytes.begin())) f.Writes.push_back({1, *s1});
+  if (!f.Writes.empty())
+    f.State = managerWhole ? THalfWritten::SectorOneMissing : THalfWritten::ManagerPartlyWritten;
+  return f;
+}
+
+uint8_t WriteTrackZeroWhole(TSectorDisk& disk, const TTrackZeroFinding& finding,
+                            int& failedSector) {
+  failedSector = 0;
+  uint8_t status = kStatusOk;
+  for (const TSectorWrite& w : finding.Writes) {
+    status = WriteTrackZeroSectors(disk, w.Sector, 1, w.Bytes);
+    if (status != kStatusOk) {
+      failedSector = w.Sector;
+      break;
+    }
+  }
+  return status;
+}
+
+}  // namespace veldor

@@ -1,0 +1,42 @@
+// Recognises a track 0 that a program stopped between its writes left half-written, from the
+// pairing record in sector 5, and says which sector writes make it whole again: the ones the
+// stopped write still owed, in the order it would have made them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "disk/sector_disk.h"
+#include "trackzero/manager_image.h"
+#include "trackzero/master_boot.h"
+
+namespace veldor {
+
+enum class THalfWritten {
+  None,                  // whole, or nothing to compare with (no record, not installed)
+  SectorOneMissing,      // sectors 2 to 5 are whole; sector 1 lacks their tables or loader
+  ManagerPartlyWritten,  // sectors 2 to 5 mix two writes; sector 1 may lag behind as well
+  RemovalInterrupted,    // a deinstall restored sector 1 but did not clear sectors 2 to 5
+  CannotComplete,        // half-written, but the missing sectors cannot be rebuilt here
+};
+
+struct TSectorWrite {
+  uint8_t Sector;  // 1..5 of track 0
+  std::array<uint8_t, 512> Bytes;
+};
+
+struct TTrackZeroFinding {
+  THalfWritten State = THalfWritten::None;
+  std::vector<TSectorWrite> Writes;  // what makes track 0 whole, in this order
+};
+
+// Looks at track 0 as read. Sectors that the record cannot account for are rebuilt from the
+// embedded templates, and only when the record's CRCs confirm the result.
+TTrackZeroFinding CheckTrackZero(const TMasterBoot& mb, const TManagerImage& mi);
+
+// Makes the writes of the finding in order, stopping at the first failure. Returns the status
+// of the last write made and, on failure, the sector that failed.
+uint8_t WriteTrackZeroWhole(TSectorDisk& disk, const TTrackZeroFinding& finding, int& failedSector);
+
+}  // namespace veldor

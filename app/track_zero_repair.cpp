@@ -1,5 +1,7 @@
 #include "app/track_zero_repair.h"
 
+#include "app/command_state.h"
+#include "app/refresh.h"
 #include "app/track_zero_commands.h"
 #include "trackzero/half_written.h"
 
@@ -52,12 +54,9 @@ void OfferToCompleteTrackZero(TProgramState& state, TPrompts& prompts) {
   int failedSector = 0;
   const uint8_t status = WriteTrackZeroWhole(*state.Disk, finding, failedSector);
   // Whatever went out, the window shows the disk as it is now.
-  LoadTrackZero(state);
-  state.Commands.EnableCommands(
-      {cmAdd, cmEdit, cmRemove, cmReload, cmSave, cmDummy, cmInstall, cmDeinstall});
-  PrepareStartLines(state);
+  RefreshFromDisk(state, TRefreshCause::StartUp);
   if (status == kStatusChangedOnDisk) {
-    state.Commands.Enable(cmReload);
+    OfferReload(state);
     prompts.MessageBox(
         TrackZeroChangedText(state.DiskName, failedSector != finding.Writes[0].Sector),
         TMessageKind::Error, TButtons::Ok);

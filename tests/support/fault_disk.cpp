@@ -61,7 +61,14 @@ uint8_t TFaultDisk::WriteAttempt(uint8_t drive, uint8_t head, uint8_t cylinderBy
   const int64_t offset = Offset(geometry_, data_.size(), head, cylinderByte, sectorByte, count);
   if (offset < 0 || buffer.size() < size_t{count} * kSectorSize)
     return attempts_.back().Status = kStatusSectorNotFound;
-  std::memcpy(data_.data() + offset, buffer.data(), size_t{count} * kSectorSize);
+  size_t sectors = count;
+  if (crashBudget_ >= 0) {
+    sectors = std::min(sectors, static_cast<size_t>(crashBudget_));
+    crashBudget_ -= static_cast<int>(sectors);
+  }
+  std::memcpy(data_.data() + offset, buffer.data(), sectors * kSectorSize);
+  sectorsWritten_ += static_cast<int>(sectors);
+  if (sectors < count) return attempts_.back().Status = kStatusControllerFailure;
   return kStatusOk;
 }
 

@@ -50,6 +50,14 @@ class TFaultDisk final : public TSectorDisk {
   // Transfer number `index` (0-based, reads and writes counted together, in order) fails on
   // its first `failingAttempts` attempts (5 = the whole transfer fails) with `status`.
   void FailTransfer(int index, int failingAttempts, uint8_t status = 0x20);
+  // Stops the disk as a killed program leaves it: from now on only the next `sectors` sectors
+  // written reach the disk. A write of several sectors counts as that many, in ascending order,
+  // so the stop may fall inside it, as when the kernel splits the write. Every write after
+  // the stop changes nothing and fails. -1 (the start) lets every write through.
+  void CrashAfterSectorWrites(int sectors) { crashBudget_ = sectors; }
+  // Sectors written so far (each sector of a multi-sector write counted).
+  int SectorsWritten() const { return sectorsWritten_; }
+
   // The attempts so far, grouped into transfers.
   std::vector<TTransfer> Transfers() const;
 
@@ -80,6 +88,8 @@ class TFaultDisk final : public TSectorDisk {
   void Begin(const TAttempt& a);
   int transfer_ = -1;
   int attemptInTransfer_ = 0;
+  int crashBudget_ = -1;
+  int sectorsWritten_ = 0;
   uint8_t garbage_ = 0;
   bool garbageSet_ = false;
 };

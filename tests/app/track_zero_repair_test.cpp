@@ -1,0 +1,99 @@
+// The start of veldor on a track 0 that a Save stopped half-way left behind: it says so and,
+// on Yes only, writes the missing sectors and shows what the disk then holds.
+#include "app/track_zero_repair.h"
+
+#include <gtest/gtest.h>
+
+#include "app/management_app.h"
+#include "tests/app/support/scripted_prompts.h"
+#include "tests/app/track_zero_fixture.h"
+
+namespace veldor::testing {
+namespace {
+
+const TPartitionEntry kDos = CylinderEntry(0x06, 0, 2);
+const TPartitionEntry kNt = CylinderEntry(0x07, 3, 5);
+const TPartitionEntry kOther = CylinderEntry(0x83, 6, 7);
+
+class TrackZeroRepair : public ::testing::Test {
+ protected:
+  // A Save that removed the first of three entries, stopped before it wrote sector 1: the
+  // boot manager lists two entries, sector 1 still three.
+  TrackZeroRepair() {
+    disk.Install({{kDos, "DOS"}, {kNt, "NT"}, {kOther, "Other"}}, {});
+    TStartedState s{disk.Disk()};
+    s.State.PrimaryList.Focused = 0;
+    prompts.MessageAnswers = {cmYes};
+    RemoveCommand(s.State, prompts);
+    prompts.Messages.clear();
+    saved = s.State.MasterBoot;
+    MarkUsedEntries(saved);
+    oldSector1 = disk.OnDiskMasterBoot();
+    disk.Disk().CrashAfterSectorWrites(4);
+    prompts.MessageAnswers = {cmOK};  // the stopped program's own error, never seen
+    SaveCommand(s.State, prompts);
+    disk.Disk().CrashAfterSectorWrites(-1);
+    prompts.Messages.clear();
+    half = disk.TrackZeroBytes();
+  }
+
+  TTrackZeroDisk disk;
+  TScriptedPrompts prompts;
+  TMasterBoot saved, oldSector1;
+  std::vector<uint8_t> half;
+};
+
+TEST_F(TrackZeroRepair, TheStartSaysSoAndNoLeavesTheDiskAlone) {
+  ASSERT_EQ(disk.OnDiskMasterBoot(), oldSector1);
+  TManagementApp app{disk.Disk(), "test.img"};
+  app.ReadGeometry();
+  app.LoadTrackZeroAndPrepare();
+  prompts.MessageAnswers = {cmNo};
+  app.ReportStartProblems(prompts);
+  ASSERT_FALSE(prompts.Messages.empty());
+  const auto& m = prompts.Messages[0];
+  EXPECT_EQ(m.Kind, TMessageKind::Warning);
+  EXPECT_EQ(m.Buttons, TButtons::YesNoCancel);
+  EXPECT_NE(m.Text.find("test.img is half-written"), std::string::npos) << m.Text;
+  EXPECT_NE(m.Text.find("sector 1 does not hold"), std::string::npos) << m.Text;
+  EXPECT_EQ(disk.TrackZeroBytes(), half);
+}
+
+TEST_F(TrackZeroRepair, YesWritesSector1AsTheSaveMeantItAndShowsIt) {
+  TManagementApp app{disk.Disk(), "test.img"};
+  app.ReadGeometry();
+  app.LoadTrackZeroAndPrepare();
+  EXPECT_EQ(app.State().PrimaryList.Lines.size(), 2u) << "the boot manager's two lines";
+  prompts.MessageAnswers = {cmYes};
+  OfferToCompleteTrackZero(app.State(), prompts);
+  EXPECT_EQ(prompts.Messages.size(), 1u);
+  EXPECT_EQ(disk.OnDiskMasterBoot(), saved);
+  EXPECT_EQ(app.State().MasterBoot, saved);
+  EXPECT_EQ(app.State().PrimaryList.Lines.size(), 2u);
+  EXPECT_EQ(GetEntryName(app.State().Manager, 1), "NT");
+  EXPECT_EQ(app.State().MasterBoot.PrimarySlot(1).SysType, kNt.SysType);
+  // Whole now: the next start asks nothing.
+  TScriptedPrompts next;
+  TManagementApp again{disk.Disk(), "test.img"};
+  again.ReadGeometry();
+  again.LoadTrackZeroAndPrepare();
+  OfferToCompleteTrackZero(again.State(), next);
+  EXPECT_TRUE(next.Messages.empty());
+}
+
+TEST_F(TrackZeroRepair, AFailedWriteIsSaid) {
+  TManagementApp app{disk.Disk(), "test.img"};
+  app.ReadGeometry();
+  app.LoadTrackZeroAndPrepare();
+  disk.Disk().FailTrackZero(TFaultDisk::TOp::Write, 1, kStatusWriteProtected);
+  prompts.MessageAnswers = {cmYes, cmOK};
+  OfferToCompleteTrackZero(app.State(), prompts);
+  ASSERT_EQ(prompts.Messages.size(), 2u);
+  EXPECT_EQ(prompts.Messages[1].Kind, TMessageKind::Error);
+  EXPECT_NE(prompts.Messages[1].Text.find("sector 1: 03h"), std::string::npos)
+      << prompts.Messages[1].Text;
+  EXPECT_EQ(disk.TrackZeroBytes(), half);
+}
+
+}  // namespace
+}  // namespace veldor::testing

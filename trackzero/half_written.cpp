@@ -93,7 +93,12 @@ TTrackZeroFinding CheckTrackZero(const TMasterBoot& mb, const TManagerImage& mi)
   if (!std::equal(s2->begin(), s2->end(), ManagerSector(mi, 2).begin()))
     f.Writes.push_back({2, *s2});
   const bool managerWhole = f.Writes.empty();
-  if (!std::equal(s1->begin(), s1->end(), mb.Bytes.begin())) f.Writes.push_back({1, *s1});
+  // Sector 1 lags behind when its loader or its primary table (both of which only this program
+  // writes) are not the recorded ones. The bytes behind them are left out of the comparison:
+  // other partitioning tools rewrite the boot table and the disk identifier, and the boot
+  // manager records its last selection there.
+  const size_t owned = mbr_offset::kPrimaryTable + kEntrySize * kPrimarySlots;
+  if (!std::equal(s1->begin(), s1->begin() + owned, mb.Bytes.begin())) f.Writes.push_back({1, *s1});
   if (!f.Writes.empty())
     f.State = managerWhole ? THalfWritten::SectorOneMissing : THalfWritten::ManagerPartlyWritten;
   return f;

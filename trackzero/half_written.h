@@ -15,7 +15,8 @@ namespace veldor {
 
 enum class THalfWritten {
   None,                  // whole, or nothing to compare with (no record, not installed)
-  SectorOneMissing,      // sectors 2 to 5 are whole; sector 1 lacks their tables or loader
+  SectorOneMissing,      // sectors 2 to 5 are whole; sector 1 lacks their loader or primary
+                         // table
   ManagerPartlyWritten,  // sectors 2 to 5 mix two writes; sector 1 may lag behind as well
   RemovalInterrupted,    // a deinstall restored sector 1 but did not clear sectors 2 to 5
   CannotComplete,        // half-written, but the missing sectors cannot be rebuilt here

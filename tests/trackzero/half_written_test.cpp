@@ -39,6 +39,10 @@ TEST_F(HalfWrittenTest, ATrackZeroAsWrittenIsWhole) {
   mb.Bytes[mbr_offset::kBootTable + kEntrySize] = 0x80;
   mb.Bytes[mbr_offset::kBootTable + kEntrySize + 4] = 0x06;
   EXPECT_EQ(CheckTrackZero(mb, mi).State, THalfWritten::None);
+  // Nor is another tool's rewrite of the boot table or of the disk identifier.
+  mb.Bytes[mbr_offset::kBootTable + 1] = 0xFE;
+  mb.Bytes[mbr_offset::kDiskIdentifier] = 0x42;
+  EXPECT_EQ(CheckTrackZero(mb, mi).State, THalfWritten::None);
 }
 
 TEST_F(HalfWrittenTest, WithoutAWholeRecordOrBootManagerThereIsNothingToCompare) {

@@ -1,0 +1,157 @@
+// veldor killed for real between two of its writes of track 0 (strace delivers SIGKILL when the
+// program enters its n-th pwrite), then started again on the same image: the disk it left
+// starts as before, and the new start says that track 0 is half-written and, on Yes, writes it
+// whole.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "tests/e2e/support/test_disks.h"
+#include "tests/e2e/terminal_harness.h"
+#include "trackzero/half_written.h"
+#include "trackzero/table_lines.h"
+#include "trackzero/templates.h"
+#include "trackzero/track_zero.h"
+
+namespace veldor::e2e {
+namespace {
+
+const char* kStrace = "/usr/bin/strace";
+
+class KilledWrite : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (access(kStrace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+  }
+
+  std::string Image() const { return dir_.File("disk.img"); }
+  std::vector<std::string> VeldorArgs() const {
+    return {"--geometry", GeometryArgument(), Image()};
+  }
+  TTerminalOptions Options() const {
+    TTerminalOptions o;
+    o.WorkingDirectory = dir_.Path();
+    return o;
+  }
+  // veldor under strace, killed as it enters its n-th positioned write.
+  std::unique_ptr<TTerminal> KilledAtWrite(int n) {
+    std::vector<std::string> args = {
+        "-f",        "-qq",
+        "-o",        "/dev/null",
+        "-e",        "trace=pwrite64",
+        "-e",        "inject=pwrite64:signal=SIGKILL:when=" + std::to_string(n),
+        VeldorPath()};
+    for (const std::string& a : VeldorArgs()) args.push_back(a);
+    return std::make_unique<TTerminal>(kStrace, args, Options());
+  }
+
+  // The next start: the question about the half-written track 0, answered Yes.
+  void StartAgainAndWriteWhole(const std::string& expectedLine) {
+    TTerminal t{VeldorPath(), VeldorArgs(), Options()};
+    ASSERT_TRUE(t.WaitForText("half-written")) << t.Dump();
+    t.Settle();
+    t.Type("y");
+    ASSERT_TRUE(t.WaitForTextGone("half-written")) << t.Dump();
+    ASSERT_TRUE(t.WaitForText(expectedLine)) << t.Dump();
+    t.Settle();
+    t.PressAlt('x');
+    ASSERT_EQ(t.WaitForExit(), 0) << t.Dump();
+  }
+
+  // A start that finds nothing to complete.
+  void StartAgainQuietly() {
+    TTerminal t{VeldorPath(), VeldorArgs(), Options()};
+    ASSERT_TRUE(t.WaitForText("Boottable")) << t.Dump();
+    t.Settle();
+    EXPECT_FALSE(t.Contains("half-written")) << t.Dump();
+    t.PressAlt('x');
+    ASSERT_EQ(t.WaitForExit(), 0) << t.Dump();
+  }
+
+  TScratchDir dir_;
+};
+
+TEST_F(KilledWrite, InstallKilledBeforeSector1StartsAsBeforeAndIsCompletedAtTheNextStart) {
+  WriteImage(Image(), PlainDisk({CylinderEntry(0x01, 1, 39), CylinderEntry(0x01, 40, 79)}));
+  const TMasterBoot old = ReadMasterBoot(Image());
+  {
+    // Sectors 5, 4, 3 and 2 of the boot manager are written; the kill comes at sector 1.
+    auto t = KilledAtWrite(5);
+    ASSERT_TRUE(t->WaitForText("Boottable")) << t->Dump();
+    t->Settle();
+    t->PressAlt('i');
+    ASSERT_TRUE(t->WaitForText("Install Ornika-Bootmanager")) << t->Dump();
+    t->Settle();
+    t->Type(">");
+    t->Type(">");
+    ASSERT_TRUE(t->WaitUntil([&] {
+      const auto right = t->Find("New primary boottable");
+      return right &&
+             t->Text(right->Row + 2, right->Col + 1, 20).find("FAT 12") != std::string::npos;
+    })) << t->Dump();
+    t->PressAlt('o');
+    ASSERT_TRUE(t->WaitForText("Save Bootsector")) << t->Dump();
+    t->Settle();
+    t->Press(TKey::Enter);
+    ASSERT_TRUE(t->WaitForText("Activate Boot-Manager now?")) << t->Dump();
+    t->Settle();
+    t->Type("y");
+    ASSERT_EQ(t->WaitForExit(), 128 + SIGKILL) << t->Dump();
+  }
+  // The old master boot record is untouched, so the disk starts as before; the boot manager
+  // lies whole behind it.
+  EXPECT_EQ(ReadMasterBoot(Image()), old);
+  const TManagerImage written = ReadManager(Image());
+  ASSERT_TRUE(IsInstalled(written));
+  EXPECT_EQ(CheckTrackZero(old, written).State, THalfWritten::SectorOneMissing);
+
+  ASSERT_NO_FATAL_FAILURE(StartAgainAndWriteWhole("FAT 12 AS  FAT 12"));
+  const TMasterBoot mb = ReadMasterBoot(Image());
+  EXPECT_TRUE(std::equal(mb.Bytes.begin(), mb.Bytes.begin() + mbr_offset::kLoaderAreaSize,
+                         MasterBootTemplate().Bytes.begin()))
+      << "the loader is in sector 1";
+  EXPECT_TRUE(mb.PrimarySlot(1).Used());
+  EXPECT_TRUE(mb.PrimarySlot(2).Used());
+  EXPECT_EQ(CheckTrackZero(mb, ReadManager(Image())).State, THalfWritten::None);
+  ASSERT_NO_FATAL_FAILURE(StartAgainQuietly());
+}
+
+TEST_F(KilledWrite, SaveKilledInsideTheBootManagerIsCompletedAtTheNextStart) {
+  WriteImage(Image(), InstalledDisk({{CylinderEntry(0x06, 1, 19), "DOS"},
+                                     {CylinderEntry(0x07, 20, 39), "NT"},
+                                     {CylinderEntry(0x83, 40, 79), "Linux"}},
+                                    {}));
+  {
+    // Remove the first entry and Save: sectors 5 and 4 are written, the kill comes at sector 3.
+    auto t = KilledAtWrite(3);
+    ASSERT_TRUE(t->WaitForText("Boottable")) << t->Dump();
+    ASSERT_TRUE(t->WaitForText(" AS DOS")) << t->Dump();
+    t->Settle();
+    t->PressAlt('r');
+    ASSERT_TRUE(t->WaitForText("Are you sure to remove partition?")) << t->Dump();
+    t->Settle();
+    t->Type("y");
+    ASSERT_TRUE(t->WaitForTextGone(" AS DOS")) << t->Dump();
+    t->Settle();
+    t->PressAlt('s');
+    ASSERT_EQ(t->WaitForExit(), 128 + SIGKILL) << t->Dump();
+  }
+  const TManagerImage half = ReadManager(Image());
+  EXPECT_EQ(CheckTrackZero(ReadMasterBoot(Image()), half).State,
+            THalfWritten::ManagerPartlyWritten);
+
+  ASSERT_NO_FATAL_FAILURE(StartAgainAndWriteWhole(" AS Linux"));
+  const TMasterBoot mb = ReadMasterBoot(Image());
+  const TManagerImage mi = ReadManager(Image());
+  EXPECT_EQ(CountPrimaryEntries(mi), 2);
+  EXPECT_EQ(GetEntryName(mi, 1), "NT");
+  EXPECT_EQ(GetEntryName(mi, 2), "Linux");
+  EXPECT_EQ(mb.PrimarySlot(1).SysType, 0x07);
+  EXPECT_EQ(mb.PrimarySlot(2).SysType, 0x83);
+  EXPECT_FALSE(mb.PrimarySlot(3).Used());
+  ASSERT_NO_FATAL_FAILURE(StartAgainQuietly());
+}
+
+}  // namespace
+}  // namespace veldor::e2e

@@ -23,6 +23,8 @@
 #include "trackzero/half_written.h"
 #include "trackzero/templates.h"
 #include "trackzero/track_zero.h"
+#include "update/old_release.h"
+#include "update/update_files.h"
 #include "update/upgrade.h"
 
 namespace veldor {
@@ -238,6 +240,7 @@ void SweepCrashes(const TOperation& op) {
   ASSERT_TRUE(Boots(clean, fresh, seen)) << seen;
   ASSERT_GT(writes, 1);
 
+  int neitherBoots = 0;
   for (int k = 0; k <= writes; ++k) {
     SCOPED_TRACE("stopped after " + std::to_string(k) + " of " + std::to_string(writes) +
                  " sector writes");
@@ -256,8 +259,10 @@ void SweepCrashes(const TOperation& op) {
     TProgramState state = Started(disk);
     const TTrackZeroFinding finding = CheckTrackZero(state.MasterBoot, state.Manager);
     EXPECT_NE(finding.State, THalfWritten::CannotComplete);
-    if (!bootsNow)
+    if (!bootsNow) {
+      ++neitherBoots;
       EXPECT_NE(finding.State, THalfWritten::None) << "a disk that boots neither goes unnoticed";
+    }
     TAgreeingPrompts prompts;
     OfferToCompleteTrackZero(state, prompts);
     EXPECT_EQ(prompts.Shown.find("half-written") != std::string::npos,
@@ -270,6 +275,8 @@ void SweepCrashes(const TOperation& op) {
     TProgramState again = Started(disk);
     EXPECT_EQ(CheckTrackZero(again.MasterBoot, again.Manager).State, THalfWritten::None);
   }
+  // Where the window cannot be closed, the sweep meets it.
+  if (op.WindowOnlyClosedAtStart) EXPECT_GT(neitherBoots, 0);
 }
 
 TEST(CrashSweep, InstallOverAnotherMasterBootRecord) {
@@ -332,6 +339,90 @@ TEST(CrashSweep, DeinstallRestoringTheSavedBootSector) {
   };
   SweepCrashes(op);
   std::filesystem::remove_all(dir);
+}
+
+// A disk that an earlier release installed over the three partitions: its loader is this
+// release's, its boot manager (sectors 2 to 4) is code this PC cannot run, with the entry lines
+// at the earlier offsets, and byte 0 of the used slots is still 00h.
+TFaultDisk OldReleaseDisk() {
+  TFaultDisk disk = PlainDisk();
+  TMasterBoot mb = MasterBootTemplate();
+  for (int k = 1; k <= 3; ++k) {
+    TPartitionEntry e = Entry(kPartitions[k - 1]);
+    e.BootIndicator = 0x00;
+    mb.SetPrimarySlot(k, e);
+  }
+  std::copy(mb.Bytes.begin(), mb.Bytes.end(), disk.Sector(0).begin());
+  TOldManagerImage old;
+  for (size_t i = 0; i < old.Bytes.size(); ++i) old.Bytes[i] = static_cast<uint8_t>(i * 11 + 1);
+  old.Bytes[0] = 0xB8;
+  old.Bytes[1] = 0x03;
+  TManagerImage lines;  // the records built at the current offsets, then moved to the old ones
+  ComposeManagerImage(mb, lines);
+  SetEntryName(lines, 1, "DOS");
+  SetEntryName(lines, 2, "OS/2");
+  SetEntryName(lines, 3, "Linux");
+  for (int k = 0; k <= 5; ++k)
+    std::copy(lines.Record(k).begin(), lines.Record(k).end(),
+              old.Bytes.begin() + mgr_offset::kOldNameRecords + kRecordSize * size_t(k));
+  std::copy(old.Bytes.begin(), old.Bytes.end(), disk.Sector(1).begin());
+  return disk;
+}
+
+TEST(CrashSweep, UpgradeOfAnEarlierRelease) {
+  // The earlier release's code cannot run here, so its configuration is told by its bytes:
+  // sectors 2 to 4 as they were. The upgraded one boots in the emulated PC.
+  TFaultDisk before = OldReleaseDisk();
+  const std::vector<uint8_t> oldManager(before.Data().begin() + 512,
+                                        before.Data().begin() + 4 * 512);
+  auto run = [](TFaultDisk& disk) {
+    testing::TTempDir dir;
+    TUpdatePaths paths;
+    paths.OldProgramFile = dir.File("VELDOR11.EXE");
+    paths.NewProgramFile = dir.File("Update.160");
+    paths.ProgramFile = dir.File("VELDOR.EXE");
+    testing::WriteFileBytes(paths.OldProgramFile, testing::OldProgramFileBytes());
+    testing::WriteFileBytes(paths.NewProgramFile, testing::ProgramFileBytes(ManagerTemplate()));
+    std::ostringstream out, err;
+    return RunUpdate(disk, SystemFiles(), paths, out, err);
+  };
+  TFaultDisk clean = OldReleaseDisk();
+  ASSERT_EQ(run(clean), kExitOk);
+  const int writes = clean.SectorsWritten();
+  const TConfiguration fresh = Intended(clean);
+  ASSERT_EQ(fresh.Names, (std::vector<std::string>{"DOS", "OS/2", "Linux"}));
+  std::string seen;
+  ASSERT_TRUE(Boots(clean, fresh, seen)) << seen;
+
+  int halfWritten = 0;
+  for (int k = 0; k <= writes; ++k) {
+    SCOPED_TRACE("stopped after " + std::to_string(k) + " of " + std::to_string(writes) +
+                 " sector writes");
+    TFaultDisk disk = OldReleaseDisk();
+    disk.CrashAfterSectorWrites(k);
+    run(disk);
+    disk.CrashAfterSectorWrites(-1);
+    const bool oldWhole =
+        std::equal(oldManager.begin(), oldManager.end(), disk.Data().begin() + 512);
+    TProgramState state = Started(disk);
+    const TTrackZeroFinding finding = CheckTrackZero(state.MasterBoot, state.Manager);
+    EXPECT_NE(finding.State, THalfWritten::CannotComplete);
+    if (!oldWhole && !Boots(disk, fresh, seen))
+      EXPECT_NE(finding.State, THalfWritten::None) << "a mixed boot manager goes unnoticed";
+    // The upgrade run again refuses such a disk and writes nothing.
+    if (finding.State != THalfWritten::None) {
+      ++halfWritten;
+      const std::vector<uint8_t> half = disk.Data();
+      EXPECT_EQ(run(disk), kExitFailed);
+      EXPECT_TRUE(disk.Data() == half);
+    }
+    TAgreeingPrompts prompts;
+    OfferToCompleteTrackZero(state, prompts);
+    const bool oldNow = std::equal(oldManager.begin(), oldManager.end(), disk.Data().begin() + 512);
+    EXPECT_TRUE(oldNow || Boots(disk, fresh, seen)) << seen << "\n" << prompts.Shown;
+  }
+  // Sectors 3 and 4 of both releases hold code and lines that must change together.
+  EXPECT_GT(halfWritten, 0);
 }
 
 }  // namespace

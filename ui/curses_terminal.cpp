@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstring>
 #include <map>
 
@@ -13,6 +14,7 @@
 #define NCURSES_WIDECHAR 1
 #endif
 #include <ncursesw/curses.h>
+#include <ncursesw/term.h>
 
 #include "ui/palette.h"
 
@@ -23,6 +25,26 @@ namespace {
 constexpr int kHeldSignals[] = {SIGHUP, SIGTERM, SIGINT};
 // How long a lone Esc waits for the rest of an escape sequence (Alt+key, function keys).
 constexpr int kEscDelayMs = 50;
+
+// Keys as xterm-compatible terminals send them, for terminal descriptions that lack them (an
+// emulator that says it is a vt100 still sends F10 and Home the xterm way).
+struct TKeySequence {
+  const char* Bytes;
+  int Code;
+};
+const TKeySequence kXtermKeys[] = {
+    {"\033OP", KEY_F(1)},    {"\033OQ", KEY_F(2)},    {"\033OR", KEY_F(3)},
+    {"\033OS", KEY_F(4)},    {"\033[15~", KEY_F(5)},  {"\033[17~", KEY_F(6)},
+    {"\033[18~", KEY_F(7)},  {"\033[19~", KEY_F(8)},  {"\033[20~", KEY_F(9)},
+    {"\033[21~", KEY_F(10)}, {"\033[23~", KEY_F(11)}, {"\033[24~", KEY_F(12)},
+    {"\033[A", KEY_UP},      {"\033[B", KEY_DOWN},    {"\033[C", KEY_RIGHT},
+    {"\033[D", KEY_LEFT},    {"\033OA", KEY_UP},      {"\033OB", KEY_DOWN},
+    {"\033OC", KEY_RIGHT},   {"\033OD", KEY_LEFT},    {"\033[H", KEY_HOME},
+    {"\033[F", KEY_END},     {"\033OH", KEY_HOME},    {"\033OF", KEY_END},
+    {"\033[1~", KEY_HOME},   {"\033[4~", KEY_END},    {"\033[2~", KEY_IC},
+    {"\033[3~", KEY_DC},     {"\033[5~", KEY_PPAGE},  {"\033[6~", KEY_NPAGE},
+    {"\033[Z", KEY_BTAB},
+};
 
 volatile sig_atomic_t gSignal = 0;
 bool gActive = false;
@@ -46,6 +68,26 @@ extern "C" void NoteSignal(int sig) {
 
 // The character a cell shows: the line set for frames, Unicode in a UTF-8 locale, else a
 // plain stand-in.
+// The same for a terminal driven byte by byte (a locale without UTF-8): 0 for no line char.
+chtype NarrowLineSetChar(wchar_t ch) {
+  switch (ch) {
+    case glyph::kHorizontal:
+      return ACS_HLINE;
+    case glyph::kVertical:
+      return ACS_VLINE;
+    case glyph::kTopLeft:
+      return ACS_ULCORNER;
+    case glyph::kTopRight:
+      return ACS_URCORNER;
+    case glyph::kBottomLeft:
+      return ACS_LLCORNER;
+    case glyph::kBottomRight:
+      return ACS_LRCORNER;
+    default:
+      return 0;
+  }
+}
+
 const cchar_t* LineSetChar(wchar_t ch) {
   switch (ch) {
     case glyph::kHorizontal:
@@ -117,6 +159,8 @@ TCursesTerminal::TCursesTerminal() {
   nonl();
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
+  for (const TKeySequence& k : kXtermKeys)
+    if (key_defined(k.Bytes) == 0) define_key(k.Bytes, k.Code);
   nodelay(stdscr, TRUE);
   leaveok(stdscr, FALSE);
   mousemask(BUTTON1_PRESSED, nullptr);
@@ -133,6 +177,12 @@ void TCursesTerminal::RestoreTerminal() {
   gActive = false;
   curs_set(1);
   endwin();
+  // Some terminals bring back the cursor state of the start with the normal screen: the
+  // cursor is shown once more after it.
+  if (cursor_normal != nullptr) {
+    putp(cursor_normal);
+    std::fflush(stdout);
+  }
 }
 
 void TCursesTerminal::SetUpColours() {
@@ -180,6 +230,13 @@ void TCursesTerminal::Show(const TCanvas& canvas, std::optional<TPoint> cursor) 
     for (int x = 0; x < w; ++x) {
       const TCell& cell = canvas.At(x, y);
       const TLook& look = looks_[static_cast<size_t>(cell.Role)];
+      if (!utf8_) {
+        chtype narrow = NarrowLineSetChar(cell.Ch);
+        if (narrow == 0)
+          narrow = static_cast<chtype>(Plain(cell.Ch < 0x20 ? L' ' : cell.Ch) & 0x7F);
+        mvaddch(y, x, narrow | look.Attributes | static_cast<chtype>(COLOR_PAIR(look.Pair)));
+        continue;
+      }
       cchar_t cc;
       wchar_t text[2] = {cell.Ch, L'\0'};
       attr_t attrs = look.Attributes;
@@ -188,8 +245,8 @@ void TCursesTerminal::Show(const TCanvas& canvas, std::optional<TPoint> cursor) 
         short linePair = 0;
         getcchar(line, text, &lineAttrs, &linePair, nullptr);
         attrs |= lineAttrs & A_ALTCHARSET;
-      } else if (!utf8_ || cell.Ch < 0x20) {
-        text[0] = Plain(cell.Ch < 0x20 ? L' ' : cell.Ch);
+      } else if (cell.Ch < 0x20) {
+        text[0] = L' ';
       }
       setcchar(&cc, text, attrs, look.Pair, nullptr);
       mvadd_wch(y, x, &cc);

@@ -149,7 +149,8 @@ class OtherToolsTest : public ::testing::Test {
     t.Type(">");
     ASSERT_TRUE(t.WaitUntil([&] {
       const auto right = t.Find("New primary boottable");
-      return right && t.Text(right->Row + 2, right->Col + 1, 20).find("FAT 12") != std::string::npos;
+      return right &&
+             t.Text(right->Row + 2, right->Col + 1, 20).find("FAT 12") != std::string::npos;
     })) << t.Dump();
     t.PressAlt('o');
     ASSERT_TRUE(t.WaitForText("Save Bootsector")) << t.Dump();

@@ -5,9 +5,11 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vterm.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -47,8 +49,12 @@ struct TTerminalCallbacks {
     return 1;
   }
   static int TermProp(VTermProp prop, VTermValue* value, void* user) {
-    if (prop == VTERM_PROP_ALTSCREEN && value->boolean)
-      static_cast<TTerminal*>(user)->usedAltScreen_ = true;
+    auto* t = static_cast<TTerminal*>(user);
+    if (prop == VTERM_PROP_ALTSCREEN) {
+      if (value->boolean) t->usedAltScreen_ = true;
+      t->onAltScreen_ = value->boolean != 0;
+    }
+    if (prop == VTERM_PROP_CURSORVISIBLE) t->cursorVisible_ = value->boolean != 0;
     return 0;  // let the screen layer handle it as usual
   }
 };
@@ -163,8 +169,8 @@ TTerminal::TTerminal(const std::string& program, const std::vector<std::string>&
                           "COLORTERM", "VTE_VERSION", "KONSOLE_VERSION", "LC_ALL", "LANGUAGE"})
       unsetenv(v);
     setenv("TERM", options_.Term.c_str(), 1);
-    setenv("LANG", "C.UTF-8", 1);
-    setenv("LC_ALL", "C.UTF-8", 1);
+    setenv("LANG", options_.Locale.c_str(), 1);
+    setenv("LC_ALL", options_.Locale.c_str(), 1);
     if (!options_.WorkingDirectory.empty() && chdir(options_.WorkingDirectory.c_str()) != 0)
       _exit(126);
     execv(argv[0], argv.data());
@@ -222,7 +228,9 @@ bool TTerminal::ReadOnce(int timeoutMs) {
   }
   if (!options_.Answerback.empty() && std::memchr(buf, 0x05, static_cast<size_t>(n)))
     TTerminalCallbacks::Output(options_.Answerback.data(), options_.Answerback.size(), this);
-  vterm_input_write(vt_, buf, static_cast<size_t>(n));
+  NoteMouseModes(std::string_view(buf, static_cast<size_t>(n)));
+  const std::string bytes = ExpandRepeats(std::string_view(buf, static_cast<size_t>(n)));
+  vterm_input_write(vt_, bytes.data(), bytes.size());
   vterm_screen_flush_damage(vterm_obtain_screen(vt_));
   ++changes_;
   return true;
@@ -415,6 +423,67 @@ std::string TTerminal::Dump() const {
     out << (r < 10 ? " " : "") << r << "|" << Row(r) << "|\n";
   }
   return out.str();
+}
+
+std::string TTerminal::ExpandRepeats(std::string_view bytes) {
+  // libvterm 0.1.4 repeats one time too many on CSI n b (REP), which ncurses sends for runs of
+  // a one-byte character; a terminal does it exactly n times, so the harness expands it.
+  std::string out;
+  out.reserve(bytes.size());
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\x1b' && i + 2 < bytes.size() && bytes[i + 1] == '[') {
+      size_t end = i + 2;
+      while (end < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[end]))) ++end;
+      const unsigned char last = out.empty() ? 0 : static_cast<unsigned char>(out.back());
+      if (end < bytes.size() && bytes[end] == 'b' && end > i + 2 && last >= 0x20 && last < 0x7F) {
+        out.append(std::stoul(std::string(bytes.substr(i + 2, end - i - 2))),
+                   static_cast<char>(last));
+        i = end;
+        continue;
+      }
+    }
+    out += bytes[i];
+  }
+  return out;
+}
+
+void TTerminal::NoteMouseModes(std::string_view bytes) {
+  // DEC private modes 1000, 1002 and 1003 switch mouse reporting on (h) and off (l); libvterm
+  // does not tell its screen about them. A sequence split across two reads is not seen, which
+  // the programs under test never do.
+  pending_ += bytes;
+  for (size_t at = pending_.find("\x1b[?"); at != std::string::npos;
+       at = pending_.find("\x1b[?", at + 1)) {
+    size_t end = at + 3;
+    while (end < pending_.size() &&
+           (std::isdigit(static_cast<unsigned char>(pending_[end])) || pending_[end] == ';'))
+      ++end;
+    if (end >= pending_.size()) break;
+    const char final = pending_[end];
+    if (final != 'h' && final != 'l') continue;
+    std::stringstream params(pending_.substr(at + 3, end - at - 3));
+    for (std::string p; std::getline(params, p, ';');)
+      if (p == "1000" || p == "1002" || p == "1003") mouseReporting_ = final == 'h';
+  }
+  // Keep only a possible start of a sequence for the next read.
+  const size_t last = pending_.rfind('\x1b');
+  pending_ = last == std::string::npos ? std::string() : pending_.substr(last);
+}
+
+void TTerminal::Signal(int sig) {
+  if (pid_ > 0 && !exitCode_) kill(pid_, sig);
+}
+
+bool TTerminal::LineMode() const {
+  // The program's side of the pseudo-terminal holds the modes it set.
+  const char* name = ptsname(master_);
+  if (name == nullptr) return false;
+  const int slave = ::open(name, O_RDWR | O_NOCTTY);
+  if (slave < 0) return false;
+  termios modes{};
+  const bool ok = tcgetattr(slave, &modes) == 0;
+  ::close(slave);
+  return ok && (modes.c_lflag & ICANON) != 0 && (modes.c_lflag & ECHO) != 0;
 }
 
 bool TTerminal::Running() {

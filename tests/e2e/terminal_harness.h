@@ -95,6 +95,8 @@ struct TTerminalOptions {
   // What the terminal sends back when the program writes ENQ (05h), as PuTTY or an xterm with
   // an answerbackString do; empty (libvterm's own behaviour): nothing.
   std::string Answerback;
+  // LANG and LC_ALL for the program.
+  std::string Locale = "C.UTF-8";
 };
 
 class TTerminal {
@@ -157,8 +159,17 @@ class TTerminal {
   int Bells() const { return bells_; }
   // True once the program switched to the alternate screen (as full-screen programs do).
   bool UsedAlternateScreen() const { return usedAltScreen_; }
+  // The terminal's state as the program left it so far: on the alternate screen, reporting
+  // the mouse, showing the cursor, and whether the pseudo-terminal is in line mode (canonical
+  // input with echo, as a shell expects it).
+  bool OnAlternateScreen() const { return onAltScreen_; }
+  bool MouseReporting() const { return mouseReporting_; }
+  bool CursorVisible() const { return cursorVisible_; }
+  bool LineMode() const;
 
   // ---- The program's end.
+  // Sends the program a signal.
+  void Signal(int sig);
   bool Running();
   // Exit code (128 + signal for a signal), or nothing if it still runs after timeout.
   std::optional<int> WaitForExit(TDuration timeout = kDefaultTimeout);
@@ -169,6 +180,8 @@ class TTerminal {
   // Tests condition, then reads output for step (zero: one chunk), until it holds or timeout.
   bool WaitReading(const std::function<bool()>& condition, TDuration timeout, TDuration step);
   void Reap(bool block);
+  void NoteMouseModes(std::string_view bytes);
+  static std::string ExpandRepeats(std::string_view bytes);
 
   TTerminalOptions options_;
   int master_ = -1;
@@ -177,6 +190,10 @@ class TTerminal {
   VTerm* vt_ = nullptr;
   int bells_ = 0;
   bool usedAltScreen_ = false;
+  bool onAltScreen_ = false;
+  bool mouseReporting_ = false;
+  std::string pending_;  // the end of the output that may begin a mode sequence
+  bool cursorVisible_ = true;
   uint64_t changes_ = 0;  // counts output chunks, for Settle
 };
 

@@ -1,0 +1,79 @@
+// veldor ended by a signal (the terminal closed, kill, Ctrl-C from outside): the terminal is
+// given back as it was and nothing reaches the disk, whatever was changed or open.
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "tests/e2e/support/test_disks.h"
+#include "tests/e2e/support/veldor_session.h"
+#include "tests/e2e/terminal_harness.h"
+
+namespace veldor::e2e {
+namespace {
+
+TTestDisk ThreeEntries() {
+  return InstalledDisk({{CylinderEntry(0x06, 0, 19), "DOS 6.22"},
+                        {CylinderEntry(0x07, 20, 39), "Windows NT"},
+                        {CylinderEntry(0x04, 40, 59), "DATA"}},
+                       {CylinderEntry(0x05, 60, 79)});
+}
+
+struct TSignalCase {
+  int Signal;
+  const char* Name;
+};
+
+class TerminalSignals : public ::testing::TestWithParam<TSignalCase> {};
+
+TEST_P(TerminalSignals, RestoreTheTerminalAndWriteNothing) {
+  // Twice: with an unsaved change on the main window, and with a question open over it.
+  for (const bool questionOpen : {false, true}) {
+    SCOPED_TRACE(questionOpen ? "question open" : "main window");
+    TVeldorSession s{ThreeEntries()};
+    ASSERT_TRUE(s.WaitForWindow());
+    TTerminal& t = s.T();
+    EXPECT_TRUE(t.OnAlternateScreen());
+    EXPECT_FALSE(t.LineMode()) << "the program reads keys one at a time";
+    t.PressAlt('r');
+    ASSERT_TRUE(t.WaitForText("Are you sure to remove partition?")) << t.Dump();
+    t.Type("y");
+    ASSERT_TRUE(t.WaitForTextGone("Are you sure")) << t.Dump();
+    ASSERT_TRUE(t.WaitForTextGone("DOS 6.22")) << t.Dump();
+    if (questionOpen) {
+      t.PressAlt('r');
+      ASSERT_TRUE(t.WaitForText("Are you sure to remove partition?")) << t.Dump();
+    }
+    t.Settle();
+    t.Signal(GetParam().Signal);
+    EXPECT_EQ(t.WaitForExit(), 128 + GetParam().Signal) << "ended by the signal" << t.Dump();
+    t.Pump(100ms);
+    EXPECT_FALSE(t.OnAlternateScreen());
+    EXPECT_FALSE(t.MouseReporting());
+    EXPECT_TRUE(t.CursorVisible());
+    EXPECT_TRUE(t.LineMode());
+    EXPECT_EQ(ReadTrackZeroBytes(s.Image()), s.Original());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, TerminalSignals,
+                         ::testing::Values(TSignalCase{SIGHUP, "SIGHUP"},
+                                           TSignalCase{SIGTERM, "SIGTERM"},
+                                           TSignalCase{SIGINT, "SIGINT"}),
+                         [](const auto& p) { return std::string(p.param.Name); });
+
+// The normal end gives the terminal back the same way.
+TEST(TerminalModes, AltXRestoresTheTerminal) {
+  TVeldorSession s{ThreeEntries()};
+  ASSERT_TRUE(s.WaitForWindow());
+  TTerminal& t = s.T();
+  EXPECT_TRUE(t.MouseReporting()) << "clicks are read (xterm)";
+  ASSERT_TRUE(s.Quit());
+  t.Pump(100ms);
+  EXPECT_FALSE(t.OnAlternateScreen());
+  EXPECT_FALSE(t.MouseReporting());
+  EXPECT_TRUE(t.CursorVisible());
+  EXPECT_TRUE(t.LineMode());
+}
+
+}  // namespace
+}  // namespace veldor::e2e

@@ -1,0 +1,114 @@
+// The same screens on the terminals users run veldor in: the main window and a dialog read
+// the same, cell for cell, under each TERM, and under LANG=C the frames come from the
+// terminal's line set while only the block characters (the shadows) give way to blanks.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/support/test_disks.h"
+#include "tests/e2e/support/veldor_session.h"
+#include "tests/e2e/terminal_harness.h"
+
+namespace veldor::e2e {
+namespace {
+
+TTestDisk TwoEntries() {
+  return InstalledDisk(
+      {{CylinderEntry(0x06, 0, 19), "DOS 6.22"}, {CylinderEntry(0x07, 20, 39), "Windows NT"}},
+      {CylinderEntry(0x05, 60, 79)});
+}
+
+struct TScreens {
+  std::vector<std::string> Main, About, Remove;
+};
+
+// The main window, the About box (F10) and the Remove question as a terminal shows them.
+TScreens Capture(const TTerminalOptions& options) {
+  TScreens out;
+  TVeldorSession s{TwoEntries(), options};
+  EXPECT_TRUE(s.WaitForWindow());
+  TTerminal& t = s.T();
+  out.Main = t.Screen();
+  t.Press(TKey::F10);
+  EXPECT_TRUE(t.WaitForText("About...")) << t.Dump();
+  t.Settle();
+  out.About = t.Screen();
+  t.Press(TKey::Esc);
+  EXPECT_TRUE(t.WaitForTextGone("About...")) << t.Dump();
+  t.PressAlt('r');
+  EXPECT_TRUE(t.WaitForText("Are you sure to remove partition?")) << t.Dump();
+  t.Settle();
+  out.Remove = t.Screen();
+  t.Press(TKey::Esc);
+  EXPECT_TRUE(t.WaitForTextGone("Are you sure")) << t.Dump();
+  EXPECT_TRUE(s.Quit());
+  EXPECT_EQ(ReadTrackZeroBytes(s.Image()), s.Original());
+  return out;
+}
+
+std::string Joined(const std::vector<std::string>& rows) {
+  std::string out;
+  for (size_t i = 0; i < rows.size(); ++i) out += std::to_string(i) + "|" + rows[i] + "|\n";
+  return out;
+}
+
+const TScreens& Reference() {
+  static const TScreens screens = Capture({});
+  return screens;
+}
+
+class TerminalTypes : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TerminalTypes, ShowTheSameMainWindowAboutBoxAndQuestion) {
+  const TScreens& want = Reference();
+  ASSERT_FALSE(want.Main.empty());
+  // The reference has what every test of the screen relies on.
+  EXPECT_NE(want.Main[1].find("┌"), std::string::npos);
+  EXPECT_NE(want.Main[17].find("Boottable"), std::string::npos);
+  EXPECT_NE(want.About[5].find("About..."), std::string::npos);
+  TTerminalOptions options;
+  options.Term = GetParam();
+  const TScreens got = Capture(options);
+  EXPECT_EQ(Joined(got.Main), Joined(want.Main));
+  EXPECT_EQ(Joined(got.About), Joined(want.About));
+  EXPECT_EQ(Joined(got.Remove), Joined(want.Remove));
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, TerminalTypes,
+                         ::testing::Values("xterm-256color", "linux", "screen", "tmux-256color",
+                                           "vt100"),
+                         [](const auto& p) {
+                           std::string name = p.param;
+                           for (char& c : name)
+                             if (c == '-') c = '_';
+                           return name;
+                         });
+
+// The block characters of the shadows and the desktop are blanks without UTF-8.
+std::string WithoutBlocks(std::string row) {
+  for (const char* block : {"▄", "▀", "░"}) {
+    const std::string b = block;
+    for (size_t at = row.find(b); at != std::string::npos; at = row.find(b, at))
+      row.replace(at, b.size(), " ");
+  }
+  return row;
+}
+
+TEST(TerminalLocale, WithoutUtf8TheFramesComeFromTheLineSetAndTheTextsStay) {
+  const TScreens& want = Reference();
+  TTerminalOptions options;
+  options.Locale = "C";
+  const TScreens got = Capture(options);
+  for (const auto* pair : {&got.Main, &got.About, &got.Remove}) ASSERT_EQ(pair->size(), 25u);
+  std::vector<std::string> main, about, remove;
+  for (const auto& r : want.Main) main.push_back(WithoutBlocks(r));
+  for (const auto& r : want.About) about.push_back(WithoutBlocks(r));
+  for (const auto& r : want.Remove) remove.push_back(WithoutBlocks(r));
+  EXPECT_EQ(Joined(got.Main), Joined(main));
+  EXPECT_EQ(Joined(got.About), Joined(about));
+  EXPECT_EQ(Joined(got.Remove), Joined(remove));
+}
+
+}  // namespace
+}  // namespace veldor::e2e

@@ -1,6 +1,7 @@
 #include "app/deinstall.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cassert>
@@ -16,20 +17,21 @@ namespace {
 
 constexpr size_t kSignatureOffset = 510;
 
-void Error(TPrompts& prompts, const std::string& text) {
-  prompts.MessageBox(text, TMessageKind::Error, TButtons::Ok);
-}
+constexpr int kWaitForDataMs = 3000;
 
-}  // namespace
-
-std::optional<std::array<uint8_t, 512>> ReadBootSectorFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+// Reads the first 512 bytes and closes fd. A descriptor without O_NONBLOCK simply blocks on
+// regular files, which never wait; with it, data that has not arrived is waited for a while.
+std::optional<std::array<uint8_t, 512>> ReadSector(int fd) {
   std::array<uint8_t, 512> sector{};
   size_t got = 0;
   while (got < sector.size()) {
     const ssize_t n = ::read(fd, sector.data() + got, sector.size() - got);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, kWaitForDataMs) <= 0) break;
+      continue;
+    }
     if (n <= 0) break;
     got += static_cast<size_t>(n);
   }
@@ -38,13 +40,42 @@ std::optional<std::array<uint8_t, 512>> ReadBootSectorFile(const std::string& pa
   return sector;
 }
 
+void Error(TPrompts& prompts, const std::string& text) {
+  prompts.MessageBox(text, TMessageKind::Error, TButtons::Ok);
+}
+
+}  // namespace
+
+std::optional<std::array<uint8_t, 512>> ReadBootSectorFile(const std::string& path) {
+  const int fd = OpenRegularFile(path, O_RDONLY);
+  if (fd < 0) return std::nullopt;
+  return ReadSector(fd);
+}
+
+std::optional<std::array<uint8_t, 512>> ReadConfirmedBootSector(const std::string& path,
+                                                                const TFileLookup& lookup) {
+  const int fd = OpenConfirmedFile(path, O_RDONLY, lookup);
+  if (fd < 0) return std::nullopt;
+  return ReadSector(fd);
+}
+
 bool Deinstall(TProgramState& state, TPrompts& prompts) {
   if (prompts.MessageBox("Deinstalling VELDOR? Are You SURE?", TMessageKind::Warning,
                          TButtons::YesNoCancel) != cmYes)
     return false;
   const auto name = prompts.FileDialog("Enter name of saved bootsector", "A:\\BOOTSECT.ORG", false);
   if (!name) return false;
-  const auto sector = ReadBootSectorFile(*name);
+  // Anything but a regular file is read only after a question that names what it is.
+  const TFileLookup source = LookUpFile(*name);
+  const bool special =
+      source.Kind != TFileKind::Regular && source.Kind != TFileKind::Missing &&
+      source.Kind != TFileKind::Directory &&
+      !(source.Kind == TFileKind::SymbolicLink && source.TargetKind == TFileKind::Missing);
+  if (special && prompts.MessageBox(*name + " is " + DescribeLookup(source) +
+                                        ", not a regular file. Read the saved boot sector from it?",
+                                    TMessageKind::Warning, TButtons::YesNoCancel) != cmYes)
+    return false;
+  const auto sector = special ? ReadConfirmedBootSector(*name, source) : ReadBootSectorFile(*name);
   if (!sector || (*sector)[kSignatureOffset] != 0x55 || (*sector)[kSignatureOffset + 1] != 0xAA) {
     Error(prompts, "This is not a valid bootsector!");
     return false;

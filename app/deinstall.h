@@ -9,6 +9,7 @@
 
 #include "app/program_state.h"
 #include "app/prompts.h"
+#include "disk/user_file.h"
 
 namespace veldor {
 
@@ -17,7 +18,15 @@ namespace veldor {
 // The in-memory images are not changed.
 bool Deinstall(TProgramState& state, TPrompts& prompts);
 
-// The first 512 bytes of a file; nothing when it cannot be opened or is shorter.
+// The first 512 bytes of a regular file, opened without following a symbolic link and without
+// waiting; nothing when it cannot be opened, is not a regular file or is shorter.
 std::optional<std::array<uint8_t, 512>> ReadBootSectorFile(const std::string& path);
+
+// The first 512 bytes of what the user agreed to read although it is not a regular file (a
+// device, a FIFO, a symbolic link): opened without waiting, checked to be the object the lookup
+// found, and read with a wait of at most a few seconds for each part that has not arrived yet,
+// so that a FIFO nobody writes to ends the read instead of the program.
+std::optional<std::array<uint8_t, 512>> ReadConfirmedBootSector(const std::string& path,
+                                                                const TFileLookup& lookup);
 
 }  // namespace veldor

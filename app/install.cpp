@@ -123,14 +123,19 @@ TInstallOutcome TInstallBehaviour::OkNotInstalled() {
 bool TInstallBehaviour::SaveOldSector() {
   const auto name = prompts_.FileDialog("Save Bootsector", "BOOTSECT.ORG", true);
   if (!name) return true;  // no backup wanted after all
-  // The file may be the backup of another disk or installation: never replaced unasked.
-  if (BackupTargetOf(*name) == TBackupTarget::RegularFile &&
-      prompts_.MessageBox("The file " + *name +
-                              " exists already. Replace it with the old boot "
-                              "sector of this disk?",
-                          TMessageKind::Confirmation, TButtons::YesNoCancel) != cmYes)
+  // Whatever lies under the name is used only as the user saw it; anything but a new or a
+  // regular file only after a question that names it.
+  const TFileLookup target = LookUpFile(*name);
+  if (const std::string why = BackupRefusal(*name, target); !why.empty()) {
+    Error("The old boot sector cannot be saved: " + why + ". Nothing was written to the disk.");
     return false;
-  if (const std::string why = SaveBootSectorFile(*name, state_.MasterBoot); !why.empty()) {
+  }
+  if (const TBackupQuestion q = BackupQuestion(*name, target);
+      !q.Text.empty() &&
+      prompts_.MessageBox(q.Text, q.Warning ? TMessageKind::Warning : TMessageKind::Confirmation,
+                          TButtons::YesNoCancel) != cmYes)
+    return false;
+  if (const std::string why = SaveBootSectorFile(*name, state_.MasterBoot, target); !why.empty()) {
     Error("The old boot sector could not be saved to " + *name + " (" + why +
           "). Nothing was written to the disk.");
     return false;

@@ -1,16 +1,20 @@
 #include "app/deinstall.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
-#include "trackzero/pairing_record.h"
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <vector>
 
 #include "tests/app/support/scripted_prompts.h"
 #include "tests/support/fault_disk.h"
+#include "trackzero/pairing_record.h"
 
 namespace veldor {
 namespace {
@@ -206,6 +210,98 @@ TEST_F(DeinstallTest, FailedClearingIsReportedAndTheProgramGoesOn) {
   EXPECT_EQ(m.Kind, TMessageKind::Error);
   EXPECT_NE(m.Text.find("sector 3: 20h"), std::string::npos) << m.Text;
   for (const auto& msg : prompts_.Messages) EXPECT_NE(msg.Text, "VELDOR deinstall! Please reboot!");
+}
+
+}  // namespace
+}  // namespace veldor
+
+// --- Names that lead to something other than a regular file ------------------------------
+
+namespace veldor {
+namespace {
+
+class DeinstallSpecialFileTest : public DeinstallTest {
+ protected:
+  std::string Path() const { return (dir_ / "BOOTSECT.ORG").string(); }
+  // Runs Deinstall on another thread; nothing when it does not end within ten seconds.
+  std::optional<bool> DeinstallWithin() {
+    auto run = std::async(std::launch::async, [this] { return Deinstall(state_, prompts_); });
+    if (run.wait_for(std::chrono::seconds(10)) != std::future_status::ready) return std::nullopt;
+    return run.get();
+  }
+};
+
+// A FIFO once blocked veldor in open(), and Esc and Alt-X did nothing.
+TEST_F(DeinstallSpecialFileTest, AFifoIsReadOnlyAfterYesAndNeverBlocks) {
+  ASSERT_EQ(::mkfifo(Path().c_str(), 0644), 0);
+  const std::string question = Path() +
+                               " is a FIFO (named pipe), not a regular file. Read the saved boot "
+                               "sector from it?";
+  prompts_.MessageAnswers = {cmYes, cmNo};
+  prompts_.FileAnswers = {Path()};
+  EXPECT_EQ(DeinstallWithin(), std::optional<bool>(false));
+  ASSERT_EQ(prompts_.Messages.size(), 2u);
+  EXPECT_EQ(prompts_.Messages[1].Text, question);
+  EXPECT_EQ(prompts_.Messages[1].Kind, TMessageKind::Warning);
+
+  // Yes, but nobody writes to it: the read ends and the file holds no boot sector.
+  prompts_.Messages.clear();
+  prompts_.MessageAnswers = {cmYes, cmYes, cmOK};
+  prompts_.FileAnswers = {Path()};
+  EXPECT_EQ(DeinstallWithin(), std::optional<bool>(false)) << "Deinstall waits on the FIFO";
+  ASSERT_EQ(prompts_.Messages.size(), 3u);
+  EXPECT_EQ(prompts_.Messages[2].Text, "This is not a valid bootsector!");
+  EXPECT_EQ(DiskSectors(0, 5), before_);
+}
+
+TEST_F(DeinstallSpecialFileTest, AFifoSomebodyWritesToGivesTheSector) {
+  ASSERT_EQ(::mkfifo(Path().c_str(), 0644), 0);
+  const std::vector<uint8_t> saved = SavedSector(512);
+  // A writer that is there before Deinstall reads: the sector waits in the pipe.
+  const int writer = ::open(Path().c_str(), O_RDWR);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::write(writer, saved.data(), 512), 512);
+  prompts_.MessageAnswers = {cmYes, cmYes, cmYes, cmOK};
+  prompts_.FileAnswers = {Path()};
+  EXPECT_EQ(DeinstallWithin(), std::optional<bool>(true));
+  ::close(writer);
+  EXPECT_EQ(DiskSectors(0, 1), saved);
+  EXPECT_EQ(DiskSectors(1, 4), std::vector<uint8_t>(4 * kSectorSize, 0));
+}
+
+TEST_F(DeinstallSpecialFileTest, ALinkIsFollowedOnlyAfterYes) {
+  const std::vector<uint8_t> saved = SavedSector(512);
+  const std::string real = (dir_ / "saved.bin").string();
+  std::ofstream(real, std::ios::binary).write(reinterpret_cast<const char*>(saved.data()), 512);
+  ASSERT_EQ(::symlink("saved.bin", Path().c_str()), 0);
+  prompts_.MessageAnswers = {cmYes, cmCancel};
+  prompts_.FileAnswers = {Path()};
+  EXPECT_FALSE(Deinstall(state_, prompts_));
+  ASSERT_EQ(prompts_.Messages.size(), 2u);
+  EXPECT_EQ(prompts_.Messages[1].Text,
+            Path() +
+                " is a symbolic link to saved.bin (a regular file), not a regular file. Read the "
+                "saved boot sector from it?");
+  EXPECT_EQ(DiskSectors(0, 5), before_);
+
+  prompts_.MessageAnswers = {cmYes, cmYes, cmYes, cmOK};
+  prompts_.FileAnswers = {Path()};
+  EXPECT_TRUE(Deinstall(state_, prompts_));
+  EXPECT_EQ(DiskSectors(0, 1), saved);
+}
+
+TEST(ReadBootSectorFile, OnlyRegularFilesAndNoLinks) {
+  const std::string dir = ::testing::TempDir();
+  const std::string file = dir + "/veldor-rbs-" + std::to_string(::getpid());
+  const std::string link = file + ".link";
+  const std::vector<uint8_t> saved = SavedSector(512);
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(saved.data()), 512);
+  ::symlink(file.c_str(), link.c_str());
+  EXPECT_TRUE(ReadBootSectorFile(file));
+  EXPECT_FALSE(ReadBootSectorFile(link));
+  EXPECT_FALSE(ReadBootSectorFile("/dev/zero"));
+  ::unlink(link.c_str());
+  ::unlink(file.c_str());
 }
 
 }  // namespace

@@ -1,12 +1,20 @@
 #include "app/install.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <map>
+#include <thread>
 #include <vector>
 
 #include "app/install_checks.h"
@@ -392,6 +400,7 @@ struct TBackupFailure {
   const char* Name;
   std::string Path;  // "@" stands for the scratch directory
   const char* Reason;
+  bool Asked = false;  // not a regular file: a question comes first, answered Yes
 };
 // Test names and failure messages show the case by its name.
 void PrintTo(const TBackupFailure& c, std::ostream* os) {
@@ -410,9 +419,10 @@ TEST_P(BackupFailureTest, StopsTheInstallationAndNamesFileAndReason) {
   Choose(dialog, {1});
   prompts_.FileAnswers = {path};
   prompts_.MessageAnswers = {cmOK};
+  if (GetParam().Asked) prompts_.MessageAnswers = {cmYes, cmOK};
   EXPECT_EQ(dialog.Ok(), TInstallOutcome::StayOpen);
-  ASSERT_EQ(prompts_.Messages.size(), 1u);
-  const auto& m = prompts_.Messages[0];
+  ASSERT_EQ(prompts_.Messages.size(), GetParam().Asked ? 2u : 1u);
+  const auto& m = prompts_.Messages.back();
   EXPECT_EQ(m.Kind, TMessageKind::Error);
   EXPECT_NE(m.Text.find(path), std::string::npos) << m.Text;
   EXPECT_NE(m.Text.find(GetParam().Reason), std::string::npos) << m.Text;
@@ -425,7 +435,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TBackupFailure{"NoSuchDirectory", "@/missing/BOOTSECT.ORG",
                                      "No such file or directory"},
                       TBackupFailure{"IsADirectory", "@", "Is a directory"},
-                      TBackupFailure{"DiskFull", "/dev/full", "No space left on device"}),
+                      TBackupFailure{"DiskFull", "/dev/full", "No space left on device", true}),
     [](const auto& c) { return std::string(c.param.Name); });
 
 // A file under the chosen name may be another disk's backup: it is replaced only on Yes.
@@ -792,6 +802,182 @@ TEST_F(InstalledTest, AfterYesTheOptionsAreTheTemplatesAgain) {
   EXPECT_EQ(GetAutobootTime(state_.Manager), 60);
   EXPECT_EQ(GetDefaultEntry(state_.Manager), 0);
   EXPECT_FALSE(GetThruboot(state_.Manager));
+}
+
+}  // namespace
+}  // namespace veldor
+
+// --- Names that lead to something other than a regular file ------------------------------
+
+namespace veldor {
+namespace {
+
+// Runs f on another thread; false when it does not end within the time (it would hang the
+// program's screen).
+template <typename F>
+bool EndsWithin(std::chrono::seconds limit, F f) {
+  auto run = std::async(std::launch::async, f);
+  return run.wait_for(limit) == std::future_status::ready;
+}
+
+class InstallSpecialFileTest : public InstallTest {
+ protected:
+  InstallSpecialFileTest() {
+    PutTrackZero(ForeignMasterBoot({Partition(0x06, 1, 4), {}, {}, {}}));
+    Start();
+    old_ = state_.MasterBoot;
+    backup_ = FilePath("BOOTSECT.ORG");
+  }
+  TMasterBoot old_;
+  std::string backup_;
+};
+
+// A symbolic link to another disk once had 512 bytes written over that disk's sector 1
+// without a question.
+TEST_F(InstallSpecialFileTest, ALinkToAnotherDiskIsWrittenOnlyAfterYes) {
+  if (::geteuid() != 0) GTEST_SKIP() << "loop devices need root";
+  const std::string other = FilePath("other.img");
+  const std::vector<uint8_t> otherBytes(64 * 512, 0x6B);
+  std::ofstream(other, std::ios::binary)
+      .write(reinterpret_cast<const char*>(otherBytes.data()),
+             static_cast<std::streamsize>(otherBytes.size()));
+  std::string device;
+  if (FILE* p = ::popen(("losetup -f --show " + other + " 2>/dev/null").c_str(), "r")) {
+    char line[128] = {};
+    if (std::fgets(line, sizeof line, p)) device = line;
+    ::pclose(p);
+  }
+  while (!device.empty() && device.back() == '\n') device.pop_back();
+  if (device.rfind("/dev/loop", 0) != 0) GTEST_SKIP() << "no loop device available here";
+  ASSERT_EQ(::symlink(device.c_str(), backup_.c_str()), 0);
+  const std::string question = backup_ + " is a symbolic link to " + device +
+                               " (a block device), not a regular file. Write the old boot sector "
+                               "of this disk to it?";
+  for (TCommand answer : {cmNo, cmCancel}) {
+    TInstallBehaviour dialog(state_, prompts_);
+    Choose(dialog, {1});
+    prompts_.Messages.clear();
+    prompts_.FileAnswers = {backup_};
+    prompts_.MessageAnswers = {answer};
+    EXPECT_EQ(dialog.Ok(), TInstallOutcome::StayOpen);
+    ASSERT_EQ(prompts_.Messages.size(), 1u);
+    EXPECT_EQ(prompts_.Messages[0].Text, question);
+    EXPECT_EQ(prompts_.Messages[0].Kind, TMessageKind::Warning);
+    EXPECT_EQ(prompts_.Messages[0].Buttons, TButtons::YesNoCancel);
+    EXPECT_EQ(disk_.CountAttempts(TOp::Write), 0);
+  }
+  std::vector<uint8_t> afterNo(512);
+  {
+    std::ifstream in(device, std::ios::binary);
+    in.read(reinterpret_cast<char*>(afterNo.data()), 512);
+  }
+  TInstallBehaviour dialog(state_, prompts_);
+  Choose(dialog, {1});
+  prompts_.FileAnswers = {backup_};
+  prompts_.MessageAnswers = {cmYes, cmYes};
+  EXPECT_EQ(dialog.Ok(), TInstallOutcome::Close);
+  std::vector<uint8_t> afterYes(512);
+  {
+    std::ifstream in(device, std::ios::binary);
+    in.read(reinterpret_cast<char*>(afterYes.data()), 512);
+  }
+  std::system(("losetup -d " + device).c_str());
+  EXPECT_EQ(afterNo, std::vector<uint8_t>(512, 0x6B)) << "the other disk is untouched after No";
+  EXPECT_EQ(afterYes, Bytes(old_.Bytes)) << "written where the link leads after Yes";
+  EXPECT_TRUE(std::filesystem::is_symlink(backup_));
+}
+
+// A link to a regular file: that file is replaced whole after Yes, and the link stays.
+TEST_F(InstallSpecialFileTest, ALinkToAFileReplacesThatFileOnlyAfterYes) {
+  const std::string real = FilePath("saved.bin");
+  const std::vector<uint8_t> kept(1000, 0x42);
+  std::ofstream(real, std::ios::binary)
+      .write(reinterpret_cast<const char*>(kept.data()), static_cast<std::streamsize>(kept.size()));
+  ASSERT_EQ(::symlink("saved.bin", backup_.c_str()), 0);
+  {
+    TInstallBehaviour dialog(state_, prompts_);
+    Choose(dialog, {1});
+    prompts_.FileAnswers = {backup_};
+    prompts_.MessageAnswers = {cmNo};
+    EXPECT_EQ(dialog.Ok(), TInstallOutcome::StayOpen);
+    ASSERT_EQ(prompts_.Messages.size(), 1u);
+    EXPECT_EQ(prompts_.Messages[0].Text,
+              backup_ +
+                  " is a symbolic link to saved.bin (a regular file). Replace that file with the "
+                  "old boot sector of this disk?");
+    EXPECT_EQ(ReadFile(real), kept);
+  }
+  TInstallBehaviour dialog(state_, prompts_);
+  Choose(dialog, {1});
+  prompts_.FileAnswers = {backup_};
+  prompts_.MessageAnswers = {cmYes, cmYes};
+  EXPECT_EQ(dialog.Ok(), TInstallOutcome::Close);
+  EXPECT_EQ(ReadFile(real), Bytes(old_.Bytes));
+  EXPECT_TRUE(std::filesystem::is_symlink(backup_));
+}
+
+TEST_F(InstallSpecialFileTest, ALinkThatLeadsNowhereIsRefused) {
+  ASSERT_EQ(::symlink("/nonexistent/x", backup_.c_str()), 0);
+  TInstallBehaviour dialog(state_, prompts_);
+  Choose(dialog, {1});
+  prompts_.FileAnswers = {backup_};
+  prompts_.MessageAnswers = {cmOK};
+  EXPECT_EQ(dialog.Ok(), TInstallOutcome::StayOpen);
+  ASSERT_EQ(prompts_.Messages.size(), 1u);
+  EXPECT_EQ(prompts_.Messages[0].Kind, TMessageKind::Error);
+  EXPECT_EQ(prompts_.Messages[0].Text,
+            "The old boot sector cannot be saved: " + backup_ +
+                " is a symbolic link to /nonexistent/x (which does not exist). Nothing was "
+                "written to the disk.");
+  EXPECT_FALSE(std::filesystem::exists(backup_));
+  EXPECT_EQ(disk_.CountAttempts(TOp::Write), 0);
+}
+
+// A FIFO once blocked the program in open(): nobody reads it, so after Yes the open fails at
+// once and the installation stops with the reason.
+TEST_F(InstallSpecialFileTest, AFifoNobodyReadsNeverBlocks) {
+  ASSERT_EQ(::mkfifo(backup_.c_str(), 0644), 0);
+  TInstallBehaviour dialog(state_, prompts_);
+  Choose(dialog, {1});
+  prompts_.FileAnswers = {backup_};
+  prompts_.MessageAnswers = {cmYes, cmOK};
+  TInstallOutcome outcome{};
+  ASSERT_TRUE(EndsWithin(std::chrono::seconds(10), [&] { outcome = dialog.Ok(); }))
+      << "Install waits on the FIFO";
+  EXPECT_EQ(outcome, TInstallOutcome::StayOpen);
+  ASSERT_EQ(prompts_.Messages.size(), 2u);
+  EXPECT_EQ(prompts_.Messages[0].Text,
+            backup_ +
+                " is a FIFO (named pipe), not a regular file. Write the old boot sector of this "
+                "disk to it?");
+  EXPECT_NE(prompts_.Messages[1].Text.find("No such device or address"), std::string::npos)
+      << prompts_.Messages[1].Text;
+  EXPECT_EQ(disk_.CountAttempts(TOp::Write), 0);
+}
+
+TEST_F(InstallSpecialFileTest, AFifoSomebodyReadsGetsTheSector) {
+  ASSERT_EQ(::mkfifo(backup_.c_str(), 0644), 0);
+  std::vector<uint8_t> received;
+  std::thread reader([&] {
+    std::ifstream in(backup_, std::ios::binary);
+    received.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  });
+  // The reader has the FIFO open once a writer's open succeeds; wait for that.
+  for (int i = 0; i < 500; ++i) {
+    const int fd = ::open(backup_.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) {
+      ::close(fd);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  TInstallBehaviour dialog(state_, prompts_);
+  Choose(dialog, {1});
+  prompts_.FileAnswers = {backup_};
+  prompts_.MessageAnswers = {cmYes, cmYes};
+  EXPECT_EQ(dialog.Ok(), TInstallOutcome::Close);
+  reader.join();
+  EXPECT_EQ(received, Bytes(old_.Bytes));
 }
 
 }  // namespace

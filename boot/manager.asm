@@ -3,8 +3,9 @@
 ; The loader reads sectors 2 to 5 of track 0 to 0000:0800 and jumps to the first byte with
 ; DS = ES = SS = 0 and SP = 7C00h; the loader's copy of sector 1 stays at 0000:0600. This
 ; program draws the framed menu of the primary partition table, counts the autoboot time down,
-; moves a marker over the entries and boots the chosen one: it copies the entry into boot-table
-; slot 2, writes sector 1 back and starts the entry's boot sector. A and B boot the floppy drives.
+; moves a marker over the entries and boots the chosen one: it reads and checks the entry's boot
+; sector, copies the entry into boot-table slot 2, writes sector 1 back and starts the boot
+; sector. A and B boot the floppy drives. What cannot be started gets an error screen.
 ;
 ; The image is 2048 bytes with fixed rooms: program part 1 (000h-282h), the option bytes, the
 ; screen lines and name records that the management program edits, and program part 2

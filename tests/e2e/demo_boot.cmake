@@ -8,6 +8,7 @@ if(TARGET veldor_terminal_harness AND TARGET veldor_trackzero)
   target_link_libraries(e2e_demo_boot_tests PRIVATE veldor_terminal_harness veldor_trackzero
                                                     GTest::gtest_main)
   target_compile_definitions(e2e_demo_boot_tests PRIVATE
-                             VELDOR_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+                             VELDOR_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+                             VELDOR_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(e2e_demo_boot_tests PROPERTIES TIMEOUT 300 LABELS e2e)
 endif()

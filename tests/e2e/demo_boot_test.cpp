@@ -59,6 +59,11 @@ TEST(DemoBoot, ThePrintedQemuCommandShowsTheMenuInTheTerminal) {
   const std::vector<uint8_t> demoBytes = ReadFileBytes(Script("demo"));
   const std::string demo(demoBytes.begin(), demoBytes.end());
   EXPECT_NE(demo.find("$(scripts/qemu-command \"$IMAGE\")"), std::string::npos);
+  // scripts/demo runs the program this build made.
+  EXPECT_NE(demo.find("exec \"$(cat \"$BUILD/veldor-program\")\""), std::string::npos);
+  const std::vector<uint8_t> program =
+      ReadFileBytes(std::string(VELDOR_BINARY_DIR) + "/veldor-program");
+  EXPECT_EQ(std::string(program.begin(), program.end()), VeldorPath() + "\n");
 
   TTerminalOptions options;
   options.WorkingDirectory = dir.Path();

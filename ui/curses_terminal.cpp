@@ -158,6 +158,9 @@ TCursesTerminal::TCursesTerminal() {
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
+  // No look for typed keys during an update: ncurses would send the screen in one small write
+  // per row to look between them; the whole screen goes in one write instead.
+  typeahead(-1);
   keypad(stdscr, TRUE);
   for (const TKeySequence& k : kXtermKeys)
     if (key_defined(k.Bytes) == 0) define_key(k.Bytes, k.Code);
@@ -226,9 +229,13 @@ int TCursesTerminal::Height() const {
 void TCursesTerminal::Show(const TCanvas& canvas, std::optional<TPoint> cursor) {
   const int h = std::min(canvas.Height(), LINES);
   const int w = std::min(canvas.Width(), COLS);
+  const bool fresh = shown_.Width() != canvas.Width() || shown_.Height() != canvas.Height();
+  if (fresh) shown_.Resize(canvas.Width(), canvas.Height());
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       const TCell& cell = canvas.At(x, y);
+      if (!fresh && shown_.At(x, y) == cell) continue;
+      shown_.Put(x, y, cell.Ch, cell.Role);
       const TLook& look = looks_[static_cast<size_t>(cell.Role)];
       if (!utf8_) {
         chtype narrow = NarrowLineSetChar(cell.Ch);

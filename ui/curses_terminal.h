@@ -34,6 +34,8 @@ class TCursesTerminal final : public TTerminalIO {
   void SetUpColours();
   std::optional<TEvent> Translate(int status, wint_t ch);
   bool utf8_ = false;
+  // What the terminal shows now: only cells that differ are handed to ncurses again.
+  TCanvas shown_{0, 0};
   // Per role: the ncurses attributes and colour pair.
   struct TLook {
     unsigned Attributes = 0;

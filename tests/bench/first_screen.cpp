@@ -1,10 +1,13 @@
-// Time from start to the first complete screen, and the peak memory by then, of veldor and of
-// cfdisk (util-linux) on the same disk image, each in the same kind of terminal (a pseudo-
-// terminal kept by libvterm). veldor runs twice: in the terminal as it is, which like most
-// terminals does not answer ENQ, and in one that answers it. Prints the medians of several runs
-// and their ratios; the screen is tested after every chunk of output.
+// veldor beside cfdisk (util-linux), each in the same kind of terminal (a pseudo-terminal kept
+// by libvterm) on the same disk image: the time from start to the first complete screen, the
+// time from a key to the screen it redraws, the peak memory, and how often the program wakes
+// up while it waits for a key. Prints the medians of several runs and their ratios; the screen
+// is tested after every chunk of output.
 //
 //   bench_first_screen IMAGE [RUNS]
+//
+// IMAGE is rewritten: track 0 of a disk with the boot manager installed and two FAT 16
+// partitions, which both programs show.
 #include <dirent.h>
 #include <unistd.h>
 
@@ -15,8 +18,10 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "tests/e2e/support/test_disks.h"
 #include "tests/e2e/terminal_harness.h"
 
 namespace {
@@ -47,45 +52,87 @@ pid_t ChildPid() {
   return found;
 }
 
-// Peak resident memory of a process in KiB (VmHWM), 0 when unknown.
-long PeakKib(pid_t pid) {
+// A number from /proc/PID/status (VmHWM in KiB, the context switches), 0 when unknown.
+long StatusField(pid_t pid, const std::string& field) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string key;
   while (status >> key) {
-    if (key == "VmHWM:") {
-      long kib = 0;
-      status >> kib;
-      return kib;
+    if (key == field + ":") {
+      long value = 0;
+      status >> value;
+      return value;
     }
     status.ignore(1 << 20, '\n');
   }
   return 0;
 }
 
+long Switches(pid_t pid) {
+  return StatusField(pid, "voluntary_ctxt_switches") +
+         StatusField(pid, "nonvoluntary_ctxt_switches");
+}
+
+double Ms(Clock::time_point from) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+}
+
+// What one program is asked to do: the texts of its complete screen, two keys and the screens
+// they lead to, and how it is ended.
+struct TProgram {
+  std::string Path;
+  std::vector<std::string> Args;
+  std::vector<std::string> Complete;
+  std::function<void(TTerminal&)> FirstKey, SecondKey;
+  std::function<bool(const TTerminal&)> AfterFirst, AfterSecond;
+  std::function<void(TTerminal&)> Quit;
+};
+
 struct TSample {
-  double Milliseconds = 0;
+  double FirstScreen = 0, Key = 0;
   long PeakKib = 0;
+  double IdleWakeups = -1;  // per second; measured once per program
   bool Ok = false;
 };
 
-TSample Run(const std::string& program, const std::vector<std::string>& args,
-            const std::vector<std::string>& complete, const std::function<void(TTerminal&)>& quit,
-            TTerminalOptions options = {}) {
+TSample Run(const TProgram& p, bool measureIdle) {
   TSample s;
+  TTerminalOptions options;
+  options.KeyGap = 0ms;
+  options.EscGap = 0ms;
   const auto start = Clock::now();
-  TTerminal t(program, args, options);
+  TTerminal t(p.Path, p.Args, options);
   const pid_t pid = ChildPid();
   s.Ok = t.WaitUntilEachChunk([&] {
-    return std::all_of(complete.begin(), complete.end(),
+    return std::all_of(p.Complete.begin(), p.Complete.end(),
                        [&](const std::string& text) { return t.Contains(text); });
   });
-  s.Milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  s.FirstScreen = Ms(start);
   t.Settle(200ms, 5s);
-  s.PeakKib = pid > 0 ? PeakKib(pid) : 0;
+  if (measureIdle && pid > 0) {
+    // Nothing is typed and nothing is read from the terminal meanwhile.
+    const long before = Switches(pid);
+    std::this_thread::sleep_for(3s);
+    s.IdleWakeups = static_cast<double>(Switches(pid) - before) / 3.0;
+  }
+  auto key = [&](const std::function<void(TTerminal&)>& press,
+                 const std::function<bool(const TTerminal&)>& done) {
+    const auto at = Clock::now();
+    press(t);
+    const bool ok = t.WaitUntilEachChunk([&] { return done(t); }, 5s);
+    const double ms = Ms(at);
+    t.Settle(100ms, 5s);
+    if (!ok) s.Ok = false;
+    return ms;
+  };
+  if (s.Ok) {
+    const double a = key(p.FirstKey, p.AfterFirst);
+    const double b = key(p.SecondKey, p.AfterSecond);
+    s.Key = (a + b) / 2;
+  }
+  s.PeakKib = pid > 0 ? StatusField(pid, "VmHWM") : 0;
   if (!s.Ok)
-    std::fprintf(stderr, "%s did not complete its screen:\n%s\n", program.c_str(),
-                 t.Dump().c_str());
-  quit(t);
+    std::fprintf(stderr, "%s: a screen did not come:\n%s\n", p.Path.c_str(), t.Dump().c_str());
+  p.Quit(t);
   t.WaitForExit(5s);
   return s;
 }
@@ -104,6 +151,12 @@ double Median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// The row of cfdisk's ">>" marker (its current line).
+int MarkerRow(const TTerminal& t) {
+  const auto at = t.Find(">>");
+  return at ? at->Row : -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -113,40 +166,74 @@ int main(int argc, char** argv) {
   }
   const std::string image = argv[1];
   const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
-  const std::string cfdisk = FindCfdisk();
-  // The same terminal once more, but answering ENQ as PuTTY or an xterm with an
-  // answerbackString does: FINAL CUT then stops waiting for the answerback at once.
-  TTerminalOptions answering;
-  answering.Answerback = "vt100";
-  std::vector<double> vt, vm, at, am, ct, cm;
-  const auto veldor = [&](const TTerminalOptions& options) {
-    return Run(
-        VeldorPath(), {"--geometry", "80,16,63", image},
-        {"Primary partitiontable", "Boottable", "Exit", "KB"},
-        [](TTerminal& t) { t.PressAlt('x'); }, options);
+  const auto writeImage = [&] {
+    WriteImage(image, InstalledDisk({{CylinderEntry(0x06, 0, 39), "DOS"},
+                                     {CylinderEntry(0x06, 40, 79), "DATA"}},
+                                    {CylinderEntry(0x06, 0, 39), CylinderEntry(0x06, 40, 79)}));
   };
+
+  // veldor: Alt-R asks "Are you sure to remove partition?", Enter removes the first entry.
+  TProgram veldor{
+      VeldorPath(),
+      {"--geometry", GeometryArgument(), image},
+      {"Primary partitiontable", "Boottable", "Exit", "AS DOS"},
+      [](TTerminal& t) { t.PressAlt('r'); },
+      [](TTerminal& t) { t.Press(TKey::Enter); },
+      [](const TTerminal& t) { return t.Contains("Are you sure to remove partition?"); },
+      [](const TTerminal& t) { return !t.Contains("Are you sure") && !t.Contains("AS DOS"); },
+      [](TTerminal& t) { t.PressAlt('x'); }};
+  // cfdisk: Down and Up move its current line.
+  int markerBefore = -1;
+  TProgram cfdisk{
+      FindCfdisk(),
+      {image},
+      {"Disk:", "Quit", "Write", "Device", ">>"},
+      [&](TTerminal& t) {
+        markerBefore = MarkerRow(t);
+        t.Press(TKey::Down);
+      },
+      [&](TTerminal& t) {
+        markerBefore = MarkerRow(t);
+        t.Press(TKey::Up);
+      },
+      [&](const TTerminal& t) { return MarkerRow(t) > markerBefore && markerBefore >= 0; },
+      [&](const TTerminal& t) { return MarkerRow(t) < markerBefore && MarkerRow(t) >= 0; },
+      [](TTerminal& t) { t.Type("q"); }};
+
+  std::vector<double> vf, vk, vm, cf, ck, cm;
+  double vIdle = -1, cIdle = -1;
   for (int i = 0; i < runs; ++i) {
-    const TSample v = veldor({});
-    const TSample a = veldor(answering);
-    const TSample c = Run(cfdisk, {image}, {"Disk:", "Quit", "Write", "Device"},
-                          [](TTerminal& t) { t.Type("q"); });
-    if (!v.Ok || !a.Ok || !c.Ok) return 1;
-    vt.push_back(v.Milliseconds);
+    writeImage();
+    const TSample v = Run(veldor, i == 0);
+    writeImage();
+    const TSample c = Run(cfdisk, i == 0);
+    if (!v.Ok || !c.Ok) return 1;
+    if (i == 0) {
+      vIdle = v.IdleWakeups;
+      cIdle = c.IdleWakeups;
+    }
+    vf.push_back(v.FirstScreen);
+    vk.push_back(v.Key);
     vm.push_back(static_cast<double>(v.PeakKib));
-    at.push_back(a.Milliseconds);
-    am.push_back(static_cast<double>(a.PeakKib));
-    ct.push_back(c.Milliseconds);
+    cf.push_back(c.FirstScreen);
+    ck.push_back(c.Key);
     cm.push_back(static_cast<double>(c.PeakKib));
   }
-  const double t1 = Median(vt), t2 = Median(ct), m1 = Median(vm), m2 = Median(cm);
-  const double t3 = Median(at), m3 = Median(am);
-  std::printf("first complete screen, median of %d runs\n", runs);
-  std::printf("%-26s %12s %14s\n", "", "time (ms)", "peak RSS (KiB)");
-  std::printf("%-26s %12.1f %14.0f\n", "veldor", t1, m1);
-  std::printf("%-26s %12.1f %14.0f\n", "cfdisk", t2, m2);
-  std::printf("%-26s %12.2f %14.2f\n", "ratio", t2 > 0 ? t1 / t2 : 0, m2 > 0 ? m1 / m2 : 0);
-  std::printf("%-26s %12.1f %14.0f\n", "veldor, answerback on", t3, m3);
-  std::printf("%-26s %12.2f %14.2f\n", "ratio, answerback on", t2 > 0 ? t3 / t2 : 0,
-              m2 > 0 ? m3 / m2 : 0);
+  const auto row = [](const char* what, double a, double b, const char* format) {
+    std::printf("%-34s ", what);
+    std::printf(format, a);
+    std::printf(" ");
+    std::printf(format, b);
+    if (b > 0)
+      std::printf(" %8.2f\n", a / b);
+    else
+      std::printf(" %8s\n", a > 0 ? "-" : "=");
+  };
+  std::printf("veldor beside cfdisk, medians of %d runs\n", runs);
+  std::printf("%-34s %10s %10s %8s\n", "", "veldor", "cfdisk", "ratio");
+  row("first complete screen (ms)", Median(vf), Median(cf), "%10.1f");
+  row("a key to its screen (ms)", Median(vk), Median(ck), "%10.1f");
+  row("peak memory (KiB)", Median(vm), Median(cm), "%10.0f");
+  row("wake-ups per second while idle", vIdle, cIdle, "%10.2f");
   return 0;
 }

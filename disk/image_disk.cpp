@@ -75,7 +75,7 @@ std::unique_ptr<ImageDisk> ImageDisk::Open(const std::string& path,
       error = path + ": the disk is in use by " + DescribeHolder(holder) +
               "; nothing was read or written (end that program first, or give --lock=no)";
     } else {
-      error = Reason(path, "cannot lock the disk");
+      error = Reason(path, "cannot lock the disk") + " (--lock=no uses it without a lock)";
     }
     ::close(fd);
     return nullptr;

@@ -71,8 +71,19 @@ void TInstallBehaviour::MoveLeft() {
 }
 
 TInstallOutcome TInstallBehaviour::Ok() {
-  if (ChosenSlots.empty()) return TInstallOutcome::StayOpen;
+  if (ChosenSlots.empty()) {
+    // Nothing moved: while some partition could still be moved the user has a choice to make;
+    // a disk without any gets told why nothing happens and what to do.
+    if (!state_.Installed && !HasMovablePartition())
+      prompts_.MessageBox(kNothingToInstallText, TMessageKind::Information, TButtons::Ok);
+    return TInstallOutcome::StayOpen;
+  }
   return state_.Installed ? OkInstalled() : OkNotInstalled();
+}
+
+bool TInstallBehaviour::HasMovablePartition() const {
+  return std::ranges::any_of(BootSlots,
+                             [this](int d) { return Bootable(state_.Tables.BootSlot(d).SysType); });
 }
 
 TInstallOutcome TInstallBehaviour::OkInstalled() {

@@ -12,6 +12,13 @@ namespace veldor {
 
 enum class TInstallOutcome { StayOpen, Close };
 
+// Ok's answer on a disk without the boot manager whose boot table holds no partition the boot
+// manager could start (a blank disk, say).
+inline constexpr const char* kNothingToInstallText =
+    "There is nothing to install: the boot table holds no partition that the boot manager "
+    "could start. Create one with a partitioning tool first (fdisk or cfdisk, for example), "
+    "then choose Install again and move it to \"New primary boottable\" with Move >.";
+
 class TInstallBehaviour {
  public:
   TInstallBehaviour(TProgramState& state, TPrompts& prompts);
@@ -30,7 +37,8 @@ class TInstallBehaviour {
   void MoveRight();
   void MoveLeft();
 
-  // Close: the dialog ends with cmOK.
+  // Close: the dialog ends with cmOK. With nothing chosen the dialog stays open; on a disk
+  // without the boot manager and without a partition to choose it says what to do.
   TInstallOutcome Ok();
 
   // Run once, whichever way the dialog ends: the tone, track 0 read again, both lists and
@@ -40,6 +48,8 @@ class TInstallBehaviour {
  private:
   TInstallOutcome OkNotInstalled();
   TInstallOutcome OkInstalled();
+  // Some line of the left list may go to the right.
+  bool HasMovablePartition() const;
   bool SaveOldSector();
   void Error(const std::string& text);
   void WriteComposed(const TMasterBoot& fresh);

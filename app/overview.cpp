@@ -181,7 +181,8 @@ void TOverviewBehaviour::Add() {
     areaLines_ = AreaLines(areas_, state_);
     tags_.assign(areas_.size(), false);
     ShowAreas();
-    AreaList.Focused = 0;
+    // The new partition begins where the free area began: its line is the one acted on.
+    AreaList.Focused = static_cast<int>(j);
     return;
   }
 }

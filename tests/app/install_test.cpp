@@ -394,6 +394,65 @@ TEST_F(InstallTest, OkWithNothingChosenDoesNothing) {
   EXPECT_EQ(disk_.CountAttempts(TOp::Write), 0);
 }
 
+struct TNothingToInstallCase {
+  const char* Name;
+  std::array<TPartitionEntry, 4> Slots;
+  bool Installed;
+  bool Told;  // Ok says that there is nothing to install
+};
+void PrintTo(const TNothingToInstallCase& c, std::ostream* os) {
+  *os << c.Name;
+}
+
+class NothingToInstallTest : public InstallTest,
+                             public ::testing::WithParamInterface<TNothingToInstallCase> {};
+
+TEST_P(NothingToInstallTest, OkWithoutAPartitionToChooseSaysWhatToDo) {
+  const TNothingToInstallCase& c = GetParam();
+  PutTrackZero(ForeignMasterBoot(c.Slots));
+  Start();
+  state_.Installed = c.Installed;
+  TInstallBehaviour dialog(state_, prompts_);
+  if (c.Told) prompts_.MessageAnswers = {cmOK};
+  EXPECT_EQ(dialog.Ok(), TInstallOutcome::StayOpen);
+  if (c.Told) {
+    ASSERT_EQ(prompts_.Messages.size(), 1u);
+    EXPECT_EQ(prompts_.Messages[0].Text, kNothingToInstallText);
+    EXPECT_EQ(prompts_.Messages[0].Kind, TMessageKind::Information);
+    EXPECT_EQ(prompts_.Messages[0].Buttons, TButtons::Ok);
+    EXPECT_NE(prompts_.Messages[0].Text.find("Move >"), std::string::npos);
+  } else {
+    EXPECT_TRUE(prompts_.Messages.empty());
+  }
+  EXPECT_TRUE(prompts_.FileTitles.empty());
+  EXPECT_EQ(disk_.CountAttempts(TOp::Write), 0);
+  EXPECT_EQ(TrackZeroOnDisk(), original_);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Install, NothingToInstallTest,
+    ::testing::Values(
+        TNothingToInstallCase{"BlankDisk", {}, false, true},
+        TNothingToInstallCase{"OnlyExtendedAndDummy",
+                              {{Partition(0x05, 1, 9), {}, Partition(0xFF, 10, 19), {}}},
+                              false,
+                              true},
+        // A partition that could be moved: the choice is the user's, as before.
+        TNothingToInstallCase{
+            "APartitionNotMoved", {{{}, {}, Partition(0x06, 1, 4), {}}}, false, false},
+        TNothingToInstallCase{"BlankDiskInstalled", {}, true, false}),
+    [](const auto& c) { return std::string(c.param.Name); });
+
+TEST_F(InstallTest, APartitionMovedAndBackIsStillThereToChoose) {
+  PutTrackZero(ForeignMasterBoot({Partition(0x06, 1, 4), {}, {}, {}}));
+  Start();
+  TInstallBehaviour dialog(state_, prompts_);
+  Choose(dialog, {1});
+  dialog.MoveLeft();
+  EXPECT_EQ(dialog.Ok(), TInstallOutcome::StayOpen);
+  EXPECT_TRUE(prompts_.Messages.empty());
+}
+
 // --- Refusals and the backup that cannot be written ----------------------------------
 
 struct TBackupFailure {

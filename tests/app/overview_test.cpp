@@ -136,6 +136,21 @@ TEST_F(OverviewAddTest, ProposesMegabytesForLargeAreasAndNamesTheMaximumInKiloby
   EXPECT_EQ(overview.Areas().size(), 3u);
 }
 
+TEST_F(OverviewAddTest, TheFocusStaysOnTheLineActedOn) {
+  TOverviewBehaviour overview(f_.State, f_.Prompts, TPartitionMode::Add);
+  f_.Prompts.Script.InputAnswers = {"10 MB", std::nullopt};
+  overview.AreaList.Focused = 2;  // the free area behind the partition
+  overview.Add();
+  ASSERT_EQ(overview.AreaList.Lines.size(), 4u);
+  EXPECT_EQ(overview.AreaList.Focused, 2);
+  EXPECT_EQ(overview.AreaList.Lines[2], "        10 MB UNKNOWN AS UNKNOWN");
+  // A cancelled size leaves the focus where it was too.
+  overview.AreaList.Focused = 3;
+  overview.Add();
+  EXPECT_EQ(overview.AreaList.Focused, 3);
+  EXPECT_EQ(overview.AreaList.Lines.size(), 4u);
+}
+
 TEST_F(OverviewAddTest, RefusedSizesAskAgainWithTheUpperCasedTextAndMakeNoArea) {
   TOverviewBehaviour overview(f_.State, f_.Prompts, TPartitionMode::Add);
   const TLineList before = overview.AreaList.Lines;

@@ -1,0 +1,327 @@
+// Keys in the dialogs as a person presses them: a path typed into the file dialog and Enter
+// save there; the Edit partition fields show their whole value and the type items keep the
+// arrow keys; Enter in the Options list does what OK does; Add and Tag leave the highlight on
+// the line they acted on; Install on a disk with nothing to install says what to do.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "disk/partition_entry.h"
+#include "tests/e2e/support/test_disks.h"
+#include "tests/e2e/support/veldor_session.h"
+#include "tests/e2e/terminal_harness.h"
+#include "trackzero/track_zero.h"
+
+namespace veldor::e2e {
+namespace {
+
+const TPartitionEntry kDos = CylinderEntry(0x06, 0, 19);  // 63..20159
+const char* const kBullet = "(\xE2\x80\xA2) ";
+
+std::string TrimRight(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+// Replaces the text of the focused field (its cursor stands at the end).
+void Retype(TTerminal& t, const std::string& text, int length = 5) {
+  for (int i = 0; i < length; ++i) t.Press(TKey::Backspace);
+  t.Type(text);
+}
+
+// ---- The file dialog
+
+TEST(TerminalDialogKeys, APathTypedIntoTheFileDialogAndEnterSaveThere) {
+  TScratchDir work;
+  TScratchDir other;
+  std::filesystem::create_directory(work.File("backups"));
+  std::filesystem::create_directory(other.File("kept"));
+  const std::string image = work.File("disk.img");
+  WriteImage(image, PlainDisk({CylinderEntry(0x06, 1, 39)}));
+  const std::vector<uint8_t> before = ReadTrackZeroBytes(image);
+  const std::vector<uint8_t> sector1(before.begin(), before.begin() + 512);
+  TTerminalOptions options;
+  options.WorkingDirectory = work.Path();
+  TTerminal t{VeldorPath(), {"--geometry", GeometryArgument(), image}, options};
+  ASSERT_TRUE(t.WaitForText("Boottable")) << t.Dump();
+  t.Settle();
+  t.PressAlt('i');
+  ASSERT_TRUE(t.WaitForText("Original boottable")) << t.Dump();
+  t.Settle();
+  t.Type(">");
+  ASSERT_TRUE(t.WaitUntil([&] {
+    const auto right = t.Find("New primary boottable");
+    return right && t.Text(right->Row + 1, right->Col + 1, 20).find("BIGDOS") != std::string::npos;
+  })) << t.Dump();
+
+  // A path relative to the working directory, then one of another directory: each is the file
+  // that Enter in the name field saves, and the installation goes on to its question.
+  const std::string absolute = other.File("kept/sector-one.bin");
+  const std::vector<std::pair<std::string, std::string>> paths = {
+      {"backups/old-sector.bin", work.File("backups/old-sector.bin")}, {absolute, absolute}};
+  for (const auto& [typed, file] : paths) {
+    t.PressAlt('o');
+    ASSERT_TRUE(t.WaitForText("Save Bootsector")) << t.Dump();
+    t.Settle();
+    Retype(t, typed, 12);  // the proposed BOOTSECT.ORG
+    t.Press(TKey::Enter);
+    ASSERT_TRUE(t.WaitForText("Activate Boot-Manager now?")) << typed << t.Dump();
+    t.Settle();
+    EXPECT_EQ(ReadFileBytes(file), sector1) << typed;
+    t.Type("n");
+    ASSERT_TRUE(t.WaitForTextGone("Activate Boot-Manager now?")) << t.Dump();
+    t.Settle();
+  }
+  EXPECT_FALSE(std::filesystem::exists(work.File("BOOTSECT.ORG")));
+  EXPECT_FALSE(std::filesystem::exists("/BOOTSECT.ORG"));
+  t.Press(TKey::Esc);
+  ASSERT_TRUE(t.WaitForTextGone("Original boottable")) << t.Dump();
+  t.PressAlt('x');
+  EXPECT_EQ(t.WaitForExit(), 0) << t.Dump();
+  EXPECT_EQ(ReadTrackZeroBytes(image), before) << "answered No: track 0 stays";
+}
+
+// ---- Edit partition
+
+// The dialog stands at column 13 of the desktop's row 0 (screen row 1); a field's text begins
+// one cell right of the field.
+constexpr int kFirstHeadRow = 7, kFirstSectorRow = 8, kFieldTextCol = 13 + 38 + 1;
+
+TEST(TerminalDialogKeys, HeadAndSectorFieldsShowTheirWholeValue) {
+  TVeldorSession s{InstalledDisk({{kDos, "DOS"}}, {})};
+  ASSERT_TRUE(s.WaitForWindow());
+  TTerminal& t = s.T();
+  t.PressAlt('e');
+  ASSERT_TRUE(t.WaitForText("Edit Partitition")) << t.Dump();
+  t.Settle();
+  t.Press(TKey::Tab);  // First Track
+  t.Press(TKey::Tab);  // First Head
+  Retype(t, "255");
+  t.Press(TKey::Tab);  // First Sector
+  Retype(t, "631");
+  t.Settle();
+  // Three digits fill each field from its second cell; nothing is scrolled away.
+  EXPECT_EQ(t.Text(kFirstHeadRow, kFieldTextCol - 1, 4), " 255") << t.Dump();
+  EXPECT_EQ(t.Text(kFirstSectorRow, kFieldTextCol - 1, 4), " 631") << t.Dump();
+  // Leaving the field and coming back shows the same.
+  t.Press(TKey::Tab);
+  t.Press(TKey::BackTab);
+  t.Settle();
+  EXPECT_EQ(t.Text(kFirstSectorRow, kFieldTextCol - 1, 4), " 631") << t.Dump();
+
+  // What Ok checks is the whole value too: sector 631 is out of range (31 would be stored).
+  t.Press(TKey::BackTab);
+  Retype(t, "1");
+  t.PressAlt('o');
+  ASSERT_TRUE(t.WaitForText("Range error in input field")) << t.Dump();
+  t.Press(TKey::Enter);
+  ASSERT_TRUE(t.WaitForTextGone("Range error in input field")) << t.Dump();
+  t.Settle();
+  EXPECT_EQ(t.Text(kFirstSectorRow, kFieldTextCol - 1, 4), " 631") << "kept as typed" << t.Dump();
+  t.PressAlt('c');
+  ASSERT_TRUE(t.WaitForTextGone("Edit Partitition")) << t.Dump();
+  ASSERT_TRUE(s.Quit());
+  EXPECT_EQ(ReadTrackZeroBytes(s.Image()), s.Original());
+}
+
+TEST(TerminalDialogKeys, UpOnTheFirstTypeItemStaysInTheTypeList) {
+  TVeldorSession s{InstalledDisk({{CylinderEntry(0x01, 0, 19), "OLD"}}, {})};
+  ASSERT_TRUE(s.WaitForWindow());
+  TTerminal& t = s.T();
+  t.PressAlt('e');
+  ASSERT_TRUE(t.WaitForText("Edit Partitition")) << t.Dump();
+  t.Settle();
+  ASSERT_TRUE(t.Contains(std::string(kBullet) + "01 - FAT 12")) << t.Dump();
+  for (int i = 0; i < 7; ++i) t.Press(TKey::Tab);  // past the name and the six address fields
+  t.Press(TKey::Up);
+  // The list keeps the key: the choice goes round to the last item.
+  ASSERT_TRUE(t.WaitForText(std::string(kBullet) + "FF - other")) << t.Dump();
+  t.Press(TKey::Down);
+  ASSERT_TRUE(t.WaitForText(std::string(kBullet) + "01 - FAT 12")) << t.Dump();
+  t.Settle();
+  EXPECT_EQ(TrimRight(t.Text(12, kFieldTextCol, 4)), "63") << "Last Sector untouched" << t.Dump();
+  t.PressAlt('o');  // FAT 12 again: no question about another type
+  ASSERT_TRUE(t.WaitForTextGone("Edit Partitition")) << t.Dump();
+  t.Settle();
+  EXPECT_FALSE(t.Contains("Enter partition id")) << t.Dump();
+  ASSERT_TRUE(s.Save([&] { return ReadMasterBoot(s.Image()).PrimarySlot(1).BootIndicator; }));
+  ASSERT_TRUE(s.Quit());
+  EXPECT_EQ(ReadMasterBoot(s.Image()).PrimarySlot(1).SysType, 0x01);
+}
+
+// ---- Options
+
+TEST(TerminalDialogKeys, EnterInTheOptionsListDoesWhatOkDoes) {
+  TVeldorSession s{InstalledDisk({{kDos, "DOS 6.22"}, {CylinderEntry(0x07, 20, 39), "NT"}}, {})};
+  ASSERT_TRUE(s.WaitForWindow());
+  TTerminal& t = s.T();
+  auto openList = [&] {
+    t.PressAlt('o');
+    ASSERT_TRUE(t.WaitForText("Default Bootpartition")) << t.Dump();
+    t.Settle();
+    t.Press(TKey::BackTab);  // from the autoboot line back to the list, the last control
+  };
+
+  // An unused item: Enter refuses as OK does, and the dialog stays.
+  openList();
+  t.Press(TKey::Down);
+  t.Press(TKey::Down);
+  ASSERT_TRUE(t.WaitForText(std::string(kBullet) + "unused")) << t.Dump();
+  t.Press(TKey::Enter);
+  ASSERT_TRUE(t.WaitForText("You have selected an unused partition as default")) << t.Dump();
+  t.Press(TKey::Enter);
+  ASSERT_TRUE(t.WaitForTextGone("You have selected")) << t.Dump();
+  t.Settle();
+  EXPECT_TRUE(t.Contains("Default Bootpartition")) << t.Dump();
+
+  // The second entry: Enter stores it and closes the dialog; Save writes it.
+  t.Press(TKey::Up);
+  ASSERT_TRUE(t.WaitForText(std::string(kBullet) + "NT")) << t.Dump();
+  t.Press(TKey::Enter);
+  ASSERT_TRUE(t.WaitForTextGone("Default Bootpartition")) << t.Dump();
+  ASSERT_TRUE(s.Save([&] { return ReadManager(s.Image()).Bytes[0x284] == 1; }));
+
+  // With Save disabled OK cannot be pressed, and neither can Enter press it.
+  openList();
+  t.Press(TKey::Up);
+  ASSERT_TRUE(t.WaitForText(std::string(kBullet) + "DOS 6.22")) << t.Dump();
+  t.Press(TKey::Enter);
+  t.Settle();
+  EXPECT_TRUE(t.Contains("Default Bootpartition")) << t.Dump();
+  t.Press(TKey::Esc);
+  ASSERT_TRUE(t.WaitForTextGone("Default Bootpartition")) << t.Dump();
+  ASSERT_TRUE(s.Quit());
+  EXPECT_EQ(ReadManager(s.Image()).Bytes[0x284], 1);
+}
+
+// ---- The overview
+
+struct TAreaRow {
+  int Row;
+  std::string Text;
+  std::tuple<int, int, bool> Look;  // colours and reverse of its first text cell
+};
+
+std::vector<TAreaRow> AreaRows(const TTerminal& t) {
+  std::vector<TAreaRow> rows;
+  const auto title = t.Find("partition overview");
+  if (!title) return rows;
+  for (int row = title->Row + 1; row < title->Row + 17; ++row) {
+    std::string line = TrimRight(t.Text(row, title->Col + 1, 48));
+    if (line.empty() || line.find("\xE2\x94\x82") != std::string::npos) break;
+    const TCell c = t.Cell(row, title->Col + 1);
+    rows.push_back({row, line, {c.Foreground, c.Background, c.Reverse}});
+  }
+  return rows;
+}
+
+// The line drawn unlike all the others: the highlighted one (with three lines or more).
+std::optional<int> HighlightedLine(const TTerminal& t) {
+  const std::vector<TAreaRow> rows = AreaRows(t);
+  std::map<std::tuple<int, int, bool>, std::vector<int>> byLook;
+  for (size_t i = 0; i < rows.size(); ++i) byLook[rows[i].Look].push_back(static_cast<int>(i));
+  if (rows.size() < 3 || byLook.size() != 2) return std::nullopt;
+  for (const auto& [look, lines] : byLook)
+    if (lines.size() == 1) return lines[0];
+  return std::nullopt;
+}
+
+TEST(TerminalDialogKeys, AfterAddTheHighlightStaysOnTheNewPartition) {
+  TVeldorSession s{InstalledDisk({{kDos, "DOS 6.22"}}, {})};
+  ASSERT_TRUE(s.WaitForWindow());
+  TTerminal& t = s.T();
+  t.PressAlt('a');
+  ASSERT_TRUE(t.WaitForText("Add partition...")) << t.Dump();
+  t.Settle();
+  t.Press(TKey::Down);  // the free area behind DOS
+  t.PressAlt('a');
+  ASSERT_TRUE(t.WaitForText("Enter partition size")) << t.Dump();
+  t.Settle();
+  Retype(t, "10 mb", 10);
+  t.Press(TKey::Enter);
+  ASSERT_TRUE(t.WaitForText("UNKNOWN AS UNKNOWN")) << t.Dump();
+  t.Settle();
+  const std::vector<TAreaRow> rows = AreaRows(t);
+  ASSERT_EQ(rows.size(), 3u) << t.Dump();
+  EXPECT_EQ(rows[1].Text, "        10 MB UNKNOWN AS UNKNOWN") << t.Dump();
+  EXPECT_EQ(HighlightedLine(t), 1) << t.Dump();
+  // Down goes on from there, to the free rest.
+  t.Press(TKey::Down);
+  ASSERT_TRUE(t.WaitUntil([&] { return HighlightedLine(t) == 2; })) << t.Dump();
+  t.PressAlt('c');
+  ASSERT_TRUE(t.WaitForTextGone("Add partition...")) << t.Dump();
+  ASSERT_TRUE(s.Quit());
+  EXPECT_EQ(ReadTrackZeroBytes(s.Image()), s.Original());
+}
+
+TEST(TerminalDialogKeys, AfterTagTheHighlightStaysOnTheTaggedLine) {
+  // Lines: DOS, free, NT, free.
+  TVeldorSession s{InstalledDisk({{kDos, "DOS"}, {CylinderEntry(0x07, 40, 49), "NT"}}, {})};
+  ASSERT_TRUE(s.WaitForWindow());
+  TTerminal& t = s.T();
+  t.PressAlt('d');
+  ASSERT_TRUE(t.WaitForText("Dummy partitions...")) << t.Dump();
+  t.Settle();
+  ASSERT_EQ(AreaRows(t).size(), 4u) << t.Dump();
+  ASSERT_EQ(HighlightedLine(t), 0) << t.Dump();
+  for (int i = 0; i < 3; ++i) t.Press(TKey::Down);
+  ASSERT_TRUE(t.WaitUntil([&] { return HighlightedLine(t) == 3; })) << t.Dump();
+  // Tags line i (highlighted), answering the warning that some areas give, until its mark shows.
+  auto tag = [&](size_t i) {
+    const std::string untagged = AreaRows(t).at(i).Text;
+    t.PressAlt('t');
+    t.Settle();
+    if (t.Contains("Tagging this partition")) {
+      t.Press(TKey::Enter);
+      ASSERT_TRUE(t.WaitForTextGone("Tagging this partition")) << t.Dump();
+    }
+    ASSERT_TRUE(t.WaitUntil([&] {
+      const auto rows = AreaRows(t);
+      return rows.size() == 4 && rows[i].Text.rfind('#', 0) == 0 && rows[i].Text != untagged;
+    })) << t.Dump();
+    t.Settle();
+  };
+  tag(3);
+  EXPECT_EQ(HighlightedLine(t), 3) << t.Dump();
+  // Up from there reaches NT, which is tagged in turn, and the highlight stays on it.
+  t.Press(TKey::Up);
+  ASSERT_TRUE(t.WaitUntil([&] { return HighlightedLine(t) == 2; })) << t.Dump();
+  tag(2);
+  EXPECT_EQ(HighlightedLine(t), 2) << t.Dump();
+  t.PressAlt('c');
+  ASSERT_TRUE(t.WaitForTextGone("Dummy partitions...")) << t.Dump();
+  ASSERT_TRUE(s.Quit());
+  EXPECT_EQ(ReadTrackZeroBytes(s.Image()), s.Original());
+}
+
+// ---- Install with nothing to install
+
+TEST(TerminalDialogKeys, InstallOnABlankDiskSaysWhatToDo) {
+  TVeldorSession s{PlainDisk({})};
+  ASSERT_TRUE(s.WaitForWindow());
+  TTerminal& t = s.T();
+  t.PressAlt('i');
+  ASSERT_TRUE(t.WaitForText("Original boottable")) << t.Dump();
+  t.Settle();
+  t.PressAlt('o');
+  ASSERT_TRUE(t.WaitForText("There is nothing to install")) << t.Dump();
+  t.Settle();
+  EXPECT_TRUE(t.Contains("fdisk")) << t.Dump();
+  EXPECT_FALSE(t.Contains("Save Bootsector")) << t.Dump();
+  t.Press(TKey::Enter);
+  ASSERT_TRUE(t.WaitForTextGone("There is nothing to install")) << t.Dump();
+  t.Settle();
+  EXPECT_TRUE(t.Contains("Original boottable")) << "the dialog stays open" << t.Dump();
+  t.Press(TKey::Esc);
+  ASSERT_TRUE(t.WaitForTextGone("Original boottable")) << t.Dump();
+  ASSERT_TRUE(s.Quit());
+  EXPECT_EQ(ReadTrackZeroBytes(s.Image()), s.Original());
+}
+
+}  // namespace
+}  // namespace veldor::e2e

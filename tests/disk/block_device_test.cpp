@@ -178,5 +178,36 @@ TEST(MountedBlockDevice, TheMountedDeviceIsNamed) {
                 "keeps its old table until the partitions are no longer in use.");
 }
 
+// A loop device in use as swap is in use too.
+TEST(MountedBlockDevice, ASwapDeviceIsNamed) {
+  if (geteuid() != 0) GTEST_SKIP() << "loop devices and swap need root";
+  const std::string image =
+      (fs::temp_directory_path() / ("veldor-swap-" + std::to_string(getpid()) + ".img")).string();
+  { std::ofstream(image, std::ios::binary); }
+  fs::resize_file(image, 16 << 20);
+  if (!Shell("mkswap " + image + " >/dev/null 2>&1 && echo ok").starts_with("ok")) {
+    fs::remove(image);
+    GTEST_SKIP() << "no mkswap";
+  }
+  const std::string device = Shell("losetup -f --show " + image + " 2>/dev/null");
+  if (device.rfind("/dev/loop", 0) != 0) {
+    fs::remove(image);
+    GTEST_SKIP() << "no loop device available here";
+  }
+  const bool on = Shell("swapon " + device + " 2>/dev/null && echo ok").starts_with("ok");
+  std::vector<TPartitionInUse> inUse;
+  if (on) {
+    inUse = PartitionsInUse(device);
+    Shell("swapoff " + device);
+  }
+  Shell("losetup -d " + device);
+  fs::remove(image);
+  if (!on) GTEST_SKIP() << "cannot turn swap on here";
+  ASSERT_EQ(inUse.size(), 1u);
+  EXPECT_EQ(inUse[0].Device, device);
+  EXPECT_EQ(inUse[0].MountPoint, "");
+  EXPECT_NE(PartitionsInUseNotice(device, inUse).find(device + " is swap"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace veldor

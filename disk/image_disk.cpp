@@ -54,6 +54,10 @@ std::unique_ptr<ImageDisk> ImageDisk::Open(const std::string& path,
       ::close(fd);
       return nullptr;
     }
+    // A write-protected device opens for writing all the same; its writes would only fail.
+    int writeProtected = 0;
+    if (!readOnly && ioctl(fd, BLKROGET, &writeProtected) == 0 && writeProtected != 0)
+      readOnly = true;
   } else if (S_ISREG(st.st_mode)) {
     size = static_cast<uint64_t>(st.st_size);
   } else {

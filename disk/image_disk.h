@@ -18,9 +18,10 @@ namespace veldor {
 
 class ImageDisk final : public TSectorDisk {
  public:
-  // Opens path read-write, or read-only when writing is not permitted. The geometry is the
-  // given one, else the one a VHD footer or HDI header records, else guessed from the image. On
-  // failure returns nullptr and a one-line reason. ReadOnly never opens for writing at all.
+  // Opens path read-write, or read-only when writing is not permitted or the block device is
+  // write-protected. The geometry is the given one, else the one a VHD footer or HDI header
+  // records, else guessed from the image. On failure returns nullptr and a one-line reason.
+  // ReadOnly never opens for writing at all.
   enum class TAccess { ReadWriteIfPermitted, ReadOnly };
   // Before anything is read the disk is locked as `lock` asks (disk/disk_lock.h); a disk that
   // another program holds is refused.

@@ -186,5 +186,27 @@ TEST(Listing, ExitCodesAsUtilLinuxGivesThem) {
   EXPECT_EQ(ReadFileBytes(shortImage), bytes);
 }
 
+// A write-protected block device: a read-only loop device over an image. Needs root.
+TEST(Listing, ListsAWriteProtectedBlockDevice) {
+  if (geteuid() != 0) GTEST_SKIP() << "loop devices need root";
+  TScratchDir dir;
+  const std::string image = dir.File("disk.img");
+  WriteImage(image, TwoEntries());
+  const TCapturedRun attach = RunCaptured({"losetup", "-f", "--show", "-r", image});
+  std::string device = attach.Out;
+  while (!device.empty() && device.back() == '\n') device.pop_back();
+  if (attach.ExitCode != 0 || device.rfind("/dev/loop", 0) != 0)
+    GTEST_SKIP() << "no loop device available here: " << attach.Err;
+  const TCapturedRun text = RunCaptured({VeldorPath(), "--list", device});
+  const TCapturedRun json = RunCaptured({VeldorPath(), "--json", device});
+  RunCaptured({"losetup", "-d", device});
+  EXPECT_EQ(text.ExitCode, 0) << text.Err;
+  EXPECT_EQ(text.Out.rfind("Disk:          " + device + " (block device)\n", 0), 0u) << text.Out;
+  EXPECT_NE(text.Out.find("     20160 KB Linux AS Linux \xC3\x84\n"), std::string::npos)
+      << text.Out;
+  EXPECT_EQ(json.ExitCode, 0) << json.Err;
+  EXPECT_NE(json.Out.find("\"blockdevice\": true,"), std::string::npos) << json.Out;
+}
+
 }  // namespace
 }  // namespace veldor::e2e

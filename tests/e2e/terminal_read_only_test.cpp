@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "tests/e2e/support/test_disks.h"
@@ -113,6 +115,38 @@ TEST(TerminalReadOnly, AnUnwritableDiskIsAnnouncedAtStartAndNeverWritten) {
   EXPECT_TRUE(RefusedWith(t, 'i', "cannot be installed."));
   t.PressAlt('x');
   EXPECT_EQ(t.WaitForExit(), 0) << t.Dump();
+  EXPECT_EQ(ReadFileBytes(image), before);
+}
+
+// A write-protected device (a read-only loop device) opens read-only by itself and says so.
+TEST(TerminalReadOnly, AWriteProtectedDeviceIsAnnouncedAndNeverWritten) {
+  if (geteuid() != 0) GTEST_SKIP() << "loop devices need root";
+  TScratchDir dir;
+  const std::string image = dir.File("disk.img");
+  WriteImage(image, OneEntry());
+  const std::vector<uint8_t> before = ReadFileBytes(image);
+  std::string device;
+  if (FILE* p = popen(("losetup -f --show -r " + image + " 2>/dev/null").c_str(), "r")) {
+    char buffer[64] = {};
+    if (fgets(buffer, sizeof buffer, p)) device = buffer;
+    pclose(p);
+  }
+  while (!device.empty() && device.back() == '\n') device.pop_back();
+  if (device.rfind("/dev/loop", 0) != 0) GTEST_SKIP() << "no loop device available here";
+  {
+    TTerminal t{VeldorPath(), {"--geometry", GeometryArgument(), device}};
+    EXPECT_TRUE(t.WaitForText("cannot be opened")) << t.Dump();
+    t.Settle();
+    EXPECT_NE(MessageText(t).find(device + " cannot be opened for writing and is open read-only"),
+              std::string::npos)
+        << t.Dump();
+    t.Press(TKey::Enter);
+    EXPECT_TRUE(t.WaitForTextGone("cannot be opened")) << t.Dump();
+    EXPECT_TRUE(RefusedWith(t, 's', "Save writes nothing."));
+    t.PressAlt('x');
+    EXPECT_EQ(t.WaitForExit(), 0) << t.Dump();
+  }
+  system(("losetup -d " + device).c_str());
   EXPECT_EQ(ReadFileBytes(image), before);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "trackzero/pairing_record.h"
 #include "trackzero/track_zero.h"
 
 namespace veldor {
@@ -10,6 +11,20 @@ namespace {
 // Sectors 2 to 5 of track 0 as absolute sector numbers.
 constexpr int64_t kManagerFirst = 1;
 constexpr int64_t kManagerLast = 4;
+
+// What a stopped install or deinstall of this program leaves behind: sector 5 with a whole
+// record; for an install, each of sectors 2 to 4 either still zero or as the record names it.
+bool LeftByThisProgram(const TManagerImage& sectors) {
+  const auto rec = ReadPairingRecord(sectors);
+  if (!rec) return false;
+  if (rec->Kind == TRecordKind::Removal) return true;
+  for (int s = 2; s <= 4; ++s) {
+    const auto bytes = ManagerSector(sectors, s);
+    const bool zero = std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0; });
+    if (!zero && Crc32(bytes) != rec->SectorCrc[s - 2]) return false;
+  }
+  return true;
+}
 
 bool Overlaps(int64_t first, int64_t last) {
   return first <= kManagerLast && last >= kManagerFirst;
@@ -44,6 +59,7 @@ std::string InstallRefusal(const TDriveGeometry& g, const TMasterBoot& current) 
 
 bool HoldsForeignData(const TManagerImage& sectors) {
   if (IsInstalled(sectors)) return false;
+  if (LeftByThisProgram(sectors)) return false;
   return std::any_of(sectors.Bytes.begin(), sectors.Bytes.end(), [](uint8_t b) { return b != 0; });
 }
 

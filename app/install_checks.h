@@ -15,7 +15,8 @@ namespace veldor {
 std::string InstallRefusal(const TDriveGeometry& g, const TMasterBoot& current);
 
 // True when sectors 2 to 5 hold something other than zeros or a boot manager of ours, for
-// instance another loader's second stage, which the saved sector 1 does not cover.
+// instance another loader's second stage, which the saved sector 1 does not cover. What a
+// stopped install or deinstall of this program left there is its own.
 bool HoldsForeignData(const TManagerImage& sectors);
 
 }  // namespace veldor

@@ -632,6 +632,26 @@ TEST(HoldsForeignData, OnlyDataThatIsNeitherZerosNorOurs) {
   EXPECT_FALSE(HoldsForeignData(mi));
 }
 
+TEST(HoldsForeignData, WhatAStoppedInstallOfOursLeftIsOurs) {
+  // An install stopped before sector 2: sectors 3 to 5 of the new boot manager, sector 2 zero.
+  TMasterBoot mb;
+  ComposeMasterBoot(TMasterBoot{}, mb);
+  TManagerImage fresh;
+  ComposeManagerImage(mb, fresh);
+  StampPairingRecord(mb, fresh);
+  TManagerImage left = fresh;
+  std::fill(ManagerSector(left, 2).begin(), ManagerSector(left, 2).end(), uint8_t{0});
+  EXPECT_FALSE(HoldsForeignData(left));
+  // Another loader's data still in sector 2 is not.
+  ManagerSector(left, 2)[0] = 0xEB;
+  EXPECT_TRUE(HoldsForeignData(left));
+  // Nor is anything without a whole record.
+  TManagerImage damaged = fresh;
+  std::fill(ManagerSector(damaged, 2).begin(), ManagerSector(damaged, 2).end(), uint8_t{0});
+  damaged.Bytes[mgr_offset::kUnused + 30] ^= 1;
+  EXPECT_TRUE(HoldsForeignData(damaged));
+}
+
 TEST_F(InstallTest, ForeignDataInTheManagerSectorsIsAskedAboutFirst) {
   TManagerImage other;
   for (size_t i = 0; i < other.Bytes.size(); ++i)

@@ -1,19 +1,26 @@
 #include "ui/application.h"
 
+#include <algorithm>
+
 #include "app/program_info.h"
 #include "ui/curses_terminal.h"
 #include "ui/dialog_views.h"
 #include "ui/main_window.h"
 #include "ui/prompts.h"
+#include "ui/status_info.h"
 
 namespace veldor::ui {
 
-int RunUserInterface(TManagementApp& app) {
+int RunUserInterface(TManagementApp& app, uint64_t diskSizeInSectors) {
   TCursesTerminal terminal;
   TProgram program{terminal, L"Veldor by " + Wide(kCredit)};
 
   app.LoadTrackZeroAndPrepare();
   TProgramState& state = app.State();
+  // Beside "Alt-X Exit", which takes the first columns.
+  const int room = std::max(terminal.Width() - 16, 0);
+  program.SetStatusInfo(StatusInfo(state.DiskName, diskSizeInSectors, state.Geometry,
+                                   state.ReadOnly != TReadOnly::No, room));
 
   TMainWindow window{state};
   TScreenPrompts prompts{program};

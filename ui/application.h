@@ -2,12 +2,15 @@
 // event loop, around the application object.
 #pragma once
 
+#include <cstdint>
+
 #include "app/management_app.h"
 
 namespace veldor::ui {
 
 // Runs the program's screen until it ends; returns the exit code. The application's geometry
-// has been read; track 0 is read here, once the screen exists.
-int RunUserInterface(TManagementApp& app);
+// has been read; track 0 is read here, once the screen exists. The disk's size is for the
+// status line.
+int RunUserInterface(TManagementApp& app, uint64_t diskSizeInSectors);
 
 }  // namespace veldor::ui

@@ -75,7 +75,7 @@ int main(int argc, char* argv[]) {
   ImageDisk& image = *disk;
   app.State().AfterTrackZeroWritten = [&image] { return image.RefreshKernelTable(); };
   try {
-    ui::RunUserInterface(app);
+    ui::RunUserInterface(app, image.SizeInSectors());
   } catch (const std::exception& e) {
     // The terminal is given back before the reason is said.
     ui::TCursesTerminal::RestoreTerminal();

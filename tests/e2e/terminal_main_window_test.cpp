@@ -130,7 +130,13 @@ TEST(TerminalMainWindow, PlainDiskShowsTheBootTableAndGreysSevenButtons) {
   ASSERT_TRUE(s.WaitForWindow());
   TTerminal& t = s.T();
   EXPECT_EQ(TrimRight(t.Row(0)), " Veldor by the VELDOR project");
-  EXPECT_EQ(TrimRight(t.Row(24)), " Alt-X Exit");
+  // The status line: its item, and on the right the disk's name, size and geometry.
+  const std::string status = TrimRight(t.Row(24));
+  EXPECT_EQ(status.substr(0, 12), " Alt-X Exit ");
+  const std::string disk = s.Image() + "  39 MB  CHS 80,16,63";
+  ASSERT_GE(status.size(), disk.size()) << t.Dump();
+  EXPECT_EQ(status.substr(status.size() - disk.size()), disk) << t.Dump();
+  EXPECT_EQ(status.size(), 79u) << "the information ends one column before the edge";
   EXPECT_NE(t.Row(2).find("Primary partitiontable"), std::string::npos) << t.Dump();
   EXPECT_NE(t.Row(17).find("Boottable"), std::string::npos) << t.Dump();
   EXPECT_TRUE(PrimaryLines(t).empty()) << t.Dump();
@@ -163,7 +169,12 @@ TEST(TerminalMainWindow, InstalledDiskShowsBothTablesWithNamesAndNoGreyedButton)
 TEST(TerminalMainWindow, TerminalsAnsweringEnqShowTheSameWindow) {
   TVeldorSession plain{InstalledThree()};
   ASSERT_TRUE(plain.WaitForWindow());
-  const std::vector<std::string> expected = plain.T().Screen();
+  // The status line names each session's own image; the rows above it are compared.
+  const auto above = [](std::vector<std::string> rows) {
+    rows.pop_back();
+    return rows;
+  };
+  const std::vector<std::string> expected = above(plain.T().Screen());
   ASSERT_TRUE(plain.Quit());
   for (const char* answer : {"PuTTY", "vt100"}) {
     SCOPED_TRACE(answer);
@@ -172,7 +183,8 @@ TEST(TerminalMainWindow, TerminalsAnsweringEnqShowTheSameWindow) {
     TVeldorSession s{InstalledThree(), options};
     ASSERT_TRUE(s.WaitForWindow());
     TTerminal& t = s.T();
-    EXPECT_EQ(t.Screen(), expected) << t.Dump();
+    EXPECT_EQ(above(t.Screen()), expected) << t.Dump();
+    EXPECT_NE(t.Row(24).find(s.Image()), std::string::npos) << t.Dump();
     // The keyboard goes on working: Remove asks, No leaves the tables as they are.
     t.PressAlt('r');
     ASSERT_TRUE(t.WaitForText("Are you sure to remove partition?")) << t.Dump();

@@ -69,8 +69,11 @@ TEST(TerminalReadOnly, ReadOnlyOptionRefusesSaveInstallAndDeinstall) {
   TTerminal t{VeldorPath(), {"-r", "--geometry", GeometryArgument(), image}};
   ASSERT_TRUE(t.WaitForText("Boottable")) << t.Dump();
   t.Settle();
-  // Whoever asked for read-only is not told again at start.
-  EXPECT_FALSE(t.Contains("read-only")) << t.Dump();
+  // Whoever asked for read-only is not told again at start in a message; the status line
+  // says it all the time.
+  EXPECT_FALSE(t.Contains("is read-only")) << t.Dump();
+  EXPECT_FALSE(t.Contains("open read-only")) << t.Dump();
+  EXPECT_NE(t.Row(24).find("read-only"), std::string::npos) << t.Dump();
   EXPECT_TRUE(RefusedWith(t, 's', "Save writes nothing."));
   EXPECT_TRUE(RefusedWith(t, 'i', "cannot be installed."));
   EXPECT_TRUE(RefusedWith(t, 't', "cannot be removed."));

@@ -23,23 +23,31 @@ struct TScreens {
   std::vector<std::string> Main, About, Remove;
 };
 
+// The status line names the session's own image: the same name stands for it in every screen.
+std::vector<std::string> WithImageNamed(std::vector<std::string> rows, const std::string& image) {
+  for (std::string& row : rows)
+    for (size_t at = row.find(image); at != std::string::npos; at = row.find(image, at))
+      row.replace(at, image.size(), std::string(image.size(), '*'));
+  return rows;
+}
+
 // The main window, the About box (F10) and the Remove question as a terminal shows them.
 TScreens Capture(const TTerminalOptions& options) {
   TScreens out;
   TVeldorSession s{TwoEntries(), options};
   EXPECT_TRUE(s.WaitForWindow());
   TTerminal& t = s.T();
-  out.Main = t.Screen();
+  out.Main = WithImageNamed(t.Screen(), s.Image());
   t.Press(TKey::F10);
   EXPECT_TRUE(t.WaitForText("About...")) << t.Dump();
   t.Settle();
-  out.About = t.Screen();
+  out.About = WithImageNamed(t.Screen(), s.Image());
   t.Press(TKey::Esc);
   EXPECT_TRUE(t.WaitForTextGone("About...")) << t.Dump();
   t.PressAlt('r');
   EXPECT_TRUE(t.WaitForText("Are you sure to remove partition?")) << t.Dump();
   t.Settle();
-  out.Remove = t.Screen();
+  out.Remove = WithImageNamed(t.Screen(), s.Image());
   t.Press(TKey::Esc);
   EXPECT_TRUE(t.WaitForTextGone("Are you sure")) << t.Dump();
   EXPECT_TRUE(s.Quit());

@@ -6,9 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -1036,26 +1038,21 @@ TEST_F(InstallSpecialFileTest, AFifoNobodyReadsNeverBlocks) {
 
 TEST_F(InstallSpecialFileTest, AFifoSomebodyReadsGetsTheSector) {
   ASSERT_EQ(::mkfifo(backup_.c_str(), 0644), 0);
-  std::vector<uint8_t> received;
-  std::thread reader([&] {
-    std::ifstream in(backup_, std::ios::binary);
-    received.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  });
-  // The reader has the FIFO open once a writer's open succeeds; wait for that.
-  for (int i = 0; i < 500; ++i) {
-    const int fd = ::open(backup_.c_str(), O_WRONLY | O_NONBLOCK);
-    if (fd >= 0) {
-      ::close(fd);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  // The reading end is open before Install opens the FIFO (a non-blocking open needs no
+  // writer), and stays open until the sector is read: no writer can come and go in between
+  // and leave the reader at an early end of file.
+  const int reader = ::open(backup_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0) << std::strerror(errno);
   TInstallBehaviour dialog(state_, prompts_);
   Choose(dialog, {1});
   prompts_.FileAnswers = {backup_};
   prompts_.MessageAnswers = {cmYes, cmYes};
   EXPECT_EQ(dialog.Ok(), TInstallOutcome::Close);
-  reader.join();
+  std::vector<uint8_t> received(2 * kSectorSize);
+  const ssize_t n = ::read(reader, received.data(), received.size());
+  ::close(reader);
+  ASSERT_GE(n, 0) << std::strerror(errno);
+  received.resize(static_cast<size_t>(n));
   EXPECT_EQ(received, Bytes(old_.Bytes));
 }
 

@@ -1,7 +1,5 @@
 #include "ui/application.h"
 
-#include <algorithm>
-
 #include "app/program_info.h"
 #include "ui/curses_terminal.h"
 #include "ui/dialog_views.h"
@@ -17,10 +15,12 @@ int RunUserInterface(TManagementApp& app, uint64_t diskSizeInSectors) {
 
   app.LoadTrackZeroAndPrepare();
   TProgramState& state = app.State();
-  // Beside "Alt-X Exit", which takes the first columns.
-  const int room = std::max(terminal.Width() - 16, 0);
-  program.SetStatusInfo(StatusInfo(state.DiskName, diskSizeInSectors, state.Geometry,
-                                   state.ReadOnly != TReadOnly::No, room));
+  // Beside "Alt-X Exit", in the room the line has at each redraw (the terminal may be
+  // resized).
+  program.SetStatusInfo([&state, diskSizeInSectors](int room) {
+    return StatusInfo(state.DiskName, diskSizeInSectors, state.Geometry,
+                      state.ReadOnly != TReadOnly::No, room);
+  });
 
   TMainWindow window{state};
   TScreenPrompts prompts{program};

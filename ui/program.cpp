@@ -98,10 +98,14 @@ void TProgram::DrawLines() {
   canvas_.Fill({0, bottom, w, bottom + 1}, L' ', TRole::MenuLine);
   const int used =
       canvas_.MarkedText(1, bottom, kStatusExitText, TRole::MenuLine, TRole::MenuLineHot);
-  // Information on the right, never over the item.
-  const int len = static_cast<int>(statusInfo_.size());
-  const int x = std::max(used + 3, w - 1 - len);
-  canvas_.Text(x, bottom, statusInfo_, TRole::MenuLine, w - 1 - x);
+  // Information on the right, never over the item: two blank cells keep them apart.
+  const int from = used + 3;
+  const int room = w - 1 - from;
+  if (!statusInfo_ || room <= 0) return;
+  const std::wstring info = statusInfo_(room);
+  const int len = static_cast<int>(info.size());
+  const int x = std::max(from, w - 1 - len);
+  canvas_.Text(x, bottom, info, TRole::MenuLine, w - 1 - x);
 }
 
 void TProgram::Redraw() {

@@ -39,8 +39,13 @@ class TProgram {
   void Run(TDialog& mainWindow, const std::function<void()>& started = {});
   void Quit();
 
-  // The status line's right-hand text (beside "Alt-X Exit").
-  void SetStatusInfo(std::wstring info) { statusInfo_ = std::move(info); }
+  // The status line's right-hand text (beside "Alt-X Exit"), right-aligned. The function
+  // makes it for the room the line has (in cells), at every redraw, so that it follows the
+  // terminal's width.
+  void SetStatusInfo(std::function<std::wstring(int room)> info) { statusInfo_ = std::move(info); }
+  void SetStatusInfo(std::wstring info) {
+    SetStatusInfo([text = std::move(info)](int) { return text; });
+  }
 
   // Draws everything and hands it to the terminal.
   void Redraw();
@@ -59,7 +64,7 @@ class TProgram {
 
   TTerminalIO& io_;
   std::wstring topLine_;
-  std::wstring statusInfo_;
+  std::function<std::wstring(int)> statusInfo_;
   TCanvas canvas_;
   std::vector<TDialog*> stack_;
   bool quit_ = false;

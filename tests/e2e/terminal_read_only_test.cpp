@@ -114,6 +114,8 @@ TEST(TerminalReadOnly, AnUnwritableDiskIsAnnouncedAtStartAndNeverWritten) {
   t.Press(TKey::Enter);
   ASSERT_TRUE(t.WaitForTextGone("cannot be opened")) << t.Dump();
   ASSERT_TRUE(t.WaitForText("Boottable")) << t.Dump();
+  // And the status line goes on saying it.
+  EXPECT_NE(t.Row(t.Rows() - 1).find("read-only"), std::string::npos) << t.Dump();
   EXPECT_TRUE(RefusedWith(t, 's', "Save writes nothing."));
   EXPECT_TRUE(RefusedWith(t, 'i', "cannot be installed."));
   t.PressAlt('x');

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "tests/ui/scripted_terminal.h"
 
 namespace veldor::ui {
@@ -123,6 +126,41 @@ TEST_F(TProgramFixture, TheStatusLineShowsInformationOnItsRightAndTheCursorOfAnI
   program.Run(main);
   EXPECT_EQ(io.Last().RowText(24, 65, 14), L"disk.img 39 MB");
   EXPECT_EQ(io.LastCursor(), (TPoint{13, 3}));
+}
+
+TEST_F(TProgramFixture, TheStatusInformationIsMadeForTheRoomBesideTheExitItem) {
+  TDialog main{{0, 0, 80, 23}, L""};
+  main.OnStatusCommand = [&](TCommand) { program.Quit(); };
+  std::vector<int> rooms;
+  // Longer than the room: it is cut at the room's end, never drawn over the item.
+  program.SetStatusInfo([&rooms](int room) {
+    rooms.push_back(room);
+    return std::wstring(static_cast<size_t>(room) + 5, L'x');
+  });
+  io.Keys({key::kF10});
+  program.Run(main);
+  ASSERT_FALSE(rooms.empty());
+  // " Alt-X Exit" takes columns 0 to 10, two blanks follow, the last column stays blank.
+  EXPECT_EQ(rooms.back(), 80 - 1 - 13);
+  const TCanvas& c = io.Last();
+  EXPECT_EQ(c.RowText(24, 0, 13), L" Alt-X Exit  ");
+  EXPECT_EQ(c.RowText(24, 13, 66), std::wstring(66, L'x'));
+  EXPECT_EQ(c.At(79, 24).Ch, L' ');
+}
+
+TEST(ProgramStatusLine, FollowsTheTerminalsWidth) {
+  for (const int width : {60, 132}) {
+    test::TScriptedTerminal io{width, 25};
+    TProgram program{io, L"Veldor"};
+    TDialog main{{0, 0, 80, 23}, L""};
+    main.OnStatusCommand = [&](TCommand) { program.Quit(); };
+    program.SetStatusInfo([](int room) { return L"room " + std::to_wstring(room); });
+    io.Keys({key::kF10});
+    program.Run(main);
+    const std::wstring text = L"room " + std::to_wstring(width - 14);
+    const int x = width - 1 - static_cast<int>(text.size());
+    EXPECT_EQ(io.Last().RowText(24, x, static_cast<int>(text.size()) + 1), text + L" ") << width;
+  }
 }
 
 }  // namespace

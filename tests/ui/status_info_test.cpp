@@ -25,8 +25,10 @@ TEST(StatusInfo, ALongNameLosesItsBeginningFirst) {
   const std::string name = "/a/very/long/folder/name/for/the/image/disk.img";
   const std::wstring info = StatusInfo(name, 80640, Geometry(80, 16, 63), true, 40);
   EXPECT_EQ(info.size(), 40u);
-  EXPECT_EQ(info, L"...k.img  39 MB  CHS 80,16,63  read-only");
-  EXPECT_EQ(StatusInfo(name, 80640, Geometry(80, 16, 63), false, 20), L"39 MB  CHS 80,16,63");
+  // The name keeps the end of its path; the geometry gives way before it would shrink to
+  // less than a file name.
+  EXPECT_EQ(info, L".../the/image/disk.img  39 MB  read-only");
+  EXPECT_EQ(StatusInfo(name, 80640, Geometry(80, 16, 63), false, 20), L".../disk.img  39 MB");
 }
 
 }  // namespace

@@ -284,14 +284,18 @@ std::optional<TEvent> TCursesTerminal::Translate(int status, wint_t ch) {
       case 0x08:
         return TEvent::KeyPress(key::kBackspace);
       case 0x1B: {
-        // Esc and a key at once is Alt+key; a lone Esc has already waited for more.
+        // Esc and a printable character or a key at once is Alt+key; a lone Esc has already
+        // waited for more. Anything else behind the Esc (another Esc, Tab, Enter, a click) is
+        // input typed ahead while the program was busy: it comes next, it is never dropped.
         wint_t next = 0;
         const int more = get_wch(&next);
+        if (more == ERR) return TEvent::KeyPress(key::kEsc);
         if (more == OK && next != 0x1B && next >= 0x20) return TEvent::KeyPress(key::Alt(next));
-        if (more == KEY_CODE_YES) {
-          if (const auto e = Translate(more, next); e && e->Kind == TEvent::TKind::Key)
-            return TEvent::KeyPress(key::Alt(e->Key));
-        }
+        const std::optional<TEvent> after = Translate(more, next);
+        if (more == KEY_CODE_YES && after && after->Kind == TEvent::TKind::Key)
+          return TEvent::KeyPress(key::Alt(after->Key));
+        // A nested Esc may have queued what followed it: this one comes first.
+        if (after) pending_.push_front(*after);
         return TEvent::KeyPress(key::kEsc);
       }
       default:
@@ -342,6 +346,11 @@ std::optional<TEvent> TCursesTerminal::Translate(int status, wint_t ch) {
 }
 
 TEvent TCursesTerminal::Read() {
+  if (!pending_.empty()) {
+    const TEvent e = pending_.front();
+    pending_.pop_front();
+    return e;
+  }
   for (;;) {
     wint_t ch = 0;
     const int status = get_wch(&ch);

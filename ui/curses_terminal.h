@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <optional>
 
 #include "ui/program.h"
@@ -36,6 +37,8 @@ class TCursesTerminal final : public TTerminalIO {
   bool utf8_ = false;
   // What the terminal shows now: only cells that differ are handed to ncurses again.
   TCanvas shown_{0, 0};
+  // Input read together with an Esc that is not part of it, in the order it came.
+  std::deque<TEvent> pending_;
   // Per role: the ncurses attributes and colour pair.
   struct TLook {
     unsigned Attributes = 0;

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -265,7 +266,52 @@ void TTerminal::Pump(TDuration duration) {
   }
 }
 
+std::optional<bool> TTerminal::WaitingForKey() {
+  if (pid_ <= 0 || exitCode_ || master_ < 0) return std::nullopt;
+  const std::string proc = "/proc/" + std::to_string(pid_);
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink(proc + "/exe", ec);
+  if (ec || exe.filename() != "veldor") return std::nullopt;
+  // First the input, then the program's state: once a key is read, a later sleep in the key
+  // wait is one that came after the key was handled. Polling the program's side of the
+  // terminal also hands on keys the kernel still holds on their way to it.
+  const char* name = ptsname(master_);
+  if (name == nullptr) return std::nullopt;
+  const int slave = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (slave < 0) return std::nullopt;
+  pollfd p{slave, POLLIN, 0};
+  const int unread = poll(&p, 1, 0);
+  ::close(slave);
+  if (unread < 0) return std::nullopt;
+  if (unread > 0) return false;
+  // veldor sleeps in ppoll only in its key wait; the toolkit's wait for the rest of an
+  // escape sequence is a poll.
+  std::ifstream syscall(proc + "/syscall");
+  std::string number;
+  if (!(syscall >> number)) return std::nullopt;
+  return number == std::to_string(SYS_ppoll);
+}
+
+bool TTerminal::WaitUntilWaitingForKey(TDuration timeout) {
+  const auto end = Clock::now() + timeout;
+  for (;;) {
+    // Reading the output may answer a query of the program, which wakes it again.
+    while (ReadOnce(0)) {
+    }
+    const std::optional<bool> waiting = WaitingForKey();
+    if (!waiting) return false;
+    // Asleep with nothing to read: it wrote all it draws before it went to sleep.
+    if (*waiting && !ReadOnce(0)) return true;
+    if (Clock::now() >= end) return false;
+    if (!ReadOnce(5)) Reap(false);
+  }
+}
+
 void TTerminal::Settle(TDuration quiet, TDuration timeout) {
+  if (WaitingForKey().has_value()) {
+    WaitUntilWaitingForKey(timeout);
+    return;
+  }
   const auto end = Clock::now() + timeout;
   auto lastChange = Clock::now();
   uint64_t seen = changes_;
@@ -326,7 +372,18 @@ void TTerminal::Press(TKey key) {
     vterm_keyboard_unichar(vt_, ' ', VTERM_MOD_NONE);
   else
     vterm_keyboard_key(vt_, KeyCode(key), key == TKey::BackTab ? VTERM_MOD_SHIFT : VTERM_MOD_NONE);
+  if (key == TKey::Esc && WaitingForKey().has_value()) {
+    // However busy the machine, the next key comes after the program took the Esc alone.
+    WaitUntilWaitingForKey(kDefaultTimeout);
+    Pump(options_.KeyGap);
+    return;
+  }
   Pump(key == TKey::Esc ? options_.EscGap : options_.KeyGap);
+}
+
+void TTerminal::SendBytes(std::string_view bytes) {
+  TTerminalCallbacks::Output(bytes.data(), bytes.size(), this);
+  Pump(options_.KeyGap);
 }
 
 void TTerminal::PressShift(TKey key) {

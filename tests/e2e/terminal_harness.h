@@ -86,7 +86,10 @@ struct TTerminalOptions {
   int Cols = 80;
   // Pause after each key, so that each key reaches the control that has the focus by then.
   TDuration KeyGap = 100ms;
-  // Extra pause after Esc, which the toolkit recognises only after a short wait.
+  // Extra pause after Esc, which the toolkit recognises only after a short wait: the key
+  // that follows must not arrive in that wait, or the two read as one Alt key. Where the
+  // program's key wait can be seen (WaitingForKey), the next key is sent only once the Esc
+  // has been taken, however long that takes on a busy machine.
   TDuration EscGap = 250ms;
   // Working directory of the program (file dialogs start there); empty: the test's own.
   std::string WorkingDirectory;
@@ -125,9 +128,14 @@ class TTerminal {
                           TDuration timeout = kDefaultTimeout);
   // Reads the program's output for the given time (the screen follows it).
   void Pump(TDuration duration);
-  // Pumps until the screen has not changed for quiet (at most timeout); for a screen that
-  // is still being drawn.
+  // Waits until the program has taken every key sent so far and drawn what follows from
+  // them (at most timeout): for veldor, until it sleeps in its key wait with no input left
+  // and all its output read. For a program whose state cannot be seen that way, until the
+  // screen has not changed for quiet.
   void Settle(TDuration quiet = 300ms, TDuration timeout = kDefaultTimeout);
+  // True when the program sleeps waiting for a key with nothing unread in its input; nothing
+  // if that cannot be seen (another program, or no access to its state).
+  std::optional<bool> WaitingForKey();
 
   // ---- Keys; each is followed by the key gap.
   void Press(TKey key);
@@ -137,6 +145,9 @@ class TTerminal {
   void PressAlt(char c);
   // Each character as one key (UTF-8 text).
   void Type(std::string_view text);
+  // Bytes written to the program at once, as a terminal passes on keys typed while the
+  // program was busy; followed by the key gap.
+  void SendBytes(std::string_view bytes);
   // A left click on a cell (the program must have enabled the mouse).
   void Click(int row, int col);
 
@@ -168,6 +179,8 @@ class TTerminal {
   bool LineMode() const;
 
   // ---- The program's end.
+  // The program's process id.
+  pid_t Pid() const { return pid_; }
   // Sends the program a signal.
   void Signal(int sig);
   bool Running();
@@ -177,6 +190,8 @@ class TTerminal {
  private:
   friend struct TTerminalCallbacks;
   bool ReadOnce(int timeoutMs);
+  // Settle for veldor: false after timeout.
+  bool WaitUntilWaitingForKey(TDuration timeout);
   // Tests condition, then reads output for step (zero: one chunk), until it holds or timeout.
   bool WaitReading(const std::function<bool()>& condition, TDuration timeout, TDuration step);
   void Reap(bool block);

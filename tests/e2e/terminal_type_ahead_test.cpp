@@ -15,10 +15,11 @@ namespace {
 
 const TPartitionEntry kDos = CylinderEntry(0x06, 0, 19);
 
-// Every cell's character and colours, which show where the focus is.
+// Every cell's character and colours, which show where the focus is; the desktop only, as
+// the status line names each session's own image.
 std::string Look(const TTerminal& t) {
   std::string look;
-  for (int row = 0; row < t.Rows(); ++row)
+  for (int row = 1; row + 1 < t.Rows(); ++row)
     for (int col = 0; col < t.Cols(); ++col) {
       const TCell c = t.Cell(row, col);
       look += c.Text + std::to_string(c.Foreground) + "/" + std::to_string(c.Background) + " ";
@@ -76,8 +77,8 @@ TEST(TerminalTypeAhead, TabReadTogetherWithEscStillMovesTheFocus) {
   const std::string withEscOnly = Look(same.T());
   same.T().Press(TKey::Tab);
   same.T().Settle();
-  EXPECT_NE(withEscOnly, Look(same.T())) << "Tab shows nowhere" << same.T().Dump();
-  EXPECT_EQ(withEscAndTab, Look(same.T())) << t.Dump() << same.T().Dump();
+  EXPECT_TRUE(withEscOnly != Look(same.T())) << "Tab shows nowhere" << same.T().Dump();
+  EXPECT_TRUE(withEscAndTab == Look(same.T())) << t.Dump() << same.T().Dump();
   for (TVeldorSession* session : {&s, &same}) {
     session->T().Press(TKey::Esc);
     ASSERT_TRUE(session->T().WaitForTextGone("Add partition...")) << session->T().Dump();

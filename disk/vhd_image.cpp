@@ -137,7 +137,7 @@ std::string TVhdImage::LoadDynamic() {
   blockSize_ = GetBe32(h.data() + kVhdHeaderBlockSize);
   if (blockSize_ < kSector || (blockSize_ & (blockSize_ - 1)) != 0)
     return "the VHD block size " + std::to_string(blockSize_) + " is not a power of two sectors";
-  sectorsPerBlock_ = blockSize_ / kSector;
+  sectorsPerBlock_ = static_cast<uint32_t>(blockSize_ / kSector);
   bitmapBytes_ = static_cast<uint32_t>(RoundUpToSector((sectorsPerBlock_ + 7) / 8));
   if (uint64_t{entries} * blockSize_ < footer_.CurrentSize)
     return "the VHD block allocation table is too small for the disk size";

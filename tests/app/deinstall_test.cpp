@@ -190,7 +190,9 @@ TEST_F(DeinstallTest, FailedSectorOneLeavesTheBootManagerInPlace) {
   EXPECT_EQ(m.Kind, TMessageKind::Error);
   EXPECT_NE(m.Text.find("03h"), std::string::npos) << m.Text;
   for (const auto& a : disk_.Attempts())
-    if (a.Op == TOp::Write) EXPECT_TRUE(a.SectorByte == 1 || a.SectorByte == 5);
+    if (a.Op == TOp::Write) {
+      EXPECT_TRUE(a.SectorByte == 1 || a.SectorByte == 5);
+    }
 }
 
 TEST_F(DeinstallTest, FailedClearingIsReportedAndTheProgramGoesOn) {

@@ -725,7 +725,9 @@ TEST_F(InstallTest, FailedManagerSectorLeavesSectorOneAndPutsTheOthersBack) {
     EXPECT_NE(text.find("Sector 1 was not changed"), std::string::npos) << text;
     EXPECT_EQ(TrackZeroOnDisk(), original_);
     for (const auto& a : disk_.Attempts())
-      if (a.Op == TOp::Write) EXPECT_NE(a.SectorByte, 1) << "sector 1 is never tried";
+      if (a.Op == TOp::Write) {
+        EXPECT_NE(a.SectorByte, 1) << "sector 1 is never tried";
+      }
     disk_.SetFailRule(nullptr);
     disk_.ClearAttempts();
   }

@@ -251,9 +251,10 @@ void SweepCrashes(const TOperation& op) {
 
     std::string seenOld, seenNew;
     const bool bootsNow = Boots(disk, old, seenOld) || Boots(disk, fresh, seenNew);
-    if (!op.WindowOnlyClosedAtStart)
+    if (!op.WindowOnlyClosedAtStart) {
       EXPECT_TRUE(bootsNow) << "old: " << old << ": " << seenOld << "\nnew: " << fresh << ": "
                             << seenNew;
+    }
 
     // The next start of veldor: what it finds, and what it writes on Yes.
     TProgramState state = Started(disk);
@@ -276,7 +277,9 @@ void SweepCrashes(const TOperation& op) {
     EXPECT_EQ(CheckTrackZero(again.MasterBoot, again.Manager).State, THalfWritten::None);
   }
   // Where the window cannot be closed, the sweep meets it.
-  if (op.WindowOnlyClosedAtStart) EXPECT_GT(neitherBoots, 0);
+  if (op.WindowOnlyClosedAtStart) {
+    EXPECT_GT(neitherBoots, 0);
+  }
 }
 
 TEST(CrashSweep, InstallOverAnotherMasterBootRecord) {
@@ -407,8 +410,9 @@ TEST(CrashSweep, UpgradeOfAnEarlierRelease) {
     TProgramState state = Started(disk);
     const TTrackZeroFinding finding = CheckTrackZero(state.MasterBoot, state.Manager);
     EXPECT_NE(finding.State, THalfWritten::CannotComplete);
-    if (!oldWhole && !Boots(disk, fresh, seen))
+    if (!oldWhole && !Boots(disk, fresh, seen)) {
       EXPECT_NE(finding.State, THalfWritten::None) << "a mixed boot manager goes unnoticed";
+    }
     // The upgrade run again refuses such a disk and writes nothing.
     if (finding.State != THalfWritten::None) {
       ++halfWritten;

@@ -76,8 +76,9 @@ TEST(DemoBoot, ThePrintedQemuCommandShowsTheMenuInTheTerminal) {
   EXPECT_TRUE(t.Contains("DEMO TWO")) << t.Dump();
   t.Press(TKey::Enter);
   ASSERT_TRUE(t.WaitForText("This is not a bootable disk.", 60s)) << t.Dump();
+  // The monitor's console; "quit" goes to it only once its prompt is there.
   t.PressAlt('2');
-  t.Pump(1s);
+  ASSERT_TRUE(t.WaitForText("(qemu)", 30s)) << t.Dump();
   t.Type("quit\r");
   EXPECT_EQ(t.WaitForExit(30s), 0) << t.Dump();
 }

@@ -42,7 +42,7 @@ TEST(TerminalDialogFocus, InstallAnsweredNoThenClosedLeavesTheMainWindowTheKeybo
   ASSERT_TRUE(t.WaitForTextGone("Original boottable")) << t.Dump();
   t.Settle();
   t.PressAlt('x');  // and so does the main window afterwards
-  EXPECT_EQ(t.WaitForExit(5s), 0) << t.Dump();
+  EXPECT_EQ(t.WaitForExit(), 0) << t.Dump();
   EXPECT_EQ(ReadTrackZeroBytes(image), before);
 }
 

@@ -87,7 +87,7 @@ std::string FocusedButton(const TTerminal& t) {
 
 // Waits until the given button has the focus ("" for none), as the screen may lag a key.
 ::testing::AssertionResult FocusReaches(TTerminal& t, const std::string& button) {
-  if (t.WaitUntil([&] { return FocusedButton(t) == button; }, 5s))
+  if (t.WaitUntil([&] { return FocusedButton(t) == button; }))
     return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure()
          << "focus on '" << FocusedButton(t) << "', not '" << button << "'" << t.Dump();

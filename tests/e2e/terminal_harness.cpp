@@ -284,12 +284,15 @@ std::optional<bool> TTerminal::WaitingForKey() {
   ::close(slave);
   if (unread < 0) return std::nullopt;
   if (unread > 0) return false;
-  // veldor sleeps in ppoll only in its key wait; the toolkit's wait for the rest of an
-  // escape sequence is a poll.
+  // veldor's key wait is a ppoll without a time limit and with a signal mask (the held
+  // signals let through); the toolkit's wait for the rest of an escape sequence has a time
+  // limit and no mask, whether the C library makes it a poll or a ppoll.
   std::ifstream syscall(proc + "/syscall");
-  std::string number;
+  std::string number, fds, count, limit, mask;
   if (!(syscall >> number)) return std::nullopt;
-  return number == std::to_string(SYS_ppoll);
+  if (number != std::to_string(SYS_ppoll)) return false;
+  if (!(syscall >> fds >> count >> limit >> mask)) return std::nullopt;
+  return limit == "0x0" && mask != "0x0";
 }
 
 bool TTerminal::WaitUntilWaitingForKey(TDuration timeout) {

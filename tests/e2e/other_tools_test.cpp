@@ -15,14 +15,13 @@
 #include "disk/bytes.h"
 #include "disk/type_names.h"
 #include "tests/e2e/qemu_machine.h"
+#include "tests/e2e/support/install_and_boot.h"
 #include "tests/e2e/terminal_harness.h"
 #include "trackzero/master_boot.h"
 #include "trackzero/track_zero.h"
 
 namespace veldor::e2e {
 namespace {
-
-using TScreen = std::vector<std::string>;
 
 constexpr TQemuGeometry kGeometry{40, 16, 63};
 constexpr int kCylinder = 16 * 63;
@@ -32,32 +31,13 @@ constexpr int kFirstStart = 1 * kCylinder, kFirstSize = 9 * kCylinder;
 constexpr int kSecondStart = 10 * kCylinder, kSecondSize = 10 * kCylinder;
 constexpr int kThirdStart = 20 * kCylinder, kThirdSize = 10 * kCylinder;
 constexpr int kAddedStart = 30 * kCylinder, kAddedSize = 8 * kCylinder;
-const std::string kFatMessage = "This is not a bootable disk";
 const std::string kLoaderMessage = "Boot-Manager kann nicht geladen werden!";
-
-std::vector<uint8_t> ImageBytes(const std::string& path, size_t offset, size_t size) {
-  const std::vector<uint8_t> all = ReadFileBytes(path);
-  if (all.size() < offset + size) return {};
-  return {all.begin() + static_cast<std::ptrdiff_t>(offset),
-          all.begin() + static_cast<std::ptrdiff_t>(offset + size)};
-}
 
 TMasterBoot SectorOne(const std::string& image) {
   TMasterBoot mb;
   const std::vector<uint8_t> bytes = ImageBytes(image, 0, 512);
   if (bytes.size() == 512) std::copy(bytes.begin(), bytes.end(), mb.Bytes.begin());
   return mb;
-}
-
-bool ScreenHas(const TScreen& screen, const std::string& text) {
-  return std::any_of(screen.begin(), screen.end(),
-                     [&](const std::string& row) { return row.find(text) != std::string::npos; });
-}
-
-int RowsWith(const TScreen& screen, const std::string& text) {
-  return static_cast<int>(std::count_if(screen.begin(), screen.end(), [&](const std::string& r) {
-    return r.find(text) != std::string::npos;
-  }));
 }
 
 // The text of a message box that begins with `start`: its rows from the start's column to the
@@ -100,70 +80,26 @@ class OtherToolsTest : public ::testing::Test {
   }
 
   void Format(int start, int size, const char* label) {
-    Run({MkfsFat(), "-F", "12", "-n", label, "-h", std::to_string(start), "-g", "16/63", "--offset",
-         std::to_string(start), image_, std::to_string(size / 2)});
+    FormatFat(MkfsFat(), image_, kGeometry.Heads, kGeometry.Sectors, {start, size, label});
   }
 
   // Three FAT 12 partitions made with fdisk for 16 heads, in boot-table slots 1 to 3.
   void MakeDisk() {
     std::filesystem::resize_file((std::ofstream(image_, std::ios::binary), image_),
                                  uintmax_t(kGeometry.Cylinders) * kCylinder * 512);
-    std::string script = "o\n";
-    for (const auto& [n, start, size] :
-         {std::tuple{1, kFirstStart, kFirstSize}, std::tuple{2, kSecondStart, kSecondSize},
-          std::tuple{3, kThirdStart, kThirdSize}}) {
-      script += "n\np\n" + std::to_string(n) + "\n" + std::to_string(start) + "\n" +
-                std::to_string(start + size - 1) + "\nt\n";
-      if (n > 1) script += std::to_string(n) + "\n";
-      script += "1\n";
-    }
-    script += "w\n";
-    ASSERT_NO_FATAL_FAILURE(
-        Run({Fdisk(), "-c=dos", "-u=sectors", "-H", "16", "-S", "63", image_}, script));
-    ASSERT_NO_FATAL_FAILURE(Format(kFirstStart, kFirstSize, "ONE"));
-    ASSERT_NO_FATAL_FAILURE(Format(kSecondStart, kSecondSize, "TWO"));
-    ASSERT_NO_FATAL_FAILURE(Format(kThirdStart, kThirdSize, "THREE"));
+    ASSERT_NO_FATAL_FAILURE(MakeFatPartitions(Fdisk(), MkfsFat(), image_, kGeometry.Heads,
+                                              kGeometry.Sectors,
+                                              {{kFirstStart, kFirstSize, "ONE"},
+                                               {kSecondStart, kSecondSize, "TWO"},
+                                               {kThirdStart, kThirdSize, "THREE"}}));
   }
 
-  std::vector<std::string> Args() const {
-    return {"--geometry",
-            std::to_string(kGeometry.Cylinders) + "," + std::to_string(kGeometry.Heads) + "," +
-                std::to_string(kGeometry.Sectors),
-            image_};
-  }
-  TTerminalOptions Options() const {
-    TTerminalOptions o;
-    o.WorkingDirectory = dir_.Path();
-    return o;
-  }
+  std::vector<std::string> Args() const { return GeometryArgs(kGeometry, image_); }
+  TTerminalOptions Options() const { return WorkingIn(dir_.Path()); }
 
   // Install with the first two partitions in the menu and the old sector saved; then Exit.
   void Install() {
-    TTerminal t{VeldorPath(), Args(), Options()};
-    ASSERT_TRUE(t.WaitForText("Boottable")) << t.Dump();
-    t.Settle();
-    t.PressAlt('i');
-    ASSERT_TRUE(t.WaitForText("Install Ornika-Bootmanager")) << t.Dump();
-    t.Settle();
-    t.Type(">");
-    t.Type(">");
-    ASSERT_TRUE(t.WaitUntil([&] {
-      const auto right = t.Find("New primary boottable");
-      return right &&
-             t.Text(right->Row + 2, right->Col + 1, 20).find("FAT 12") != std::string::npos;
-    })) << t.Dump();
-    t.PressAlt('o');
-    ASSERT_TRUE(t.WaitForText("Save Bootsector")) << t.Dump();
-    t.Settle();
-    t.Press(TKey::Enter);
-    ASSERT_TRUE(t.WaitForText("Activate Boot-Manager now?")) << t.Dump();
-    t.Settle();
-    t.Type("y");
-    ASSERT_TRUE(t.WaitForTextGone("Install Ornika-Bootmanager")) << t.Dump();
-    ASSERT_TRUE(t.WaitUntil([&] { return t.Contains("FAT 12 AS  FAT 12"); })) << t.Dump();
-    t.Settle();
-    t.PressAlt('x');
-    ASSERT_EQ(t.WaitForExit(), 0) << t.Dump();
+    ASSERT_NO_FATAL_FAILURE(InstallFirstTwoIntoMenu(Args(), Options()));
     ASSERT_EQ(ReadFileBytes(dir_.File("BOOTSECT.ORG")).size(), 512u);
     const TMasterBoot mb = SectorOne(image_);
     ASSERT_EQ(mb.PrimarySlot(2).FirstSector, uint32_t{kSecondStart});
@@ -174,22 +110,12 @@ class OtherToolsTest : public ::testing::Test {
   // Boots to the menu of `entries` lines, presses Down `downs` times and Enter, and waits for
   // the boot sector at `start` to run.
   void BootEntry(int entries, int downs, int start, const std::string& name = " FAT 12") {
+    const std::vector<uint8_t> bootSector = ImageBytes(image_, size_t(start) * 512, 512);
     QemuMachine machine(Qemu(), image_, kGeometry, qemuWork_);
-    std::string error;
-    ASSERT_TRUE(machine.Connect(std::chrono::seconds(20), error)) << error;
-    ASSERT_TRUE(machine.WaitForScreen(
+    BootFromMenu(
+        machine,
         [&](const TScreen& s) { return RowsWith(s, " FAT 12") + RowsWith(s, name) >= entries; },
-        std::chrono::seconds(30)))
-        << "no menu:\n"
-        << machine.ScreenText();
-    for (int i = 0; i < downs; ++i) machine.SendKey("down");
-    machine.SendKey("ret");
-    ASSERT_TRUE(machine.WaitForScreen([](const TScreen& s) { return ScreenHas(s, kFatMessage); },
-                                      std::chrono::seconds(30)))
-        << "the partition's boot code did not run:\n"
-        << machine.ScreenText();
-    EXPECT_EQ(machine.ReadMemory(0x7C00, 512), ImageBytes(image_, size_t(start) * 512, 512));
-    machine.Quit();
+        downs, bootSector);
   }
 
   // Boots with the boot manager made unloadable (sector 2 no longer begins with B8h 03h), so
@@ -210,7 +136,7 @@ class OtherToolsTest : public ::testing::Test {
           << machine.ScreenText();
       machine.SendKey("ret");
       const bool ran =
-          machine.WaitForScreen([](const TScreen& s) { return ScreenHas(s, kFatMessage); },
+          machine.WaitForScreen([](const TScreen& s) { return ScreenHas(s, kFatBootMessage); },
                                 booted ? std::chrono::seconds(30) : std::chrono::seconds(8));
       EXPECT_EQ(ran, booted) << machine.ScreenText();
       if (booted) {

@@ -14,14 +14,13 @@
 #include "disk/bytes.h"
 #include "disk/vhd_image.h"
 #include "tests/e2e/qemu_machine.h"
+#include "tests/e2e/support/install_and_boot.h"
 #include "tests/e2e/terminal_harness.h"
 #include "trackzero/manager_image.h"
 #include "trackzero/track_zero.h"
 
 namespace veldor::e2e {
 namespace {
-
-using TScreen = std::vector<std::string>;
 
 // qemu-img records 603 cylinders of 4 heads and 17 sectors for a 20 MiB VHD, and the disk is
 // exactly that size.
@@ -31,17 +30,6 @@ constexpr int kFirstStart = 1 * kSectorsPerCylinder;  // cylinders 1-300
 constexpr int kFirstSize = 300 * kSectorsPerCylinder;
 constexpr int kSecondStart = 301 * kSectorsPerCylinder;  // cylinders 301-602
 constexpr int kSecondSize = 302 * kSectorsPerCylinder;
-const std::string kFatMessage = "This is not a bootable disk";
-
-std::vector<uint8_t> Bytes(const std::vector<uint8_t>& all, size_t offset, size_t size) {
-  if (all.size() < offset + size) return {};
-  return {all.begin() + std::ptrdiff_t(offset), all.begin() + std::ptrdiff_t(offset + size)};
-}
-
-bool ScreenHas(const TScreen& screen, const std::string& text) {
-  return std::any_of(screen.begin(), screen.end(),
-                     [&](const std::string& row) { return row.find(text) != std::string::npos; });
-}
 
 class VhdInstallTest : public ::testing::Test {
  protected:
@@ -85,61 +73,20 @@ class VhdInstallTest : public ::testing::Test {
         << "the geometry qemu-img records";
     WriteFileBytes(
         raw_, std::vector<uint8_t>(size_t(kGeometry.Cylinders) * kSectorsPerCylinder * 512, 0));
-    const std::string script = "o\nn\np\n1\n" + std::to_string(kFirstStart) + "\n" +
-                               std::to_string(kFirstStart + kFirstSize - 1) + "\nt\n1\nn\np\n2\n" +
-                               std::to_string(kSecondStart) + "\n" +
-                               std::to_string(kSecondStart + kSecondSize - 1) + "\nt\n2\n1\nw\n";
-    r = RunProgram({tools_[2], "-c=dos", "-u=sectors", "-H", "4", "-S", "17", raw_}, script);
-    ASSERT_EQ(r.ExitCode, 0) << r.Output;
-    for (const auto& [start, size, label] : {std::tuple{kFirstStart, kFirstSize, "ONE"},
-                                             std::tuple{kSecondStart, kSecondSize, "TWO"}}) {
-      r = RunProgram({tools_[3], "-F", "12", "-n", label, "-h", std::to_string(start), "-g", "4/17",
-                      "--offset", std::to_string(start), raw_, std::to_string(size / 2)});
-      ASSERT_EQ(r.ExitCode, 0) << r.Output;
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        MakeFatPartitions(tools_[2], tools_[3], raw_, kGeometry.Heads, kGeometry.Sectors,
+                          {{kFirstStart, kFirstSize, "ONE"}, {kSecondStart, kSecondSize, "TWO"}}));
     r = QemuImgRun({"convert", "-n", "--target-is-zero", "-f", "raw", "-O", "vpc", raw_, vhd_});
     ASSERT_EQ(r.ExitCode, 0) << r.Output;
     ASSERT_EQ(DiskInVhd(), ReadFileBytes(raw_));
     ASSERT_LT(ReadFileBytes(vhd_).size(), ReadFileBytes(raw_).size()) << "a sparse image";
   }
 
-  TTerminalOptions Options() const {
-    TTerminalOptions o;
-    o.WorkingDirectory = dir_.Path();
-    return o;
-  }
+  TTerminalOptions Options() const { return WorkingIn(dir_.Path()); }
 
-  // Install as a person does it: both partitions into the menu with Move >, the old sector 1
-  // saved under the proposed name, Yes; then Exit. No --geometry: the footer gives it.
-  void Install() {
-    TTerminal t{VeldorPath(), {vhd_}, Options()};
-    ASSERT_TRUE(t.WaitForText("Boottable")) << t.Dump();
-    t.Settle();
-    t.PressAlt('i');
-    ASSERT_TRUE(t.WaitForText("Install Ornika-Bootmanager")) << t.Dump();
-    t.Settle();
-    t.Type(">");
-    t.Type(">");
-    ASSERT_TRUE(t.WaitUntil([&] {
-      const auto right = t.Find("New primary boottable");
-      return right &&
-             t.Text(right->Row + 1, right->Col + 1, 20).find("FAT 12") != std::string::npos &&
-             t.Text(right->Row + 2, right->Col + 1, 20).find("FAT 12") != std::string::npos;
-    })) << t.Dump();
-    t.PressAlt('o');
-    ASSERT_TRUE(t.WaitForText("Save Bootsector")) << t.Dump();
-    ASSERT_TRUE(t.WaitForText("BOOTSECT.ORG")) << t.Dump();
-    t.Settle();
-    t.Press(TKey::Enter);
-    ASSERT_TRUE(t.WaitForText("Activate Boot-Manager now?")) << t.Dump();
-    t.Settle();
-    t.Type("y");
-    ASSERT_TRUE(t.WaitForTextGone("Install Ornika-Bootmanager")) << t.Dump();
-    ASSERT_TRUE(t.WaitUntil([&] { return t.Contains("FAT 12 AS  FAT 12"); })) << t.Dump();
-    t.Settle();
-    t.PressAlt('x');
-    ASSERT_EQ(t.WaitForExit(), 0) << t.Dump();
-  }
+  // Install with both partitions in the menu and the old sector 1 saved. No --geometry: the
+  // footer gives it.
+  void Install() { InstallFirstTwoIntoMenu({vhd_}, Options()); }
 
   TScratchDir dir_;
   TempDir qemuWork_;
@@ -156,40 +103,23 @@ TEST_F(VhdInstallTest, InstallOverADynamicVhdBootsInQemuAsVpc) {
   // Track 0 now holds the boot manager; every other sector is as it was.
   std::vector<uint8_t> disk = DiskInVhd();
   ASSERT_EQ(disk.size(), before.size());
-  EXPECT_EQ(ReadFileBytes(dir_.File("BOOTSECT.ORG")), Bytes(before, 0, 512));
+  EXPECT_EQ(ReadFileBytes(dir_.File("BOOTSECT.ORG")), BytesAt(before, 0, 512));
   TManagerImage manager;
-  const std::vector<uint8_t> sectors = Bytes(disk, 512, 2048);
+  const std::vector<uint8_t> sectors = BytesAt(disk, 512, 2048);
   std::copy(sectors.begin(), sectors.end(), manager.Bytes.begin());
   ASSERT_TRUE(IsInstalled(manager));
   EXPECT_EQ(CountPrimaryEntries(manager), 2);
-  EXPECT_EQ(Bytes(disk, 2560, disk.size() - 2560), Bytes(before, 2560, before.size() - 2560));
+  EXPECT_EQ(BytesAt(disk, 2560, disk.size() - 2560), BytesAt(before, 2560, before.size() - 2560));
 
   {
     QemuMachine machine(tools_[0], vhd_, kGeometry, qemuWork_, "vpc");
-    std::string error;
-    ASSERT_TRUE(machine.Connect(std::chrono::seconds(20), error)) << error;
-    const auto menu = [](const TScreen& s) {
-      return std::count_if(s.begin(), s.end(), [](const std::string& row) {
-               return row.find(" FAT 12") != std::string::npos;
-             }) == 2;
-    };
-    ASSERT_TRUE(machine.WaitForScreen(menu, std::chrono::seconds(30)))
-        << "no menu:\n"
-        << machine.ScreenText() << machine.Log();
-    machine.SendKey("down");
-    machine.SendKey("ret");
-    ASSERT_TRUE(machine.WaitForScreen([](const TScreen& s) { return ScreenHas(s, kFatMessage); },
-                                      std::chrono::seconds(30)))
-        << "the partition's boot code did not run:\n"
-        << machine.ScreenText();
-    EXPECT_EQ(machine.ReadMemory(0x7C00, 512), Bytes(before, kSecondStart * 512u, 512));
-    machine.Quit();
+    BootFromMenu(machine, FatMenuOf(2), 1, BytesAt(before, kSecondStart * 512u, 512));
   }
 
   // The boot manager wrote the booted entry into boot-table slot 2 through QEMU's own VHD code,
   // and qemu-img reads the result as a VHD of the same size.
   disk = DiskInVhd();
-  EXPECT_EQ(Bytes(disk, 0x1CE, 16), Bytes(disk, 0xEE + 16, 16));
+  EXPECT_EQ(BytesAt(disk, 0x1CE, 16), BytesAt(disk, 0xEE + 16, 16));
   const TProgramResult info = QemuImgRun({"info", "--output=json", vhd_});
   EXPECT_EQ(info.ExitCode, 0) << info.Output;
   EXPECT_NE(info.Output.find("\"format\": \"vpc\""), std::string::npos) << info.Output;
@@ -198,8 +128,8 @@ TEST_F(VhdInstallTest, InstallOverADynamicVhdBootsInQemuAsVpc) {
       << info.Output;
   // Both footers intact, with their checksums.
   const std::vector<uint8_t> file = ReadFileBytes(vhd_);
-  const std::vector<uint8_t> tail = Bytes(file, file.size() - 512, 512);
-  EXPECT_EQ(Bytes(file, 0, 512), tail);
+  const std::vector<uint8_t> tail = BytesAt(file, file.size() - 512, 512);
+  EXPECT_EQ(BytesAt(file, 0, 512), tail);
   EXPECT_EQ(GetBe32(tail.data() + kVhdFooterChecksum), VhdChecksum(tail, kVhdFooterChecksum));
 }
 

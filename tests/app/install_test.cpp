@@ -26,6 +26,7 @@
 #include "app/track_zero_commands.h"
 #include "tests/app/support/scripted_prompts.h"
 #include "tests/support/fault_disk.h"
+#include "tests/support/loop_device.h"
 #include "trackzero/pairing_record.h"
 #include "trackzero/templates.h"
 #include "trackzero/track_zero.h"
@@ -924,14 +925,9 @@ TEST_F(InstallSpecialFileTest, ALinkToAnotherDiskIsWrittenOnlyAfterYes) {
   std::ofstream(other, std::ios::binary)
       .write(reinterpret_cast<const char*>(otherBytes.data()),
              static_cast<std::streamsize>(otherBytes.size()));
-  std::string device;
-  if (FILE* p = ::popen(("losetup -f --show " + other + " 2>/dev/null").c_str(), "r")) {
-    char line[128] = {};
-    if (std::fgets(line, sizeof line, p)) device = line;
-    ::pclose(p);
-  }
-  while (!device.empty() && device.back() == '\n') device.pop_back();
-  if (device.rfind("/dev/loop", 0) != 0) GTEST_SKIP() << "no loop device available here";
+  veldor::testing::TLoopDevice loop(other);
+  const std::string& device = loop.Path();
+  if (!loop.Attached()) GTEST_SKIP() << "no loop device available here";
   ASSERT_EQ(::symlink(device.c_str(), backup_.c_str()), 0);
   const std::string question = backup_ + " is a symbolic link to " + device +
                                " (a block device), not a regular file. Write the old boot sector "
@@ -964,7 +960,7 @@ TEST_F(InstallSpecialFileTest, ALinkToAnotherDiskIsWrittenOnlyAfterYes) {
     std::ifstream in(device, std::ios::binary);
     in.read(reinterpret_cast<char*>(afterYes.data()), 512);
   }
-  std::system(("losetup -d " + device).c_str());
+  loop.Detach();
   EXPECT_EQ(afterNo, std::vector<uint8_t>(512, 0x6B)) << "the other disk is untouched after No";
   EXPECT_EQ(afterYes, Bytes(old_.Bytes)) << "written where the link leads after Yes";
   EXPECT_TRUE(std::filesystem::is_symlink(backup_));

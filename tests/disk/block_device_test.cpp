@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "disk/bytes.h"
@@ -15,22 +15,14 @@
 #include "disk/mounted_partitions.h"
 #include "disk/partition_entry.h"
 #include "tests/support/background_process.h"
+#include "tests/support/loop_device.h"
 
 namespace veldor {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, p)) out += buffer;
-    pclose(p);
-  }
-  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-  return out;
-}
+using testing::Shell;
 
 // A boot-table entry of count sectors from first, CHS fields under 16 heads and 63 sectors.
 void PutEntry(std::array<uint8_t, 512>& s1, int slot, int32_t first, int32_t count) {
@@ -56,13 +48,14 @@ class BlockDeviceTest : public ::testing::Test {
       out.write(reinterpret_cast<const char*>(s1.data()), 512);
     }
     fs::resize_file(image_, 20 * 1008 * 512);
-    device_ = Shell("losetup -f --show -P " + image_ + " 2>/dev/null");
-    if (device_.rfind("/dev/loop", 0) != 0) GTEST_SKIP() << "no loop device available here";
+    loop_ = std::make_unique<testing::TLoopDevice>(image_, "-P");
+    device_ = loop_->Path();
+    if (!loop_->Attached()) GTEST_SKIP() << "no loop device available here";
     // udev may still be probing the new partitions, which keeps them open for a moment.
     Shell("udevadm settle 2>/dev/null");
   }
   void TearDown() override {
-    if (!device_.empty() && device_.rfind("/dev/loop", 0) == 0) Shell("losetup -d " + device_);
+    loop_.reset();
     if (!image_.empty()) fs::remove(image_);
   }
   bool PartitionExists(int n) const {
@@ -71,6 +64,7 @@ class BlockDeviceTest : public ::testing::Test {
   }
 
   std::string image_;
+  std::unique_ptr<testing::TLoopDevice> loop_;
   std::string device_;
 };
 
@@ -153,8 +147,9 @@ TEST(MountedBlockDevice, TheMountedDeviceIsNamed) {
     fs::remove_all(dir);
     GTEST_SKIP() << "no mkfs.ext2";
   }
-  const std::string device = Shell("losetup -f --show " + image + " 2>/dev/null");
-  if (device.rfind("/dev/loop", 0) != 0) {
+  testing::TLoopDevice loop(image);
+  const std::string& device = loop.Path();
+  if (!loop.Attached()) {
     fs::remove_all(dir);
     GTEST_SKIP() << "no loop device available here";
   }
@@ -166,7 +161,7 @@ TEST(MountedBlockDevice, TheMountedDeviceIsNamed) {
     inUse = PartitionsInUse(device);
     Shell("umount " + mountPoint);
   }
-  Shell("losetup -d " + device);
+  loop.Detach();
   fs::remove_all(dir);
   if (!mounted) GTEST_SKIP() << "cannot mount ext2 here";
   ASSERT_EQ(inUse.size(), 1u);
@@ -189,8 +184,9 @@ TEST(MountedBlockDevice, ASwapDeviceIsNamed) {
     fs::remove(image);
     GTEST_SKIP() << "no mkswap";
   }
-  const std::string device = Shell("losetup -f --show " + image + " 2>/dev/null");
-  if (device.rfind("/dev/loop", 0) != 0) {
+  testing::TLoopDevice loop(image);
+  const std::string& device = loop.Path();
+  if (!loop.Attached()) {
     fs::remove(image);
     GTEST_SKIP() << "no loop device available here";
   }
@@ -200,7 +196,7 @@ TEST(MountedBlockDevice, ASwapDeviceIsNamed) {
     inUse = PartitionsInUse(device);
     Shell("swapoff " + device);
   }
-  Shell("losetup -d " + device);
+  loop.Detach();
   fs::remove(image);
   if (!on) GTEST_SKIP() << "cannot turn swap on here";
   ASSERT_EQ(inUse.size(), 1u);

@@ -4,28 +4,17 @@
 #include <unistd.h>
 
 #include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
 #include "disk/image_disk.h"
+#include "tests/support/loop_device.h"
 
 namespace veldor {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, p)) out += buffer;
-    pclose(p);
-  }
-  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-  return out;
-}
 
 TEST(WriteProtectedDevice, OpensReadOnlyAndRefusesWrites) {
   if (geteuid() != 0) GTEST_SKIP() << "loop devices need root";
@@ -36,8 +25,9 @@ TEST(WriteProtectedDevice, OpensReadOnlyAndRefusesWrites) {
   for (size_t i = 0; i < 512; ++i) bytes[i] = static_cast<char>(i);
   std::ofstream(image, std::ios::binary)
       .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  const std::string device = Shell("losetup -f --show -r " + image + " 2>/dev/null");
-  if (device.rfind("/dev/loop", 0) != 0) {
+  testing::TLoopDevice loop(image, "-r");
+  const std::string& device = loop.Path();
+  if (!loop.Attached()) {
     fs::remove(image);
     GTEST_SKIP() << "no loop device available here";
   }
@@ -54,7 +44,7 @@ TEST(WriteProtectedDevice, OpensReadOnlyAndRefusesWrites) {
     EXPECT_EQ(disk->WriteAttempt(0x80, 0, 0, 1, 1, sector), kStatusWriteProtected);
     disk.reset();
   }
-  Shell("losetup -d " + device);
+  loop.Detach();
   std::ifstream in(image, std::ios::binary);
   std::vector<char> after(512);
   in.read(after.data(), 512);

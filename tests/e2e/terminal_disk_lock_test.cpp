@@ -4,16 +4,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdio>
-
 #include "tests/e2e/support/test_disks.h"
 #include "tests/e2e/terminal_harness.h"
 #include "tests/support/background_process.h"
+#include "tests/support/loop_device.h"
 
 namespace veldor::e2e {
 namespace {
 
+using veldor::testing::Shell;
 using veldor::testing::TBackground;
+using veldor::testing::TLoopDevice;
 using veldor::testing::WaitForLock;
 using veldor::testing::WaitForNoLock;
 
@@ -103,17 +104,6 @@ TEST_F(TerminalDiskLock, AQemuRunningTheImageIsNamed) {
                        "), which holds QEMU's image locks on it");
 }
 
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
-    ::pclose(p);
-  }
-  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-  return out;
-}
-
 // A block device with a mounted file system is said at start; the program goes on.
 TEST(TerminalMountedDisk, IsSaidAtStart) {
   if (::geteuid() != 0) GTEST_SKIP() << "loop devices and mounts need root";
@@ -124,10 +114,10 @@ TEST(TerminalMountedDisk, IsSaidAtStart) {
   Shell("mkdir " + mountPoint);
   if (!Shell("mkfs.ext2 -q -F " + image + " >/dev/null 2>&1 && echo ok").starts_with("ok"))
     GTEST_SKIP() << "no mkfs.ext2";
-  const std::string device = Shell("losetup -f --show " + image + " 2>/dev/null");
-  if (device.rfind("/dev/loop", 0) != 0) GTEST_SKIP() << "no loop device available here";
+  TLoopDevice loop(image);
+  const std::string& device = loop.Path();
+  if (!loop.Attached()) GTEST_SKIP() << "no loop device available here";
   if (!Shell("mount " + device + " " + mountPoint + " 2>/dev/null && echo ok").starts_with("ok")) {
-    Shell("losetup -d " + device);
     GTEST_SKIP() << "cannot mount ext2 here";
   }
   {
@@ -139,7 +129,7 @@ TEST(TerminalMountedDisk, IsSaidAtStart) {
     t.PressAlt('x');
     const std::optional<int> code = t.WaitForExit();
     Shell("umount " + mountPoint);
-    Shell("losetup -d " + device);
+    loop.Detach();
     EXPECT_TRUE(said) << t.Dump();
     EXPECT_TRUE(named) << t.Dump();
     EXPECT_TRUE(window) << t.Dump();

@@ -5,12 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include "tests/e2e/support/test_disks.h"
 #include "tests/e2e/terminal_harness.h"
+#include "tests/support/loop_device.h"
 
 namespace veldor::e2e {
 namespace {
@@ -130,14 +130,9 @@ TEST(TerminalReadOnly, AWriteProtectedDeviceIsAnnouncedAndNeverWritten) {
   const std::string image = dir.File("disk.img");
   WriteImage(image, OneEntry());
   const std::vector<uint8_t> before = ReadFileBytes(image);
-  std::string device;
-  if (FILE* p = popen(("losetup -f --show -r " + image + " 2>/dev/null").c_str(), "r")) {
-    char buffer[64] = {};
-    if (fgets(buffer, sizeof buffer, p)) device = buffer;
-    pclose(p);
-  }
-  while (!device.empty() && device.back() == '\n') device.pop_back();
-  if (device.rfind("/dev/loop", 0) != 0) GTEST_SKIP() << "no loop device available here";
+  veldor::testing::TLoopDevice loop(image, "-r");
+  const std::string& device = loop.Path();
+  if (!loop.Attached()) GTEST_SKIP() << "no loop device available here";
   {
     TTerminal t{VeldorPath(), {"--geometry", GeometryArgument(), device}};
     EXPECT_TRUE(t.WaitForText("cannot be opened")) << t.Dump();
@@ -151,7 +146,7 @@ TEST(TerminalReadOnly, AWriteProtectedDeviceIsAnnouncedAndNeverWritten) {
     t.PressAlt('x');
     EXPECT_EQ(t.WaitForExit(), 0) << t.Dump();
   }
-  system(("losetup -d " + device).c_str());
+  loop.Detach();
   EXPECT_EQ(ReadFileBytes(image), before);
 }
 

@@ -15,9 +15,6 @@
 namespace veldor::testing {
 namespace {
 
-const TPartitionEntry kDos = CylinderEntry(0x06, 0, 2);
-const TPartitionEntry kNt = CylinderEntry(0x07, 3, 5);
-
 class ChangedTrackZero : public ::testing::Test {
  protected:
   ChangedTrackZero() : guard(disk.Disk()) {

@@ -73,9 +73,6 @@ TEST(CommandState, OfferReloadLeavesSaveAsItWas) {
   EXPECT_FALSE(state.Commands.IsEnabled(cmSave));
 }
 
-const TPartitionEntry kDos = CylinderEntry(0x06, 0, 2);
-const TPartitionEntry kNt = CylinderEntry(0x07, 3, 5);
-
 using TOp = TFaultDisk::TOp;
 
 class RefreshTest : public ::testing::Test {

@@ -7,6 +7,7 @@
 #include "app/management_app.h"
 #include "tests/app/support/scripted_prompts.h"
 #include "tests/app/track_zero_fixture.h"
+#include "tests/support/sector_range_entry.h"
 
 namespace veldor::testing {
 namespace {
@@ -15,10 +16,7 @@ namespace {
 const TDriveGeometry kOtherGeometry{1023, 254, 63};
 
 TPartitionEntry OtherProgramsEntry(uint8_t type, int32_t first, int32_t last) {
-  TPartitionEntry e;
-  e.SysType = type;
-  SetEntryRange(kOtherGeometry, e, first, last);
-  return e;
+  return SectorRangeEntry(kOtherGeometry, type, first, last);
 }
 
 TPartitionEntry Active(TPartitionEntry e) {

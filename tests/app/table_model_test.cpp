@@ -12,11 +12,6 @@
 namespace veldor::testing {
 namespace {
 
-const TPartitionEntry kDos = CylinderEntry(0x06, 0, 2);
-const TPartitionEntry kNt = CylinderEntry(0x07, 3, 5);
-const TPartitionEntry kOther = CylinderEntry(0x83, 6, 7);
-const TPartitionEntry kExtended = CylinderEntry(0x05, 8, 9);
-
 // Images as an installation leaves them, with named entries and a boot table.
 struct TImages {
   TMasterBoot MasterBoot;

@@ -12,11 +12,6 @@
 namespace veldor::testing {
 namespace {
 
-const TPartitionEntry kDos = CylinderEntry(0x06, 0, 2);
-const TPartitionEntry kNt = CylinderEntry(0x07, 3, 5);
-const TPartitionEntry kOther = CylinderEntry(0x83, 6, 7);
-const TPartitionEntry kExtended = CylinderEntry(0x05, 8, 9);
-
 class TrackZeroCommands : public ::testing::Test {
  protected:
   void InstallThree() {

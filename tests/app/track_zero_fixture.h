@@ -27,6 +27,13 @@ inline TPartitionEntry CylinderEntry(uint8_t type, int first, int last) {
   return e;
 }
 
+// The partitions of the tests' disk: DOS on cylinders 0-2, NT on 3-5, another system on 6-7
+// and an extended partition on 8-9.
+inline const TPartitionEntry kDos = CylinderEntry(0x06, 0, 2);
+inline const TPartitionEntry kNt = CylinderEntry(0x07, 3, 5);
+inline const TPartitionEntry kOther = CylinderEntry(0x83, 6, 7);
+inline const TPartitionEntry kExtended = CylinderEntry(0x05, 8, 9);
+
 struct TNamed {
   TPartitionEntry Entry;
   std::string Name;

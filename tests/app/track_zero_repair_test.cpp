@@ -11,10 +11,6 @@
 namespace veldor::testing {
 namespace {
 
-const TPartitionEntry kDos = CylinderEntry(0x06, 0, 2);
-const TPartitionEntry kNt = CylinderEntry(0x07, 3, 5);
-const TPartitionEntry kOther = CylinderEntry(0x83, 6, 7);
-
 class TrackZeroRepair : public ::testing::Test {
  protected:
   // A Save that removed the first of three entries, stopped before it wrote sector 1: the

@@ -16,21 +16,15 @@
 #include "disk/bytes.h"
 #include "disk/geometry_guess.h"
 #include "disk/image_disk.h"
+#include "tests/support/file_bytes.h"
 
 namespace veldor {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
+using testing::ReadFile;
+using testing::WriteFile;
 
 int RunQuietly(const std::string& command) {
   const int status = std::system((command + " >/dev/null 2>&1").c_str());

@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "tests/support/sector_range_entry.h"
+
 namespace veldor {
 namespace {
 
@@ -22,10 +24,7 @@ struct TTables {
 };
 
 TPartitionEntry Entry(int32_t first, int32_t last, uint8_t type = 0x06) {
-  TPartitionEntry e;
-  SetEntryRange(kGeometry, e, first, last);
-  e.SysType = type;
-  return e;
+  return testing::SectorRangeEntry(kGeometry, type, first, last);
 }
 
 TDiskArea Free(int32_t first, int32_t last) {

@@ -20,6 +20,7 @@
 
 #include "disk/bytes.h"
 #include "disk/image_disk.h"
+#include "tests/support/file_bytes.h"
 
 namespace veldor {
 namespace {
@@ -45,15 +46,8 @@ TRun RunCommand(const std::string& command) {
   return r;
 }
 
-std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
+using testing::ReadFile;
+using testing::WriteFile;
 
 // Sector n of the pattern: n in its first four bytes, then the byte `fill`.
 std::vector<uint8_t> Pattern(uint64_t first, size_t count, uint8_t fill) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/sector_range_entry.h"
 #include "trackzero/chs_check.h"
 #include "trackzero/last_selection_check.h"
 
@@ -9,20 +10,15 @@ namespace {
 const TDriveGeometry kSixteenHeads{1023, 15, 63};
 const TDriveGeometry kLargeHeads{1023, 254, 63};
 
-TPartitionEntry Entry(const TDriveGeometry& g, uint8_t type, int32_t first, int32_t last) {
-  TPartitionEntry e;
-  e.SysType = type;
-  SetEntryRange(g, e, first, last);
-  return e;
-}
+using testing::SectorRangeEntry;
 
 // Three menu entries; boot table: an extended partition in slot 1, the last selection in 2.
 TMasterBoot InstalledSectorOne() {
   TMasterBoot mb;
-  mb.SetPrimarySlot(1, Entry(kSixteenHeads, 0x06, 63, 20159));
-  mb.SetPrimarySlot(2, Entry(kSixteenHeads, 0x83, 20160, 40319));
-  mb.SetPrimarySlot(3, Entry(kSixteenHeads, 0x0C, 40320, 60479));
-  mb.SetBootSlot(1, Entry(kSixteenHeads, 0x05, 60480, 80639));
+  mb.SetPrimarySlot(1, SectorRangeEntry(kSixteenHeads, 0x06, 63, 20159));
+  mb.SetPrimarySlot(2, SectorRangeEntry(kSixteenHeads, 0x83, 20160, 40319));
+  mb.SetPrimarySlot(3, SectorRangeEntry(kSixteenHeads, 0x0C, 40320, 60479));
+  mb.SetBootSlot(1, SectorRangeEntry(kSixteenHeads, 0x05, 60480, 80639));
   TPartitionEntry last = mb.PrimarySlot(2);
   last.BootIndicator = 0x80;
   mb.SetBootSlot(2, last);
@@ -30,8 +26,8 @@ TMasterBoot InstalledSectorOne() {
 }
 
 TEST(SameExtent, SameChsOrSameLinearFieldsAreTheSamePartition) {
-  const TPartitionEntry a = Entry(kSixteenHeads, 0x83, 20160, 40319);
-  TPartitionEntry otherChs = Entry(kLargeHeads, 0x83, 20160, 40319);
+  const TPartitionEntry a = SectorRangeEntry(kSixteenHeads, 0x83, 20160, 40319);
+  TPartitionEntry otherChs = SectorRangeEntry(kLargeHeads, 0x83, 20160, 40319);
   otherChs.BootIndicator = 0x80;
   otherChs.SysType = 0x82;
   EXPECT_TRUE(SameExtent(a, otherChs));
@@ -39,15 +35,15 @@ TEST(SameExtent, SameChsOrSameLinearFieldsAreTheSamePartition) {
   otherLinear.FirstSector = 0;
   otherLinear.SectorCount = 0;
   EXPECT_TRUE(SameExtent(a, otherLinear));
-  EXPECT_FALSE(SameExtent(a, Entry(kSixteenHeads, 0x83, 20160, 40318)));
-  EXPECT_FALSE(SameExtent(a, Entry(kLargeHeads, 0x83, 20160, 40318)));
+  EXPECT_FALSE(SameExtent(a, SectorRangeEntry(kSixteenHeads, 0x83, 20160, 40318)));
+  EXPECT_FALSE(SameExtent(a, SectorRangeEntry(kLargeHeads, 0x83, 20160, 40318)));
 }
 
 TEST(ForeignLastSelection, TheLastSelectionIsOneOfTheMenusEntries) {
   TMasterBoot mb = InstalledSectorOne();
   EXPECT_FALSE(ForeignLastSelection(mb, 3).has_value());
   // Another program rewrote its CHS fields for 255 heads: still the same partition.
-  TPartitionEntry rewritten = Entry(kLargeHeads, 0x83, 20160, 40319);
+  TPartitionEntry rewritten = SectorRangeEntry(kLargeHeads, 0x83, 20160, 40319);
   rewritten.BootIndicator = 0x80;
   mb.SetBootSlot(2, rewritten);
   EXPECT_FALSE(ForeignLastSelection(mb, 3).has_value());
@@ -64,7 +60,7 @@ TEST(ForeignLastSelection, TheLastSelectionIsOneOfTheMenusEntries) {
 
 TEST(ForeignLastSelection, APartitionAddedInSlotTwoIsFound) {
   TMasterBoot mb = InstalledSectorOne();
-  const TPartitionEntry added = Entry(kLargeHeads, 0x83, 92736, 100799);
+  const TPartitionEntry added = SectorRangeEntry(kLargeHeads, 0x83, 92736, 100799);
   mb.SetBootSlot(2, added);
   const auto found = ForeignLastSelection(mb, 3);
   ASSERT_TRUE(found.has_value());
@@ -78,7 +74,7 @@ TEST(ForeignLastSelection, OnlyTheMenusEntriesCount) {
   EXPECT_TRUE(ForeignLastSelection(mb, 2).has_value());
   EXPECT_FALSE(ForeignLastSelection(mb, 3).has_value());
   // An earlier release's thirteenth slot is one of its entries.
-  mb.SetPrimarySlot(13, Entry(kSixteenHeads, 0x83, 100800, 120959));
+  mb.SetPrimarySlot(13, SectorRangeEntry(kSixteenHeads, 0x83, 100800, 120959));
   mb.SetBootSlot(2, mb.PrimarySlot(13));
   EXPECT_TRUE(ForeignLastSelection(mb, 12).has_value());
   EXPECT_FALSE(ForeignLastSelection(mb, 13).has_value());
@@ -87,9 +83,9 @@ TEST(ForeignLastSelection, OnlyTheMenusEntriesCount) {
 TEST(FindChsMismatches, NamesTheEntriesOfBothTablesInOrder) {
   TMasterBoot mb = InstalledSectorOne();
   EXPECT_TRUE(FindChsMismatches(kSixteenHeads, mb, 3).empty());
-  mb.SetPrimarySlot(3, Entry(kLargeHeads, 0x0C, 40320, 60479));
-  mb.SetBootSlot(1, Entry(kLargeHeads, 0x05, 60480, 80639));
-  mb.SetBootSlot(4, Entry(kLargeHeads, 0x83, 92736, 100799));
+  mb.SetPrimarySlot(3, SectorRangeEntry(kLargeHeads, 0x0C, 40320, 60479));
+  mb.SetBootSlot(1, SectorRangeEntry(kLargeHeads, 0x05, 60480, 80639));
+  mb.SetBootSlot(4, SectorRangeEntry(kLargeHeads, 0x83, 92736, 100799));
   const std::vector<TSlotRef> expected{
       {TTableKind::Primary, 3}, {TTableKind::Boot, 1}, {TTableKind::Boot, 4}};
   EXPECT_EQ(FindChsMismatches(kSixteenHeads, mb, 3), expected);
@@ -99,21 +95,21 @@ TEST(FindChsMismatches, NamesTheEntriesOfBothTablesInOrder) {
 
 TEST(FindChsMismatches, LeavesAProtectiveEntryAlone) {
   TMasterBoot mb;
-  mb.SetBootSlot(1, Entry(kLargeHeads, kTypeGptProtective, 1, 80000));
+  mb.SetBootSlot(1, SectorRangeEntry(kLargeHeads, kTypeGptProtective, 1, 80000));
   EXPECT_TRUE(FindChsMismatches(kSixteenHeads, mb, 0).empty());
-  mb.SetBootSlot(1, Entry(kLargeHeads, 0x83, 1, 80000));
+  mb.SetBootSlot(1, SectorRangeEntry(kLargeHeads, 0x83, 1, 80000));
   EXPECT_EQ(FindChsMismatches(kSixteenHeads, mb, 0).size(), 1u);
 }
 
 TEST(RewriteChsFromLinear, FixesTheNamedSlotsOnly) {
   TMasterBoot mb = InstalledSectorOne();
-  mb.SetPrimarySlot(3, Entry(kLargeHeads, 0x0C, 40320, 60479));
-  mb.SetBootSlot(4, Entry(kLargeHeads, 0x83, 92736, 100799));
-  mb.SetBootSlot(3, Entry(kLargeHeads, 0x83, 120960, 130000));  // not named: stays
+  mb.SetPrimarySlot(3, SectorRangeEntry(kLargeHeads, 0x0C, 40320, 60479));
+  mb.SetBootSlot(4, SectorRangeEntry(kLargeHeads, 0x83, 92736, 100799));
+  mb.SetBootSlot(3, SectorRangeEntry(kLargeHeads, 0x83, 120960, 130000));  // not named: stays
   const TMasterBoot before = mb;
   RewriteChsFromLinear(kSixteenHeads, mb, {{TTableKind::Primary, 3}, {TTableKind::Boot, 4}});
-  EXPECT_EQ(mb.PrimarySlot(3), Entry(kSixteenHeads, 0x0C, 40320, 60479));
-  EXPECT_EQ(mb.BootSlot(4), Entry(kSixteenHeads, 0x83, 92736, 100799));
+  EXPECT_EQ(mb.PrimarySlot(3), SectorRangeEntry(kSixteenHeads, 0x0C, 40320, 60479));
+  EXPECT_EQ(mb.BootSlot(4), SectorRangeEntry(kSixteenHeads, 0x83, 92736, 100799));
   EXPECT_EQ(mb.BootSlot(3), before.BootSlot(3));
   EXPECT_EQ(mb.PrimarySlot(1), before.PrimarySlot(1));
   EXPECT_TRUE(std::equal(mb.Bytes.begin(), mb.Bytes.begin() + 0xEE, before.Bytes.begin()));

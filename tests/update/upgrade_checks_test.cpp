@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "tests/update/update_fixtures.h"
+#include "tests/update/upgrade_fixture.h"
 #include "trackzero/templates.h"
 #include "update/program_identity.h"
 #include "update/template_layout.h"
@@ -124,27 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.Name); });
 
 // The upgrade refuses before anything is written; the fixture of the upgrade tests.
-class UpgradeRefusal : public ::testing::Test {
+class UpgradeRefusal : public testing::TUpgradeFixture {
  protected:
-  UpgradeRefusal()
-      : track(testing::OldReleaseWithThreeEntries()),
-        disk(testing::DiskWith(track)),
-        oldProgram(testing::OldProgramFileBytes()),
-        newProgram(testing::ProgramFileBytes(testing::TestTemplate())) {
-    paths.OldProgramFile = dir.File("VELDOR11.EXE");
-    paths.NewProgramFile = dir.File("Update.160");
-    paths.ProgramFile = dir.File("VELDOR.EXE");
-    testing::WriteFileBytes(paths.OldProgramFile, oldProgram);
-    testing::WriteFileBytes(paths.NewProgramFile, newProgram);
-    trackBefore = testing::TrackZero(disk);
-  }
-
-  int Run() {
-    out.str("");
-    err.str("");
-    return RunUpdate(disk, files, paths, out, err);
-  }
-
   void ExpectRefusedUntouched(const std::string& says) {
     EXPECT_EQ(Run(), kExitFailed);
     EXPECT_EQ(out.str(), "");
@@ -156,16 +138,6 @@ class UpgradeRefusal : public ::testing::Test {
     EXPECT_TRUE(testing::FileExists(paths.NewProgramFile));
     EXPECT_FALSE(testing::FileExists(paths.ProgramFile));
   }
-
-  testing::TTempDir dir;
-  testing::TOldTrackZero track;
-  testing::TFaultDisk disk;
-  std::vector<uint8_t> oldProgram;
-  std::vector<uint8_t> newProgram;
-  TUpdatePaths paths;
-  std::vector<uint8_t> trackBefore;
-  testing::TFaultFiles files;
-  std::ostringstream out, err;
 };
 
 // "update --disk IMG important.conf" once deleted the file, with or without a boot manager.

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "tests/update/update_fixtures.h"
+#include "tests/update/upgrade_fixture.h"
 #include "trackzero/pairing_record.h"
 #include "trackzero/templates.h"
 #include "trackzero/track_zero.h"
@@ -28,31 +29,9 @@ const std::string kSuccessText =
     "da Sie sonst den Bootmanager und die Partitionierung zerstören!\n"
     "\n";
 
-// A directory with an old program file "VELDOR11.EXE" and a new one "Update.160", and a disk
-// with the track 0 of an earlier release with three entries.
-class Upgrade : public ::testing::Test {
+// The upgrade from the fixture's set-up, and what it is expected to write.
+class Upgrade : public testing::TUpgradeFixture {
  protected:
-  Upgrade()
-      : track(testing::OldReleaseWithThreeEntries()),
-        disk(testing::DiskWith(track)),
-        oldProgram(testing::OldProgramFileBytes()),
-        tmpl(testing::TestTemplate()),
-        newProgram(testing::ProgramFileBytes(tmpl)) {
-    paths.OldProgramFile = dir.File("VELDOR11.EXE");
-    paths.NewProgramFile = dir.File("Update.160");
-    paths.ProgramFile = dir.File("VELDOR.EXE");
-    testing::WriteFileBytes(paths.OldProgramFile, oldProgram);
-    testing::WriteFileBytes(paths.NewProgramFile, newProgram);
-    trackBefore = testing::TrackZero(disk);
-  }
-
-  int Run() { return Run(files); }
-  int Run(TUpdateFiles& with) {
-    out.str("");
-    err.str("");
-    return RunUpdate(disk, with, paths, out, err);
-  }
-
   // The image the upgrade is expected to write for the fixture, with the record that ties it to
   // the sector 1 on the disk.
   TManagerImage ExpectedImage() {
@@ -93,17 +72,6 @@ class Upgrade : public ::testing::Test {
     EXPECT_FALSE(testing::FileExists(paths.NewProgramFile));
     EXPECT_EQ(testing::ReadFileBytes(paths.ProgramFile), newProgram);
   }
-
-  testing::TTempDir dir;
-  testing::TOldTrackZero track;
-  TFaultDisk disk;
-  std::vector<uint8_t> oldProgram;
-  TManagerImage tmpl;
-  std::vector<uint8_t> newProgram;
-  TUpdatePaths paths;
-  std::vector<uint8_t> trackBefore;
-  testing::TFaultFiles files;
-  std::ostringstream out, err;
 };
 
 TEST_F(Upgrade, OldImageWithThreeEntriesBecomesTheNewBootManager) {

@@ -12,6 +12,7 @@
 #include "app/install_compose.h"
 #include "app/refresh.h"
 #include "app/track_zero_commands.h"
+#include "tests/reliability/agreeing_prompts.h"
 #include "tests/support/fault_sweep.h"
 #include "trackzero/pairing_record.h"
 #include "trackzero/table_lines.h"
@@ -25,31 +26,7 @@ using testing::TFaultDisk;
 const TDriveGeometry kGeometry{19, 15, 63};
 constexpr int32_t kCylinder = 16 * 63;
 
-// Answers every question with Yes or OK and every file dialog with the given path; keeps all
-// texts shown, which is what the user read.
-class TAgreeingPrompts final : public TPrompts {
- public:
-  explicit TAgreeingPrompts(std::string file = {}) : file_(std::move(file)) {}
-  std::string Shown;
-  int Errors = 0;
-  TCommand MessageBox(const std::string& text, TMessageKind kind, TButtons buttons) override {
-    Shown += text + "\n";
-    if (kind == TMessageKind::Error) ++Errors;
-    return buttons == TButtons::Ok ? cmOK : cmYes;
-  }
-  std::optional<std::string> InputBox(const std::string&, const std::string&, const std::string&,
-                                      int) override {
-    ADD_FAILURE() << "no input box expected";
-    return std::nullopt;
-  }
-  std::optional<std::string> FileDialog(const std::string&, const std::string&, bool) override {
-    return file_;
-  }
-  void Beep() override {}
-
- private:
-  std::string file_;
-};
+using testing::TAgreeingPrompts;
 
 class TScratch {
  public:

@@ -18,6 +18,7 @@
 #include "app/track_zero_repair.h"
 #include "tests/boot/boot_disk.h"
 #include "tests/boot/test_bios.h"
+#include "tests/reliability/agreeing_prompts.h"
 #include "tests/support/fault_disk.h"
 #include "tests/update/update_fixtures.h"
 #include "trackzero/half_written.h"
@@ -185,27 +186,7 @@ bool Boots(TFaultDisk& disk, const TConfiguration& c, std::string& seen) {
   return true;
 }
 
-// Answers every question Yes and every file dialog with the given path.
-class TAgreeingPrompts final : public TPrompts {
- public:
-  explicit TAgreeingPrompts(std::string file = {}) : file_(std::move(file)) {}
-  std::string Shown;
-  TCommand MessageBox(const std::string& text, TMessageKind, TButtons buttons) override {
-    Shown += text + "\n";
-    return buttons == TButtons::Ok ? cmOK : cmYes;
-  }
-  std::optional<std::string> InputBox(const std::string&, const std::string&, const std::string&,
-                                      int) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> FileDialog(const std::string&, const std::string&, bool) override {
-    return file_;
-  }
-  void Beep() override {}
-
- private:
-  std::string file_;
-};
+using testing::TAgreeingPrompts;
 
 TProgramState Started(TFaultDisk& disk) {
   TProgramState state;

@@ -2,6 +2,7 @@
 // dialog while it is open and in the main window once it has closed.
 #include <gtest/gtest.h>
 
+#include "tests/e2e/support/install_dialog.h"
 #include "tests/e2e/support/test_disks.h"
 #include "tests/e2e/terminal_harness.h"
 
@@ -22,12 +23,8 @@ TEST(TerminalDialogFocus, InstallAnsweredNoThenClosedLeavesTheMainWindowTheKeybo
   t.PressAlt('i');
   ASSERT_TRUE(t.WaitForText("Original boottable")) << t.Dump();
   t.Settle();
-  t.Type(">");  // Move >, the hot key; the partition goes to the right
-  ASSERT_TRUE(t.WaitUntil([&] {
-    const auto right = t.Find("New primary boottable");
-    return right && t.Text(right->Row + 1, right->Col + 1, 20).find("BIGDOS") != std::string::npos;
-  })) << t.Dump();
-  t.PressAlt('o');  // Ok: the file dialog, then the question
+  ASSERT_TRUE(MoveIntoMenu(t, 1, "BIGDOS"));  // the partition goes to the right
+  t.PressAlt('o');                            // Ok: the file dialog, then the question
   ASSERT_TRUE(t.WaitForText("Save Bootsector")) << t.Dump();
   t.Settle();
   t.Press(TKey::Esc);  // no backup after all

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "disk/partition_entry.h"
+#include "tests/e2e/support/install_dialog.h"
 #include "tests/e2e/support/test_disks.h"
 #include "tests/e2e/support/veldor_session.h"
 #include "tests/e2e/terminal_harness.h"
@@ -53,11 +54,7 @@ TEST(TerminalDialogKeys, APathTypedIntoTheFileDialogAndEnterSaveThere) {
   t.PressAlt('i');
   ASSERT_TRUE(t.WaitForText("Original boottable")) << t.Dump();
   t.Settle();
-  t.Type(">");
-  ASSERT_TRUE(t.WaitUntil([&] {
-    const auto right = t.Find("New primary boottable");
-    return right && t.Text(right->Row + 1, right->Col + 1, 20).find("BIGDOS") != std::string::npos;
-  })) << t.Dump();
+  ASSERT_TRUE(MoveIntoMenu(t, 1, "BIGDOS"));
 
   // A path relative to the working directory, then one of another directory: each is the file
   // that Enter in the name field saves, and the installation goes on to its question.

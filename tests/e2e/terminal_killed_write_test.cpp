@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "tests/e2e/support/install_dialog.h"
 #include "tests/e2e/support/test_disks.h"
 #include "tests/e2e/terminal_harness.h"
 #include "trackzero/half_written.h"
@@ -83,13 +84,7 @@ TEST_F(KilledWrite, InstallKilledBeforeSector1StartsAsBeforeAndIsCompletedAtTheN
     t->PressAlt('i');
     ASSERT_TRUE(t->WaitForText("Install Ornika-Bootmanager")) << t->Dump();
     t->Settle();
-    t->Type(">");
-    t->Type(">");
-    ASSERT_TRUE(t->WaitUntil([&] {
-      const auto right = t->Find("New primary boottable");
-      return right &&
-             t->Text(right->Row + 2, right->Col + 1, 20).find("FAT 12") != std::string::npos;
-    })) << t->Dump();
+    ASSERT_TRUE(MoveIntoMenu(*t, 2, "FAT 12"));
     t->PressAlt('o');
     ASSERT_TRUE(t->WaitForText("Save Bootsector")) << t->Dump();
     t->Settle();

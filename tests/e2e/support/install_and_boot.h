@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/e2e/qemu_machine.h"
+#include "tests/e2e/support/install_dialog.h"
 #include "tests/e2e/terminal_harness.h"
 
 namespace veldor::e2e {
@@ -110,16 +111,7 @@ inline void InstallFirstTwoIntoMenu(const std::vector<std::string>& args,
   t.PressAlt('i');
   ASSERT_TRUE(t.WaitForText("Install Ornika-Bootmanager")) << t.Dump();
   t.Settle();
-  // The focus is on the left list; ">" is the hot key of Move >, which then keeps the focus
-  // while the first line of the list moves each time.
-  t.Type(">");
-  t.Type(">");
-  ASSERT_TRUE(t.WaitUntil([&] {
-    const auto right = t.Find("New primary boottable");
-    return right &&
-           t.Text(right->Row + 1, right->Col + 1, 20).find("FAT 12") != std::string::npos &&
-           t.Text(right->Row + 2, right->Col + 1, 20).find("FAT 12") != std::string::npos;
-  })) << t.Dump();
+  ASSERT_TRUE(MoveIntoMenu(t, 2, "FAT 12"));
   t.PressAlt('o');
   ASSERT_TRUE(t.WaitForText("Save Bootsector")) << t.Dump();
   ASSERT_TRUE(t.WaitForText("BOOTSECT.ORG")) << t.Dump();

@@ -28,6 +28,14 @@ bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
+// The checks said one thing, a warning with OK only, that contains `part`.
+void ExpectOneWarning(const TScriptedPrompts& prompts, const std::string& part) {
+  ASSERT_EQ(prompts.Messages.size(), 1u);
+  EXPECT_EQ(prompts.Messages[0].Kind, TMessageKind::Warning);
+  EXPECT_EQ(prompts.Messages[0].Buttons, TButtons::Ok);
+  EXPECT_TRUE(Contains(prompts.Messages[0].Text, part)) << prompts.Messages[0].Text;
+}
+
 class TableChecks : public ::testing::Test {
  protected:
   const TPartitionEntry dos = CylinderEntry(0x06, 0, 2);
@@ -120,10 +128,7 @@ TEST_F(TableChecks, AFullPrimaryTableIsSaidAndNothingChanges) {
   const TMasterBoot mb = s.State.MasterBoot;
   prompts.MessageAnswers = {cmOK};
   RunTableChecks(s.State, prompts);
-  ASSERT_EQ(prompts.Messages.size(), 1u);
-  EXPECT_EQ(prompts.Messages[0].Kind, TMessageKind::Warning);
-  EXPECT_EQ(prompts.Messages[0].Buttons, TButtons::Ok);
-  EXPECT_TRUE(Contains(prompts.Messages[0].Text, "full")) << prompts.Messages[0].Text;
+  ASSERT_NO_FATAL_FAILURE(ExpectOneWarning(prompts, "full"));
   EXPECT_EQ(s.State.MasterBoot, mb);
 }
 
@@ -179,11 +184,7 @@ TEST_F(TableChecks, WithoutTheBootManagerForeignFieldsAreOnlySaid) {
   const TMasterBoot mb = s.State.MasterBoot;
   prompts.MessageAnswers = {cmOK};
   RunTableChecks(s.State, prompts);
-  ASSERT_EQ(prompts.Messages.size(), 1u);
-  EXPECT_EQ(prompts.Messages[0].Kind, TMessageKind::Warning);
-  EXPECT_EQ(prompts.Messages[0].Buttons, TButtons::Ok);
-  EXPECT_TRUE(Contains(prompts.Messages[0].Text, "boot-table slot 1 (BIGDOS)"))
-      << prompts.Messages[0].Text;
+  ASSERT_NO_FATAL_FAILURE(ExpectOneWarning(prompts, "boot-table slot 1 (BIGDOS)"));
   EXPECT_EQ(s.State.MasterBoot, mb);
   EXPECT_FALSE(s.State.Commands.IsEnabled(cmSave));
 }

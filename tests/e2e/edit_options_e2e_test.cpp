@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/e2e/qemu_machine.h"
+#include "tests/e2e/support/input_fields.h"
 #include "tests/e2e/support/test_disks.h"
 #include "tests/e2e/support/veldor_session.h"
 #include "tests/e2e/terminal_harness.h"
@@ -54,12 +55,6 @@ std::string PrimaryLine(const TTerminal& t, int i) {
 bool GreyedAt(const TTerminal& t, int row, int col) {
   const TCell c = t.Cell(row, col);
   return c.Foreground == 8 && c.Background == 7;
-}
-
-// Replaces the text of the focused field (its cursor stands at the end).
-void Retype(TTerminal& t, const std::string& text) {
-  for (int i = 0; i < 5; ++i) t.Press(TKey::Backspace);
-  t.Type(text);
 }
 
 // Focuses line i of the upper list: from the first button, Shift-Tab twice reaches it.
@@ -146,9 +141,7 @@ TEST(EditPartitionE2E, RefusalsKeepTheDialogAndTheOtherTypeIsAskedFor) {
   t.Press(TKey::Tab);
   Retype(t, "80");
   t.PressAlt('o');
-  ASSERT_TRUE(t.WaitForText("Range error in input field")) << t.Dump();
-  t.Press(TKey::Enter);
-  ASSERT_TRUE(t.WaitForTextGone("Range error")) << t.Dump();
+  ASSERT_TRUE(DismissRangeError(t));
   EXPECT_TRUE(t.Contains("Edit Partitition")) << t.Dump();
   EXPECT_TRUE(t.Contains("First Track  80")) << t.Dump();
 
@@ -204,9 +197,7 @@ TEST(EditPartitionE2E, AfterARefusalTheKeysStillGoToTheDialogAndThenToTheMainWin
   t.Press(TKey::Tab);
   Retype(t, "80");
   t.Press(TKey::Enter);
-  ASSERT_TRUE(t.WaitForText("Range error in input field")) << t.Dump();
-  t.Press(TKey::Enter);
-  ASSERT_TRUE(t.WaitForTextGone("Range error")) << t.Dump();
+  ASSERT_TRUE(DismissRangeError(t));
   // The field keeps the focus: what is typed next lands in it.
   t.Press(TKey::Backspace);
   t.Type("7");

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "disk/partition_entry.h"
+#include "tests/e2e/support/input_fields.h"
 #include "tests/e2e/support/install_dialog.h"
 #include "tests/e2e/support/test_disks.h"
 #include "tests/e2e/support/veldor_session.h"
@@ -27,12 +28,6 @@ const char* const kBullet = "(\xE2\x80\xA2) ";
 std::string TrimRight(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
-}
-
-// Replaces the text of the focused field (its cursor stands at the end).
-void Retype(TTerminal& t, const std::string& text, int length = 5) {
-  for (int i = 0; i < length; ++i) t.Press(TKey::Backspace);
-  t.Type(text);
 }
 
 // ---- The file dialog
@@ -115,9 +110,7 @@ TEST(TerminalDialogKeys, HeadAndSectorFieldsShowTheirWholeValue) {
   t.Press(TKey::BackTab);
   Retype(t, "1");
   t.PressAlt('o');
-  ASSERT_TRUE(t.WaitForText("Range error in input field")) << t.Dump();
-  t.Press(TKey::Enter);
-  ASSERT_TRUE(t.WaitForTextGone("Range error in input field")) << t.Dump();
+  ASSERT_TRUE(DismissRangeError(t));
   t.Settle();
   EXPECT_EQ(t.Text(kFirstSectorRow, kFieldTextCol - 1, 4), " 631") << "kept as typed" << t.Dump();
   t.PressAlt('c');

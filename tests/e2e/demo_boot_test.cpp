@@ -72,8 +72,9 @@ TEST(DemoBoot, ThePrintedQemuCommandShowsTheMenuInTheTerminal) {
                                           "unset DISPLAY WAYLAND_DISPLAY; exec " + command.Out};
   TTerminal t{"/bin/sh", shell, options};
   ASSERT_TRUE(t.WaitForText("Autoboot des Systemes in", 90s)) << t.Dump();
-  EXPECT_TRUE(t.Contains("DEMO ONE")) << t.Dump();
-  EXPECT_TRUE(t.Contains("DEMO TWO")) << t.Dump();
+  // The boot manager draws its menu line by line, and QEMU shows it as it goes.
+  EXPECT_TRUE(t.WaitForText("DEMO ONE")) << t.Dump();
+  EXPECT_TRUE(t.WaitForText("DEMO TWO")) << t.Dump();
   t.Press(TKey::Enter);
   ASSERT_TRUE(t.WaitForText("This is not a bootable disk.", 60s)) << t.Dump();
   // The monitor's console; "quit" goes to it only once its prompt is there.

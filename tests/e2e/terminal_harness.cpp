@@ -330,11 +330,36 @@ void TTerminal::Settle(TDuration quiet, TDuration timeout) {
   }
 }
 
+bool TTerminal::Drawing() {
+  const std::optional<bool> waiting = WaitingForKey();
+  if (!waiting || *waiting) return false;
+  std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return false;
+  const size_t close = line.rfind(')');
+  if (close == std::string::npos || close + 2 >= line.size()) return false;
+  // Running or ready to run, or held back by a stop signal: a busy machine's ways of
+  // keeping it from finishing a screen. Asleep anywhere else (a lock, a traced stop), it
+  // draws nothing more for now.
+  const char state = line[close + 2];
+  return state == 'R' || state == 'T';
+}
+
 bool TTerminal::WaitReading(const std::function<bool()>& condition, TDuration timeout,
                             TDuration step) {
   const auto end = Clock::now() + timeout;
   for (;;) {
-    if (condition()) return true;
+    if (condition()) {
+      if (step == TDuration::zero() || !Drawing()) return true;
+      // The text is there, but veldor is still drawing the screen (ncurses writes a large
+      // one in several pieces): look again once the rest is there.
+      const auto until = std::min(end, Clock::now() + 5s);
+      while (Drawing() && Clock::now() < until)
+        if (!ReadOnce(5)) Reap(false);
+      while (ReadOnce(0)) {
+      }
+      if (condition()) return true;
+    }
     const auto left = std::chrono::duration_cast<TDuration>(end - Clock::now());
     if (left <= TDuration::zero()) return false;
     if (step > TDuration::zero())

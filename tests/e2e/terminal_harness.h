@@ -15,7 +15,8 @@
 //
 // Rows and columns count from 0; a row is exactly Cols() cells, each one character.
 // All waits poll the terminal until their condition holds or the timeout passes; a timeout
-// only bounds how long a broken program can hold a test up.
+// only bounds how long a broken program can hold a test up. For veldor, a condition that holds
+// while it is still drawing is looked at once more when the screen is complete.
 #pragma once
 
 #include <sys/types.h>
@@ -192,6 +193,9 @@ class TTerminal {
   bool ReadOnce(int timeoutMs);
   // Settle for veldor: false after timeout.
   bool WaitUntilWaitingForKey(TDuration timeout);
+  // True while veldor has work left before it sleeps in its key wait again, so its screen
+  // may be half drawn.
+  bool Drawing();
   // Tests condition, then reads output for step (zero: one chunk), until it holds or timeout.
   bool WaitReading(const std::function<bool()>& condition, TDuration timeout, TDuration step);
   void Reap(bool block);

@@ -14,6 +14,8 @@
 
 #include "disk/image_disk.h"
 #include "tests/support/background_process.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/test_dir.h"
 
 namespace veldor {
 namespace {
@@ -28,22 +30,14 @@ using testing::WaitForNoLock;
 class DiskLockTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("veldor-lock-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
+    dir_ = testing::MakeTestDir("veldor-lock");
     image_ = (dir_ / "disk.img").string();
     std::vector<uint8_t> bytes(2048 * 512);
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 13);
-    std::ofstream(image_, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
+    testing::WriteFile(image_, bytes);
     before_ = Bytes();
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  void TearDown() override { testing::RemoveTestDir(dir_); }
   std::vector<uint8_t> Bytes() const {
     std::ifstream in(image_, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};

@@ -10,6 +10,8 @@
 #include "disk/bytes.h"
 #include "disk/geometry_guess.h"
 #include "disk/image_disk.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/test_dir.h"
 
 namespace veldor {
 namespace {
@@ -55,23 +57,13 @@ TEST(GeometrySource, DisagreeingOrMissingEntriesLeaveTheSize) {
 
 class GeometrySourceOfImage : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("veldor-geometry-source-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  void SetUp() override { dir_ = testing::MakeTestDir("veldor-geometry-source"); }
+  void TearDown() override { testing::RemoveTestDir(dir_); }
   std::string Image(const std::vector<uint8_t>& sector1) {
     const std::string path = (dir_ / "disk.img").string();
     std::vector<uint8_t> bytes(size_t{80} * kSpc * 512);
     std::copy(sector1.begin(), sector1.end(), bytes.begin());
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
+    testing::WriteFile(path, bytes);
     return path;
   }
   fs::path dir_;

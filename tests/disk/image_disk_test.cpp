@@ -11,6 +11,8 @@
 
 #include "disk/bytes.h"
 #include "disk/geometry_guess.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/test_dir.h"
 #include "tests/support/unprivileged.h"
 
 namespace veldor {
@@ -20,22 +22,11 @@ namespace fs = std::filesystem;
 
 class ImageDiskTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("veldor-image-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::permissions(dir_, fs::perms::owner_all, ec);
-    fs::remove_all(dir_, ec);
-  }
+  void SetUp() override { dir_ = testing::MakeTestDir("veldor-image"); }
+  void TearDown() override { testing::RemoveTestDir(dir_); }
   std::string MakeImage(const std::string& name, const std::vector<uint8_t>& bytes) {
     const std::string path = (dir_ / name).string();
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
+    testing::WriteFile(path, bytes);
     return path;
   }
   std::vector<uint8_t> ReadImage(const std::string& path) {

@@ -21,6 +21,7 @@
 #include "disk/bytes.h"
 #include "disk/image_disk.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/test_dir.h"
 
 namespace veldor {
 namespace {
@@ -93,15 +94,9 @@ class VhdImageTest : public ::testing::Test {
   void SetUp() override {
     if (RunCommand("qemu-img --version").ExitCode != 0)
       GTEST_SKIP() << "qemu-img is not installed (scripts/install-deps installs it)";
-    dir_ = fs::temp_directory_path() /
-           ("veldor-vhd-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
+    dir_ = testing::MakeTestDir("veldor-vhd");
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  void TearDown() override { testing::RemoveTestDir(dir_); }
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
   // A fresh image from qemu-img create -f vpc.

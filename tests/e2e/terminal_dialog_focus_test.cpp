@@ -20,9 +20,7 @@ TEST(TerminalDialogFocus, InstallAnsweredNoThenClosedLeavesTheMainWindowTheKeybo
   ASSERT_TRUE(t.WaitForText("Boottable")) << t.Dump();
   t.Settle();
 
-  t.PressAlt('i');
-  ASSERT_TRUE(t.WaitForText("Original boottable")) << t.Dump();
-  t.Settle();
+  ASSERT_TRUE(OpenInstallDialog(t));
   ASSERT_TRUE(MoveIntoMenu(t, 1, "BIGDOS"));  // the partition goes to the right
   t.PressAlt('o');                            // Ok: the file dialog, then the question
   ASSERT_TRUE(t.WaitForText("Save Bootsector")) << t.Dump();

@@ -46,9 +46,7 @@ TEST(TerminalDialogKeys, APathTypedIntoTheFileDialogAndEnterSaveThere) {
   TTerminal t{VeldorPath(), {"--geometry", GeometryArgument(), image}, options};
   ASSERT_TRUE(t.WaitForText("Boottable")) << t.Dump();
   t.Settle();
-  t.PressAlt('i');
-  ASSERT_TRUE(t.WaitForText("Original boottable")) << t.Dump();
-  t.Settle();
+  ASSERT_TRUE(OpenInstallDialog(t));
   ASSERT_TRUE(MoveIntoMenu(t, 1, "BIGDOS"));
 
   // A path relative to the working directory, then one of another directory: each is the file
@@ -295,9 +293,7 @@ TEST(TerminalDialogKeys, InstallOnABlankDiskSaysWhatToDo) {
   TVeldorSession s{PlainDisk({})};
   ASSERT_TRUE(s.WaitForWindow());
   TTerminal& t = s.T();
-  t.PressAlt('i');
-  ASSERT_TRUE(t.WaitForText("Original boottable")) << t.Dump();
-  t.Settle();
+  ASSERT_TRUE(OpenInstallDialog(t));
   t.PressAlt('o');
   ASSERT_TRUE(t.WaitForText("There is nothing to install")) << t.Dump();
   t.Settle();

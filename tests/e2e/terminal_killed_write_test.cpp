@@ -81,9 +81,7 @@ TEST_F(KilledWrite, InstallKilledBeforeSector1StartsAsBeforeAndIsCompletedAtTheN
     auto t = KilledAtWrite(5);
     ASSERT_TRUE(t->WaitForText("Boottable")) << t->Dump();
     t->Settle();
-    t->PressAlt('i');
-    ASSERT_TRUE(t->WaitForText("Install Ornika-Bootmanager")) << t->Dump();
-    t->Settle();
+    ASSERT_TRUE(OpenInstallDialog(*t));
     ASSERT_TRUE(MoveIntoMenu(*t, 2, "FAT 12"));
     t->PressAlt('o');
     ASSERT_TRUE(t->WaitForText("Save Bootsector")) << t->Dump();

@@ -108,9 +108,7 @@ inline void InstallFirstTwoIntoMenu(const std::vector<std::string>& args,
   TTerminal t{VeldorPath(), args, options};
   ASSERT_TRUE(t.WaitForText("Boottable")) << t.Dump();
   t.Settle();
-  t.PressAlt('i');
-  ASSERT_TRUE(t.WaitForText("Install Ornika-Bootmanager")) << t.Dump();
-  t.Settle();
+  ASSERT_TRUE(OpenInstallDialog(t));
   ASSERT_TRUE(MoveIntoMenu(t, 2, "FAT 12"));
   t.PressAlt('o');
   ASSERT_TRUE(t.WaitForText("Save Bootsector")) << t.Dump();

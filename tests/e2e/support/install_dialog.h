@@ -9,6 +9,16 @@
 
 namespace veldor::e2e {
 
+// Alt-I from the main window: waits until the install dialog shows its title and its left list,
+// then until veldor has drawn it all and waits for a key.
+inline ::testing::AssertionResult OpenInstallDialog(TTerminal& t) {
+  t.PressAlt('i');
+  if (!t.WaitForText("Install Ornika-Bootmanager") || !t.WaitForText("Original boottable"))
+    return ::testing::AssertionFailure() << "no install dialog:" << t.Dump();
+  t.Settle();
+  return ::testing::AssertionSuccess();
+}
+
 // With the focus on the left list, Move > (its hot key ">") `count` times; each time the first
 // line of the list moves into the menu. Waits until the first `count` lines of the menu list
 // show `type`.

@@ -1,5 +1,6 @@
-// The list lines under which the two tables are shown: the working copy of the tables that the
-// main window and the dialogs show and read back.
+// The list lines of the two tables, rendered straight from the track-0 images. The program
+// renders its lists from the table model (app/table_model.h), which uses PrimaryTableLine; the
+// whole-list functions read the images alone, so tests hold the model's lines against them.
 #pragma once
 
 #include <string>

@@ -11,6 +11,7 @@
 #include "app/track_zero_commands.h"
 #include "trackzero/pairing_record.h"
 #include "trackzero/track_zero.h"
+#include "trackzero/track_zero_writer.h"
 
 namespace veldor {
 namespace {
@@ -90,39 +91,36 @@ bool Deinstall(TProgramState& state, TPrompts& prompts) {
   // stopped before sectors 2 to 5 are cleared leaves a track 0 that the next start recognises
   // and completes. The record lies in bytes the boot manager never reads.
   // Sector 5 also holds the end of the boot manager's code: it is written back as read.
-  TManagerImage announced = state.Manager;
-  uint8_t announce = kStatusOk;
-  if (!state.TrackZeroReadOk)
-    announce = ReadTrackZeroSectors(disk, 5, 1, ManagerSector(announced, 5));
-  if (announce == kStatusOk) {
-    StampRemovalRecord(*sector, announced);
-    announce = WriteTrackZeroSectors(disk, 5, 1, ManagerSector(announced, 5));
+  TManagerImage current = state.Manager;
+  if (!state.TrackZeroReadOk) {
+    if (const uint8_t read = ReadTrackZeroSectors(disk, 5, 1, ManagerSector(current, 5));
+        read != kStatusOk) {
+      Error(prompts, "Sector 5 could not be written (" + DiskStatusText(read) +
+                         "). Nothing was changed; the boot manager is still installed.");
+      return false;
+    }
   }
-  const uint8_t first =
-      announce == kStatusOk ? WriteTrackZeroSectors(disk, 1, 1, *sector) : announce;
-  if (first == kStatusChangedOnDisk && announce == kStatusChangedOnDisk) {
-    OfferReload(state);
-    Error(prompts, TrackZeroChangedText(state.DiskName, false));
-    return false;
-  }
-  if (first != kStatusOk) {
+  // Sectors 2 to 5 are cleared in order and no further than the first failure, so that the disk
+  // holds exactly what was written up to it: a failure at sector 2 leaves the whole boot manager
+  // as it was, and once sector 2 is cleared the installed test fails.
+  const TPlanOutcome o = CarryOut(disk, RemovalPlan(*sector, current));
+  constexpr int kAnnounced = 1, kRestored = 2;  // writes made once sectors 5, then 1 went out
+  if (!o.Ok() && o.Written < kRestored) {
+    if (o.Refused() && o.Written < kAnnounced) {
+      OfferReload(state);
+      Error(prompts, TrackZeroChangedText(state.DiskName, false));
+      return false;
+    }
     // Sectors 1 to 4 stay as they are, so the installed boot manager still starts.
-    Error(prompts, std::string(announce == kStatusOk ? "Writing sector 1 failed ("
-                                                     : "Sector 5 could not be written (") +
-                       DiskStatusText(first) +
+    Error(prompts, std::string(o.Written == kAnnounced ? "Writing sector 1 failed ("
+                                                       : "Sector 5 could not be written (") +
+                       DiskStatusText(o.Status) +
                        "). Nothing was changed; the boot manager is still installed.");
-    if (first == kStatusChangedOnDisk) OfferReload(state);
+    if (o.Refused()) OfferReload(state);
     return false;
   }
-  // Cleared in order and no further than the first failure, so that the disk holds exactly
-  // what was written up to it: a failure at sector 2 leaves the whole boot manager as it was,
-  // and once sector 2 is cleared the installed test fails.
-  const std::array<uint8_t, 512> zeros{};
-  std::string failed;
-  for (uint8_t s = 2; s <= 5 && failed.empty(); ++s) {
-    const uint8_t status = WriteTrackZeroSectors(disk, s, 1, zeros);
-    if (status != kStatusOk) failed = "sector " + std::to_string(s) + ": " + DiskStatusText(status);
-  }
+  const std::string failed =
+      o.Ok() ? "" : "sector " + std::to_string(o.FailedSector) + ": " + DiskStatusText(o.Status);
   if (state.AfterTrackZeroWritten) {
     if (const std::string warning = state.AfterTrackZeroWritten(); !warning.empty())
       prompts.MessageBox(warning, TMessageKind::Warning, TButtons::Ok);

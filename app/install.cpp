@@ -8,8 +8,8 @@
 #include "app/install_compose.h"
 #include "app/refresh.h"
 #include "app/track_zero_commands.h"
-#include "trackzero/pairing_record.h"
 #include "trackzero/track_zero.h"
+#include "trackzero/track_zero_writer.h"
 
 namespace veldor {
 namespace {
@@ -156,37 +156,33 @@ bool TInstallBehaviour::SaveOldSector() {
 
 void TInstallBehaviour::WriteComposed(const TMasterBoot& fresh) {
   assert(state_.Disk != nullptr);
-  TSectorDisk& disk = *state_.Disk;
-  const TTrackZeroStatus s = WriteTrackZero(disk, fresh, state_.Manager);
+  // Sector 1 goes last, so after a failure it still holds the old boot sector and the disk
+  // starts as before; what was written of the boot manager (and the sector whose write failed)
+  // goes back to the sectors as read, sector 2 with its installed mark first, so that the disk
+  // is not taken for installed.
+  const TPlanOutcome o =
+      CarryOut(*state_.Disk, PutBackOnFailure(BothImagesPlan(fresh, state_.Manager), diskManager_));
+  const TTrackZeroStatus s = o.BothImages();
   if (s.ChangedOnDisk() && s.NothingWritten()) {
     Error(TrackZeroChangedText(state_.DiskName, false));
     return;
   }
   if (!s.Ok()) {
     std::string text = "Writing the boot manager to track 0 failed (" + s.Describe() + ").";
-    {
-      // Sector 1 still holds the old boot sector, so the disk starts as before; what was
-      // written of the boot manager (and the sector whose write failed) goes back too, sector 2
-      // with its installed mark first, so that the disk is not taken for installed.
-      const int first = s.FailedSector != 0 ? s.FailedSector : 2;
-      std::string failed;
-      for (int sector = first; sector <= 5; ++sector) {
-        const uint8_t back = WriteTrackZeroSectors(disk, static_cast<uint8_t>(sector), 1,
-                                                   ManagerSector(diskManager_, sector));
-        if (back != kStatusOk)
-          failed += (failed.empty() ? "sector " : ", sector ") + std::to_string(sector) + ": " +
-                    DiskStatusText(back);
-      }
-      if (failed.empty())
-        text +=
-            " Sector 1 was not changed and the sectors of the boot manager were put back; the "
-            "disk starts as before.";
-      else
-        text +=
-            " Sector 1 was not changed, so the disk starts as before, but putting back "
-            "sectors 2 to 5 failed (" +
-            failed + ").";
-    }
+    std::string failed;
+    for (const TPutBack& back : o.PutBack)
+      if (back.Status != kStatusOk)
+        failed += (failed.empty() ? "sector " : ", sector ") + std::to_string(back.Sector) + ": " +
+                  DiskStatusText(back.Status);
+    if (failed.empty())
+      text +=
+          " Sector 1 was not changed and the sectors of the boot manager were put back; the "
+          "disk starts as before.";
+    else
+      text +=
+          " Sector 1 was not changed, so the disk starts as before, but putting back "
+          "sectors 2 to 5 failed (" +
+          failed + ").";
     Error(text);
   }
   if (s.MasterBootOk() && state_.AfterTrackZeroWritten) {

@@ -5,6 +5,7 @@
 #include "app/command_state.h"
 #include "app/refresh.h"
 #include "app/table_edits.h"
+#include "trackzero/track_zero_writer.h"
 
 namespace veldor {
 
@@ -50,7 +51,8 @@ void SaveCommand(TProgramState& state, TPrompts& prompts) {
     return;
   }
   MarkUsedEntries(state.MasterBoot);
-  const TTrackZeroStatus status = WriteTrackZero(*state.Disk, state.MasterBoot, state.Manager);
+  const TTrackZeroStatus status =
+      CarryOut(*state.Disk, BothImagesPlan(state.MasterBoot, state.Manager)).BothImages();
   if (status.ChangedOnDisk()) {
     OfferReload(state);
     prompts.MessageBox(TrackZeroChangedText(state.DiskName, !status.NothingWritten()),

@@ -4,6 +4,7 @@
 #include "app/refresh.h"
 #include "app/track_zero_commands.h"
 #include "trackzero/half_written.h"
+#include "trackzero/track_zero_writer.h"
 
 namespace veldor {
 namespace {
@@ -51,18 +52,16 @@ void OfferToCompleteTrackZero(TProgramState& state, TPrompts& prompts) {
                              Remedy(finding.State) + " No leaves the disk as it is.",
                          TMessageKind::Warning, TButtons::YesNoCancel) != cmYes)
     return;
-  int failedSector = 0;
-  const uint8_t status = WriteTrackZeroWhole(*state.Disk, finding, failedSector);
+  const TPlanOutcome o = CarryOut(*state.Disk, SectorsPlan(finding.Writes));
   // Whatever went out, the window shows the disk as it is now.
   RefreshFromDisk(state, TRefreshCause::StartUp);
-  if (status == kStatusChangedOnDisk) {
+  if (o.Refused()) {
     OfferReload(state);
-    prompts.MessageBox(
-        TrackZeroChangedText(state.DiskName, failedSector != finding.Writes[0].Sector),
-        TMessageKind::Error, TButtons::Ok);
-  } else if (status != kStatusOk) {
+    prompts.MessageBox(TrackZeroChangedText(state.DiskName, o.Written != 0), TMessageKind::Error,
+                       TButtons::Ok);
+  } else if (!o.Ok()) {
     prompts.MessageBox("Writing track 0 of " + state.DiskName + " whole failed (sector " +
-                           std::to_string(failedSector) + ": " + DiskStatusText(status) +
+                           std::to_string(o.FailedSector) + ": " + DiskStatusText(o.Status) +
                            "). The lists show what the disk holds now.",
                        TMessageKind::Error, TButtons::Ok);
   } else if (state.AfterTrackZeroWritten) {

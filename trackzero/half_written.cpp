@@ -104,18 +104,4 @@ TTrackZeroFinding CheckTrackZero(const TMasterBoot& mb, const TManagerImage& mi)
   return f;
 }
 
-uint8_t WriteTrackZeroWhole(TSectorDisk& disk, const TTrackZeroFinding& finding,
-                            int& failedSector) {
-  failedSector = 0;
-  uint8_t status = kStatusOk;
-  for (const TSectorWrite& w : finding.Writes) {
-    status = WriteTrackZeroSectors(disk, w.Sector, 1, w.Bytes);
-    if (status != kStatusOk) {
-      failedSector = w.Sector;
-      break;
-    }
-  }
-  return status;
-}
-
 }  // namespace veldor

@@ -3,13 +3,12 @@
 // stopped write still owed, in the order it would have made them.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
-#include "disk/sector_disk.h"
 #include "trackzero/manager_image.h"
 #include "trackzero/master_boot.h"
+#include "trackzero/track_zero_writer.h"
 
 namespace veldor {
 
@@ -22,22 +21,14 @@ enum class THalfWritten {
   CannotComplete,        // half-written, but the missing sectors cannot be rebuilt here
 };
 
-struct TSectorWrite {
-  uint8_t Sector;  // 1..5 of track 0
-  std::array<uint8_t, 512> Bytes;
-};
-
 struct TTrackZeroFinding {
   THalfWritten State = THalfWritten::None;
-  std::vector<TSectorWrite> Writes;  // what makes track 0 whole, in this order
+  std::vector<TSectorWrite> Writes;  // what makes track 0 whole, in this order (a plan of
+                                     // these sectors)
 };
 
 // Looks at track 0 as read. Sectors that the record cannot account for are rebuilt from the
 // embedded templates, and only when the record's CRCs confirm the result.
 TTrackZeroFinding CheckTrackZero(const TMasterBoot& mb, const TManagerImage& mi);
-
-// Makes the writes of the finding in order, stopping at the first failure. Returns the status
-// of the last write made and, on failure, the sector that failed.
-uint8_t WriteTrackZeroWhole(TSectorDisk& disk, const TTrackZeroFinding& finding, int& failedSector);
 
 }  // namespace veldor

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "disk/type_names.h"
-#include "trackzero/pairing_record.h"
 #include "trackzero/templates.h"
 
 namespace veldor {
@@ -34,7 +33,7 @@ void ComposeBottomFrame(TManagerImage& mi, int k) {
 
 std::string TTrackZeroStatus::Describe() const {
   std::string text;
-  if (ManagerAttempted && Manager != kStatusOk) {
+  if (Manager != kStatusOk) {
     text = (FailedSector != 0 ? "sector " + std::to_string(FailedSector) : "sectors 2 to 5") +
            ": " + DiskStatusText(Manager);
   }
@@ -42,7 +41,6 @@ std::string TTrackZeroStatus::Describe() const {
     if (!text.empty()) text += ", ";
     text += "sector 1: " + DiskStatusText(MasterBoot);
   }
-  if (!ManagerAttempted) text += ", sectors 2 to 5 were not written";
   if (!MasterBootAttempted) text += ", sector 1 was not written";
   return text;
 }
@@ -53,40 +51,10 @@ uint8_t ReadTrackZeroSectors(TSectorDisk& disk, uint8_t firstSector, uint8_t cou
                      count, buffer);
 }
 
-uint8_t WriteTrackZeroSectors(TSectorDisk& disk, uint8_t firstSector, uint8_t count,
-                              std::span<const uint8_t> buffer) {
-  return WriteSectors(disk, kFirstHardDisk, kTrackZeroHead, kTrackZeroCylinderByte, firstSector,
-                      count, buffer);
-}
-
 TTrackZeroStatus ReadTrackZero(TSectorDisk& disk, TMasterBoot& mb, TManagerImage& mi) {
   TTrackZeroStatus s;
   s.MasterBoot = ReadTrackZeroSectors(disk, kMasterBootSectorByte, 1, mb.Bytes);
   s.Manager = ReadTrackZeroSectors(disk, kManagerSectorByte, kManagerSectorCount, mi.Bytes);
-  return s;
-}
-
-TTrackZeroStatus WriteTrackZero(TSectorDisk& disk, const TMasterBoot& mb, const TManagerImage& mi) {
-  TManagerImage stamped = mi;
-  StampPairingRecord(mb, stamped);
-  return WriteStampedTrackZero(disk, mb, stamped);
-}
-
-TTrackZeroStatus WriteStampedTrackZero(TSectorDisk& disk, const TMasterBoot& mb,
-                                       const TManagerImage& mi) {
-  TTrackZeroStatus s;
-  for (int sector = 5; sector >= 2; --sector) {
-    s.Manager =
-        WriteTrackZeroSectors(disk, static_cast<uint8_t>(sector), 1, ManagerSector(mi, sector));
-    if (s.Manager != kStatusOk) {
-      s.FailedSector = sector;
-      s.MasterBootAttempted = false;
-      return s;
-    }
-    ++s.SectorsWritten;
-  }
-  s.MasterBoot = WriteTrackZeroSectors(disk, kMasterBootSectorByte, 1, mb.Bytes);
-  if (s.MasterBoot == kStatusOk) ++s.SectorsWritten;
   return s;
 }
 

@@ -1,4 +1,4 @@
-// The operations on the two track-0 images: reading and writing them, the installed test, the
+// The operations on the two track-0 images: reading them, the installed test, the
 // entry lines of the menu, adding and removing primary entries, composing fresh images from
 // the templates, and the three option bytes.
 #pragma once
@@ -17,13 +17,12 @@ namespace veldor {
 struct TTrackZeroStatus {
   uint8_t MasterBoot = kStatusOk;   // sector 1
   uint8_t Manager = kStatusOk;      // sectors 2 to 5
-  bool ManagerAttempted = true;     // false when a write stopped before sectors 2 to 5
   bool MasterBootAttempted = true;  // false when a write stopped before sector 1
   int FailedSector = 0;             // of a write of single sectors: the one that failed
   int SectorsWritten = 0;           // of a write: how many sectors it changed on the disk
 
   bool MasterBootOk() const { return MasterBootAttempted && MasterBoot == kStatusOk; }
-  bool ManagerOk() const { return ManagerAttempted && Manager == kStatusOk; }
+  bool ManagerOk() const { return Manager == kStatusOk; }
   bool Ok() const { return MasterBootOk() && ManagerOk(); }
   // A write refused because track 0 no longer holds what was last read or written.
   bool ChangedOnDisk() const {
@@ -34,27 +33,15 @@ struct TTrackZeroStatus {
   std::string Describe() const;
 };
 
-// One transfer of `count` sectors of track 0 (drive 80h, cylinder 0, head 0) from sector
-// `firstSector` on, with the retries of the disk layer; the status of the last attempt.
+// One read of `count` sectors of track 0 (drive 80h, cylinder 0, head 0) from sector
+// `firstSector` on, with the retries of the disk layer; the status of the last attempt. Writes
+// go through the plans of trackzero/track_zero_writer.h.
 uint8_t ReadTrackZeroSectors(TSectorDisk& disk, uint8_t firstSector, uint8_t count,
                              std::span<uint8_t> buffer);
-uint8_t WriteTrackZeroSectors(TSectorDisk& disk, uint8_t firstSector, uint8_t count,
-                              std::span<const uint8_t> buffer);
 
 // Sector 1 into the master boot image, then sectors 2 to 5 in one read into the manager image.
 // A failed read leaves in its image whatever the disk layer left there.
 TTrackZeroStatus ReadTrackZero(TSectorDisk& disk, TMasterBoot& mb, TManagerImage& mi);
-
-// Writes both images so that a program stopped between any two of its writes leaves a disk that
-// starts as before or as after, or one that CheckTrackZero recognises and can complete: the
-// pairing record is stamped into sector 5, then sectors 5, 4, 3 and 2 are written one at a
-// time and sector 1 last. Sector 2, which holds the installed mark, goes after the rest of the
-// boot manager, and the loader goes only in front of a whole boot manager. Stops at the first
-// failure. The images themselves are not changed.
-TTrackZeroStatus WriteTrackZero(TSectorDisk& disk, const TMasterBoot& mb, const TManagerImage& mi);
-// The same with the record already in mi (as a deinstall stamps it).
-TTrackZeroStatus WriteStampedTrackZero(TSectorDisk& disk, const TMasterBoot& mb,
-                                       const TManagerImage& mi);
 
 bool IsInstalled(const TManagerImage& mi);
 

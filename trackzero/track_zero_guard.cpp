@@ -50,7 +50,6 @@ uint8_t TTrackZeroGuard::ReadAttempt(uint8_t drive, uint8_t head, uint8_t cylind
 }
 
 uint8_t TTrackZeroGuard::Verify() {
-  lastChanged_.reset();
   int last = 0;
   for (int s = 1; s <= kGuardedSectors; ++s)
     if (known_[static_cast<size_t>(s - 1)]) last = s;
@@ -65,9 +64,9 @@ uint8_t TTrackZeroGuard::Verify() {
     const size_t at = static_cast<size_t>(s - 1) * kSectorSize;
     if (known_[static_cast<size_t>(s - 1)] &&
         std::memcmp(now.data() + at, contents_.data() + at, kSectorSize) != 0)
-      lastChanged_.set(static_cast<size_t>(s - 1));
+      return kStatusChangedOnDisk;
   }
-  return lastChanged_.any() ? kStatusChangedOnDisk : kStatusOk;
+  return kStatusOk;
 }
 
 uint8_t TTrackZeroGuard::WriteAttempt(uint8_t drive, uint8_t head, uint8_t cylinderByte,

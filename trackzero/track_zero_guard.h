@@ -1,4 +1,5 @@
-// A disk that refuses to write track 0 behind someone else's back. It passes every transfer to
+// A disk that refuses to write track 0 behind someone else's back; the programs put it under the
+// writer of trackzero/track_zero_writer.h. It passes every transfer to
 // the disk it wraps and remembers what sectors 1 to 5 held when this program last read or wrote
 // them. Before each write that reaches those sectors it reads them again; when one of them no
 // longer holds what it remembers (another program, or the boot manager at a boot in between,
@@ -28,11 +29,6 @@ class TTrackZeroGuard final : public TSectorDisk {
   uint8_t WriteAttempt(uint8_t drive, uint8_t head, uint8_t cylinderByte, uint8_t sectorByte,
                        uint8_t count, std::span<const uint8_t> buffer) override;
 
-  // The sectors (bit 0 = sector 1) that differed at the last refused write.
-  std::bitset<kGuardedSectors> LastChanged() const { return lastChanged_; }
-  // Whether the contents of sector s (1..5) are known.
-  bool Knows(int s) const { return known_[static_cast<size_t>(s - 1)]; }
-
  private:
   // The part of a transfer that lies in sectors 1 to 5 of track 0, as sector numbers.
   struct TRange {
@@ -49,7 +45,6 @@ class TTrackZeroGuard final : public TSectorDisk {
   TSectorDisk& disk_;
   std::array<uint8_t, kGuardedSectors * kSectorSize> contents_{};
   std::bitset<kGuardedSectors> known_;
-  std::bitset<kGuardedSectors> lastChanged_;
 };
 
 }  // namespace veldor

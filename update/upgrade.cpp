@@ -7,6 +7,7 @@
 #include "trackzero/half_written.h"
 #include "trackzero/pairing_record.h"
 #include "trackzero/track_zero.h"
+#include "trackzero/track_zero_writer.h"
 #include "update/console_text.h"
 #include "update/last_selection_notice.h"
 #include "update/old_release.h"
@@ -72,9 +73,9 @@ int RunUpdate(TSectorDisk& disk, TUpdateFiles& files, const TUpdatePaths& paths,
   if (installed) out << LastSelectionNotice(mb);
   if (installed) {
     MarkOldReleaseSlots(mb);
-    if (const uint8_t s = WriteTrackZeroSectors(disk, kMasterBootSector, 1, mb.Bytes);
-        s != kStatusOk) {
-      err << "Fehler: Sektor 1 konnte nicht geschrieben werden (" << GermanDiskStatus(s)
+    if (const TPlanOutcome o = CarryOut(disk, SectorsPlan({{kMasterBootSector, mb.Bytes}}));
+        !o.Ok()) {
+      err << "Fehler: Sektor 1 konnte nicht geschrieben werden (" << GermanDiskStatus(o.Status)
           << "). Bootmanager und Programmdateien sind unverändert.\n";
       return kExitFailed;
     }
@@ -88,18 +89,15 @@ int RunUpdate(TSectorDisk& disk, TUpdateFiles& files, const TUpdatePaths& paths,
     TakeOverOldRecords(old, fresh);
     // One sector at a time, sector 2 with the start of the code last and sector 1 (already
     // marked, so unchanged) after it, with the record that lets a stopped upgrade be completed.
-    if (const TTrackZeroStatus s = WriteTrackZero(disk, mb, fresh); !s.Ok()) {
-      err << "Fehler: Sektor " << (s.FailedSector != 0 ? s.FailedSector : 1)
-          << " konnte nicht geschrieben werden ("
-          << GermanDiskStatus(s.FailedSector != 0 ? s.Manager : s.MasterBoot) << "). ";
-      // The sectors written of the new boot manager go back, from the failed one on, so that
-      // the old boot manager is whole again.
+    // After a failure the sectors written of the new boot manager go back, from the failed one
+    // on, so that the old boot manager is whole again.
+    if (const TPlanOutcome o = CarryOut(disk, PutBackOnFailure(BothImagesPlan(mb, fresh), onDisk));
+        !o.Ok()) {
+      err << "Fehler: Sektor " << o.FailedSector << " konnte nicht geschrieben werden ("
+          << GermanDiskStatus(o.Status) << "). ";
       std::string failed;
-      for (int sector = s.FailedSector != 0 ? s.FailedSector : 2; sector <= 5; ++sector) {
-        const uint8_t back = WriteTrackZeroSectors(disk, static_cast<uint8_t>(sector), 1,
-                                                   ManagerSector(onDisk, sector));
-        if (back != kStatusOk) failed += " " + std::to_string(sector);
-      }
+      for (const TPutBack& back : o.PutBack)
+        if (back.Status != kStatusOk) failed += " " + std::to_string(back.Sector);
       if (failed.empty())
         err << "Der alte Bootmanager wurde wiederhergestellt; die Programmdateien sind "
                "unverändert.\n";

@@ -27,6 +27,7 @@
 #include "tests/app/support/scripted_prompts.h"
 #include "tests/support/fault_disk.h"
 #include "tests/support/loop_device.h"
+#include "tests/support/track_zero_write.h"
 #include "trackzero/pairing_record.h"
 #include "trackzero/templates.h"
 #include "trackzero/track_zero.h"
@@ -829,7 +830,7 @@ TEST_F(InstalledTest, CancelShowsTheDiskAgainAndDropsUnsavedChanges) {
 TEST_F(InstalledTest, ClosingWithNoEntriesLeavesEditAndRemoveOff) {
   SetUpInstalled(1);
   RemovePrimaryEntry(state_.MasterBoot, state_.Manager, 1);
-  ASSERT_TRUE(WriteTrackZero(disk_, state_.MasterBoot, state_.Manager).Ok());
+  ASSERT_TRUE(testing::WriteTrackZero(disk_, state_.MasterBoot, state_.Manager).Ok());
   TInstallBehaviour dialog(state_, prompts_);
   dialog.Close();
   EXPECT_TRUE(state_.Installed);

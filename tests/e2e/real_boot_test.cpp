@@ -15,6 +15,7 @@
 
 #include "disk/image_disk.h"
 #include "tests/e2e/qemu_machine.h"
+#include "tests/support/track_zero_write.h"
 #include "trackzero/manager_image.h"
 #include "trackzero/master_boot.h"
 #include "trackzero/pairing_record.h"
@@ -130,7 +131,7 @@ class RealBootTest : public ::testing::Test {
     MarkUsedEntries(master_boot_);
     ComposeManagerImage(master_boot_, manager_);
     ASSERT_EQ(CountPrimaryEntries(manager_), 2);
-    TTrackZeroStatus status = WriteTrackZero(*disk, master_boot_, manager_);
+    TTrackZeroStatus status = testing::WriteTrackZero(*disk, master_boot_, manager_);
     ASSERT_TRUE(status.Ok()) << status.Describe();
     // Sectors 2 to 5 as written, with the record that ties them to sector 1.
     StampPairingRecord(master_boot_, manager_);

@@ -14,6 +14,7 @@
 #include "app/track_zero_commands.h"
 #include "tests/reliability/agreeing_prompts.h"
 #include "tests/support/fault_sweep.h"
+#include "tests/support/track_zero_write.h"
 #include "trackzero/pairing_record.h"
 #include "trackzero/table_lines.h"
 #include "trackzero/track_zero.h"
@@ -75,7 +76,7 @@ TFaultDisk InstalledDisk() {
   MarkUsedEntries(fresh);
   TManagerImage mi;
   ComposeManagerImage(fresh, mi);
-  EXPECT_TRUE(WriteTrackZero(disk, fresh, mi).Ok());
+  EXPECT_TRUE(testing::WriteTrackZero(disk, fresh, mi).Ok());
   disk.ClearAttempts();
   return disk;
 }

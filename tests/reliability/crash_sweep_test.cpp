@@ -20,6 +20,7 @@
 #include "tests/boot/test_bios.h"
 #include "tests/reliability/agreeing_prompts.h"
 #include "tests/support/fault_disk.h"
+#include "tests/support/track_zero_write.h"
 #include "tests/update/update_fixtures.h"
 #include "trackzero/half_written.h"
 #include "trackzero/templates.h"
@@ -94,7 +95,7 @@ TFaultDisk InstalledDisk() {
   SetEntryName(mi, 1, "DOS");
   SetEntryName(mi, 2, "Windows NT");
   SetEntryName(mi, 3, "Daten");
-  EXPECT_TRUE(WriteTrackZero(disk, fresh, mi).Ok());
+  EXPECT_TRUE(testing::WriteTrackZero(disk, fresh, mi).Ok());
   return disk;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/fault_disk.h"
+#include "tests/support/track_zero_write.h"
 #include "trackzero/track_zero.h"
 
 namespace veldor {
@@ -42,7 +43,7 @@ TEST_F(TrackZeroGuardTest, WritesWhenTrackZeroHoldsWhatWasRead) {
   ReadAll();
   mb.Bytes[0x1BE] = 0x80;
   mi.Bytes[0x283] = 0x05;
-  const TTrackZeroStatus s = WriteTrackZero(guard, mb, mi);
+  const TTrackZeroStatus s = testing::WriteTrackZero(guard, mb, mi);
   EXPECT_TRUE(s.Ok()) << s.Describe();
   EXPECT_EQ(disk.Sector(0)[0x1BE], 0x80);
   EXPECT_EQ(disk.Sector(2)[0x83], 0x05);
@@ -59,16 +60,15 @@ TEST_F(TrackZeroGuardTest, ChangedSectorStopsEveryWriteWithoutRetrying) {
     const std::vector<uint8_t> before = TrackZero();
     disk.ClearAttempts();
     mb.Bytes[0x1BE] = 0x80;
-    const TTrackZeroStatus s = WriteTrackZero(guard, mb, mi);
+    const TTrackZeroStatus s = testing::WriteTrackZero(guard, mb, mi);
     EXPECT_TRUE(s.ChangedOnDisk());
     EXPECT_TRUE(s.NothingWritten());
     EXPECT_EQ(TrackZero(), before);
     EXPECT_EQ(WriteAttemptsOnDisk(), 0);
-    EXPECT_EQ(guard.LastChanged().to_ulong(), 1ul << c.Changed);
     EXPECT_NE(s.Describe().find("FEh (changed by another program)"), std::string::npos)
         << s.Describe();
     // A single-sector write elsewhere in track 0 is refused all the same.
-    EXPECT_EQ(WriteTrackZeroSectors(guard, 3, 1, mi.Bytes), kStatusChangedOnDisk);
+    EXPECT_EQ(testing::WriteTrackZeroSector(guard, 3, mi.Bytes), kStatusChangedOnDisk);
     EXPECT_EQ(TrackZero(), before);
     disk.Sector(c.Changed)[7] ^= 0xFF;  // put back for the next case
   }
@@ -77,21 +77,21 @@ TEST_F(TrackZeroGuardTest, ChangedSectorStopsEveryWriteWithoutRetrying) {
 TEST_F(TrackZeroGuardTest, ReadingAgainAcceptsTheOtherProgramsChange) {
   ReadAll();
   disk.Sector(0)[0x1CE] = 0x80;  // the boot manager recorded a boot meanwhile
-  EXPECT_TRUE(WriteTrackZero(guard, mb, mi).ChangedOnDisk());
+  EXPECT_TRUE(testing::WriteTrackZero(guard, mb, mi).ChangedOnDisk());
   ReadAll();
   EXPECT_EQ(mb.Bytes[0x1CE], 0x80);
-  EXPECT_TRUE(WriteTrackZero(guard, mb, mi).Ok());
+  EXPECT_TRUE(testing::WriteTrackZero(guard, mb, mi).Ok());
 }
 
 TEST_F(TrackZeroGuardTest, ItsOwnWritesAreWhatItComparesWithNext) {
   ReadAll();
   mb.Bytes[0x1BE] = 0x80;
-  ASSERT_TRUE(WriteTrackZero(guard, mb, mi).Ok());
+  ASSERT_TRUE(testing::WriteTrackZero(guard, mb, mi).Ok());
   mi.Bytes[0x284] = 0x02;
-  EXPECT_TRUE(WriteTrackZero(guard, mb, mi).Ok());
+  EXPECT_TRUE(testing::WriteTrackZero(guard, mb, mi).Ok());
   // What it wrote itself is not someone else's change; a byte changed after it is.
   disk.Sector(1)[0] ^= 1;
-  EXPECT_TRUE(WriteTrackZero(guard, mb, mi).ChangedOnDisk());
+  EXPECT_TRUE(testing::WriteTrackZero(guard, mb, mi).ChangedOnDisk());
 }
 
 TEST_F(TrackZeroGuardTest, AFailedWriteForgetsItsSectorsSoThatTheRetryGoesThrough) {
@@ -99,10 +99,9 @@ TEST_F(TrackZeroGuardTest, AFailedWriteForgetsItsSectorsSoThatTheRetryGoesThroug
   // The first attempt fails after it may have changed the sector; the next ones pass.
   disk.FailTrackZero(TFaultDisk::TOp::Write, 1, 0x20, 1);
   mb.Bytes[0x1BE] = 0x80;
-  const TTrackZeroStatus s = WriteTrackZero(guard, mb, mi);
+  const TTrackZeroStatus s = testing::WriteTrackZero(guard, mb, mi);
   EXPECT_TRUE(s.Ok()) << s.Describe();
   EXPECT_EQ(disk.Sector(0)[0x1BE], 0x80);
-  EXPECT_FALSE(guard.LastChanged().any());
 }
 
 TEST_F(TrackZeroGuardTest, AFailedReadBeforeTheWriteWritesNothing) {
@@ -110,7 +109,7 @@ TEST_F(TrackZeroGuardTest, AFailedReadBeforeTheWriteWritesNothing) {
   disk.FailTrackZero(TFaultDisk::TOp::Read, 1, 0x20);
   const std::vector<uint8_t> before = TrackZero();
   mb.Bytes[0x1BE] = 0x80;
-  const TTrackZeroStatus s = WriteTrackZero(guard, mb, mi);
+  const TTrackZeroStatus s = testing::WriteTrackZero(guard, mb, mi);
   EXPECT_EQ(s.Manager, 0x20);
   EXPECT_EQ(s.FailedSector, 5);
   EXPECT_TRUE(s.NothingWritten());
@@ -119,7 +118,7 @@ TEST_F(TrackZeroGuardTest, AFailedReadBeforeTheWriteWritesNothing) {
 
 TEST_F(TrackZeroGuardTest, SectorsNeverReadAreNotComparedAndOtherAreasPassThrough) {
   // Nothing read yet: nothing to compare with.
-  EXPECT_EQ(WriteTrackZeroSectors(guard, 2, 1, mi.Bytes), kStatusOk);
+  EXPECT_EQ(testing::WriteTrackZeroSector(guard, 2, mi.Bytes), kStatusOk);
   // Outside track 0 no check is made, even when track 0 has changed.
   ReadAll();
   disk.Sector(0)[3] ^= 1;

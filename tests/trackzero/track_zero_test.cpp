@@ -7,6 +7,7 @@
 #include "disk/cp437.h"
 #include "disk/type_names.h"
 #include "tests/support/fault_disk.h"
+#include "tests/support/track_zero_write.h"
 #include "trackzero/pairing_record.h"
 #include "trackzero/templates.h"
 
@@ -99,7 +100,7 @@ TEST(WriteTrackZero, WritesSectors5To2OneAtATimeAndSector1Last) {
   TManagerImage mi;
   mb.Bytes.fill(0xAB);
   mi.Bytes.fill(0xCD);
-  const TTrackZeroStatus st = WriteTrackZero(disk, mb, mi);
+  const TTrackZeroStatus st = testing::WriteTrackZero(disk, mb, mi);
   EXPECT_TRUE(st.Ok()) << st.Describe();
   EXPECT_EQ(st.SectorsWritten, 5);
   EXPECT_EQ(disk.Sector(0)[0], 0xAB);
@@ -129,7 +130,7 @@ TEST(WriteTrackZero, Sector1WaitsForTheWholeBootManager) {
     disk.FailTrackZero(TFaultDisk::TOp::Write, failing, 0x20);
     TMasterBoot mb;
     mb.Bytes.fill(0xAB);
-    const TTrackZeroStatus st = WriteTrackZero(disk, mb, TManagerImage{});
+    const TTrackZeroStatus st = testing::WriteTrackZero(disk, mb, TManagerImage{});
     EXPECT_FALSE(st.Ok());
     EXPECT_FALSE(st.MasterBootAttempted);
     EXPECT_EQ(st.FailedSector, failing);
@@ -145,7 +146,7 @@ TEST(WriteTrackZero, ReportsAFailedSector1AfterTheBootManager) {
   disk.FailTrackZero(TFaultDisk::TOp::Write, 1, 0x03);
   TManagerImage mi;
   mi.Bytes.fill(0xCD);
-  const TTrackZeroStatus st = WriteTrackZero(disk, TMasterBoot{}, mi);
+  const TTrackZeroStatus st = testing::WriteTrackZero(disk, TMasterBoot{}, mi);
   EXPECT_TRUE(st.ManagerOk());
   EXPECT_FALSE(st.MasterBootOk());
   EXPECT_EQ(st.SectorsWritten, 4);

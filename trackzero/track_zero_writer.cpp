@@ -1,0 +1,127 @@
+#include "trackzero/track_zero_writer.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "trackzero/pairing_record.h"
+
+namespace veldor {
+namespace {
+
+constexpr uint8_t kTrackZeroHead = 0;
+constexpr uint8_t kTrackZeroCylinderByte = 0;
+constexpr uint8_t kMasterBootSector = 1;
+constexpr int kFirstManagerSector = 2;
+constexpr int kLastManagerSector = 5;
+
+// The only sector write of track 0 in the program: one sector, with the retries of the disk
+// layer.
+uint8_t WriteSector(TSectorDisk& disk, uint8_t sector, std::span<const uint8_t, 512> bytes) {
+  return WriteSectors(disk, kFirstHardDisk, kTrackZeroHead, kTrackZeroCylinderByte, sector, 1,
+                      bytes);
+}
+
+TSectorWrite Write(int sector, std::span<const uint8_t, 512> bytes) {
+  TSectorWrite w{static_cast<uint8_t>(sector), {}};
+  std::copy(bytes.begin(), bytes.end(), w.Bytes.begin());
+  return w;
+}
+
+// The writes of the plan in the order they go out, with the record stamped in.
+std::vector<TSectorWrite> Ordered(const TTrackZeroPlan& plan) {
+  std::vector<TSectorWrite> writes;
+  switch (plan.Kind) {
+    case TPlanKind::BothImages: {
+      TManagerImage stamped = plan.Manager;
+      StampPairingRecord(plan.MasterBoot, stamped);
+      for (int s = kLastManagerSector; s >= kFirstManagerSector; --s)
+        writes.push_back(Write(s, ManagerSector(stamped, s)));
+      writes.push_back(Write(kMasterBootSector, plan.MasterBoot.Bytes));
+      break;
+    }
+    case TPlanKind::Removal: {
+      TManagerImage announced = plan.Manager;
+      StampRemovalRecord(plan.MasterBoot.Bytes, announced);
+      writes.push_back(Write(kLastManagerSector, ManagerSector(announced, kLastManagerSector)));
+      writes.push_back(Write(kMasterBootSector, plan.MasterBoot.Bytes));
+      for (int s = kFirstManagerSector; s <= kLastManagerSector; ++s)
+        writes.push_back(TSectorWrite{static_cast<uint8_t>(s), {}});
+      break;
+    }
+    case TPlanKind::Sectors:
+      writes = plan.Writes;
+      break;
+  }
+  return writes;
+}
+
+void PutBack(TSectorDisk& disk, const TManagerImage& before, TPlanOutcome& o) {
+  if (o.Refused() && o.Written == 0) return;
+  const int first = o.FailedSector >= kFirstManagerSector ? o.FailedSector : kFirstManagerSector;
+  for (int s = first; s <= kLastManagerSector; ++s)
+    o.PutBack.push_back({s, WriteSector(disk, static_cast<uint8_t>(s), ManagerSector(before, s))});
+}
+
+}  // namespace
+
+TTrackZeroPlan BothImagesPlan(const TMasterBoot& mb, const TManagerImage& mi) {
+  TTrackZeroPlan p;
+  p.Kind = TPlanKind::BothImages;
+  p.MasterBoot = mb;
+  p.Manager = mi;
+  return p;
+}
+
+TTrackZeroPlan RemovalPlan(std::span<const uint8_t, 512> restored, const TManagerImage& current) {
+  TTrackZeroPlan p;
+  p.Kind = TPlanKind::Removal;
+  std::copy(restored.begin(), restored.end(), p.MasterBoot.Bytes.begin());
+  p.Manager = current;
+  return p;
+}
+
+TTrackZeroPlan SectorsPlan(std::vector<TSectorWrite> writes) {
+  TTrackZeroPlan p;
+  p.Kind = TPlanKind::Sectors;
+  p.Writes = std::move(writes);
+  return p;
+}
+
+TTrackZeroPlan PutBackOnFailure(TTrackZeroPlan plan, const TManagerImage& before) {
+  plan.Back = before;
+  return plan;
+}
+
+bool TPlanOutcome::PutBackOk() const {
+  return std::ranges::all_of(PutBack, [](const TPutBack& p) { return p.Status == kStatusOk; });
+}
+
+TTrackZeroStatus TPlanOutcome::BothImages() const {
+  TTrackZeroStatus s;
+  s.SectorsWritten = Written;
+  if (FailedSector == kMasterBootSector) {
+    s.MasterBoot = Status;
+  } else if (FailedSector != 0) {
+    s.Manager = Status;
+    s.FailedSector = FailedSector;
+    s.MasterBootAttempted = false;
+  }
+  return s;
+}
+
+TPlanOutcome CarryOut(TSectorDisk& disk, const TTrackZeroPlan& plan) {
+  TPlanOutcome o;
+  for (const TSectorWrite& w : Ordered(plan)) {
+    const uint8_t status = WriteSector(disk, w.Sector, w.Bytes);
+    if (status != kStatusOk) {
+      o.Status = status;
+      o.FailedSector = w.Sector;
+      if (plan.Back) PutBack(disk, *plan.Back, o);
+      return o;
+    }
+    ++o.Written;
+  }
+  return o;
+}
+
+}  // namespace veldor

@@ -156,6 +156,8 @@ TEST_F(ImageDiskTest, AFileWithoutWritePermissionOpensReadOnly) {
   fs::permissions(path, fs::perms::owner_read);
   std::string error;
   ASSERT_TRUE(testing::HandToUnprivilegedUser(path, error)) << error;
+  if (const std::string why = testing::UnreachableForUnprivilegedUser(path); !why.empty())
+    GTEST_SKIP() << why;
   // Root may write to any file: the open runs as a user the permission bits apply to.
   enum { kReadOnly = 0, kNotOpened = 1, kWritable = 2, kWriteNotRefused = 3 };
   const int result = testing::RunAsUnprivilegedUser([&] {

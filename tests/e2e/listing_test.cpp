@@ -9,6 +9,7 @@
 #include "tests/e2e/support/run_program.h"
 #include "tests/e2e/support/test_disks.h"
 #include "tests/e2e/terminal_harness.h"
+#include "tests/support/unprivileged.h"
 
 namespace veldor::e2e {
 namespace {
@@ -112,13 +113,13 @@ TEST(Listing, WritesNothingAndNeedsNoWritePermission) {
   // As root the permission bits alone would not keep a write out: run as nobody then.
   std::vector<std::string> args;
   if (geteuid() == 0) {
-    std::filesystem::permissions(
-        dir.Path(), std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
-                        std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
-                        std::filesystem::perms::others_exec);
     // A copy of the program that nobody can reach, wherever the build folder lies.
-    std::filesystem::copy_file(VeldorPath(), dir.File("veldor"));
-    args = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", dir.File("veldor")};
+    std::string error;
+    const std::string copy = testing::ProgramForUnprivilegedUser(VeldorPath(), dir.Path(), error);
+    ASSERT_FALSE(copy.empty()) << error;
+    if (const std::string why = testing::UnreachableForUnprivilegedUser(copy); !why.empty())
+      GTEST_SKIP() << why;
+    args = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", copy};
   } else {
     args = {VeldorPath()};
   }

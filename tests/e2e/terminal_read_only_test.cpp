@@ -11,6 +11,7 @@
 #include "tests/e2e/support/test_disks.h"
 #include "tests/e2e/terminal_harness.h"
 #include "tests/support/loop_device.h"
+#include "tests/support/unprivileged.h"
 
 namespace veldor::e2e {
 namespace {
@@ -94,12 +95,12 @@ TEST(TerminalReadOnly, AnUnwritableDiskIsAnnouncedAtStartAndNeverWritten) {
   if (geteuid() == 0) {
     // nobody may read the image but not write it; the program is copied where nobody reaches
     // it, wherever the build folder lies.
-    fs::permissions(dir.Path(), fs::perms::owner_all | fs::perms::group_read |
-                                    fs::perms::group_exec | fs::perms::others_read |
-                                    fs::perms::others_exec);
-    fs::copy_file(VeldorPath(), dir.File("veldor"));
-    args.insert(args.begin(),
-                {"--reuid=nobody", "--regid=nogroup", "--clear-groups", dir.File("veldor")});
+    std::string error;
+    const std::string copy = testing::ProgramForUnprivilegedUser(VeldorPath(), dir.Path(), error);
+    ASSERT_FALSE(copy.empty()) << error;
+    if (const std::string why = testing::UnreachableForUnprivilegedUser(copy); !why.empty())
+      GTEST_SKIP() << why;
+    args.insert(args.begin(), {"--reuid=nobody", "--regid=nogroup", "--clear-groups", copy});
     program = "/usr/bin/setpriv";
   }
   TTerminalOptions options;

@@ -63,6 +63,37 @@ bool HandToUnprivilegedUser(const std::string& path, std::string& error) {
   return !ec;
 }
 
+std::string ProgramForUnprivilegedUser(const std::string& program, const std::string& folder,
+                                       std::string& error) {
+  if (!RunningAsRoot()) return program;
+  namespace fs = std::filesystem;
+  const fs::path copy = fs::path(folder) / fs::path(program).filename();
+  std::error_code ec;
+  fs::copy_file(program, copy, fs::copy_options::overwrite_existing, ec);
+  const fs::perms open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                         fs::perms::others_read | fs::perms::others_exec;
+  if (!ec) fs::permissions(copy, open, ec);
+  if (!ec) fs::permissions(folder, open, ec);
+  if (ec) {
+    error = "copy of " + program + " to " + copy.string() + ": " + ec.message();
+    return {};
+  }
+  return copy.string();
+}
+
+std::string UnreachableForUnprivilegedUser(const std::string& path) {
+  if (!RunningAsRoot()) return {};
+  // F_OK checks the search permission of every folder on the way, as the user the child became.
+  const int result = RunAsUnprivilegedUser([&] {
+    if (::access(path.c_str(), F_OK) == 0) return 0;
+    return errno < kCouldNotDropPrivileges ? errno : EIO;
+  });
+  if (result == 0) return {};
+  if (result == kCouldNotDropPrivileges) return "could not become the user nobody";
+  if (result < 0) return "the check as nobody did not end normally";
+  return "nobody cannot reach " + path + ": " + std::strerror(result);
+}
+
 int RunAsUnprivilegedUser(const std::function<int()>& fn) {
   const pid_t pid = ::fork();
   if (pid < 0) return -1;

@@ -18,6 +18,16 @@ bool BecomeUnprivilegedUser();
 // owner's permission bits are the ones the child meets. Nothing otherwise. Sets error on failure.
 bool HandToUnprivilegedUser(const std::string& path, std::string& error);
 
+// Under root: copies program into folder, so that the unprivileged user can start it wherever
+// the build folder lies (/root is closed to it on Debian), and makes folder 0755; returns the
+// copy's path. Otherwise program itself. Empty, with error set, on failure.
+std::string ProgramForUnprivilegedUser(const std::string& program, const std::string& folder,
+                                       std::string& error);
+
+// Under root: empty when the unprivileged user reaches path (every folder on the way open to
+// it), else the reason, for a skip message; always empty otherwise.
+std::string UnreachableForUnprivilegedUser(const std::string& path);
+
 // Child exit code when BecomeUnprivilegedUser failed.
 inline constexpr int kCouldNotDropPrivileges = 125;
 

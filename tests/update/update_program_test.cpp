@@ -37,10 +37,10 @@ std::string ReadAll(int fd) {
   return text;
 }
 
-[[noreturn]] void ExecProgram(const std::string& dir, const std::vector<std::string>& args) {
+[[noreturn]] void ExecProgram(const std::string& dir, const std::vector<std::string>& args,
+                              std::string program = VELDOR_UPDATE_PROGRAM) {
   if (::chdir(dir.c_str()) != 0) ::_exit(126);
   std::vector<char*> argv;
-  std::string program = VELDOR_UPDATE_PROGRAM;
   argv.push_back(program.data());
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -55,11 +55,13 @@ int WaitFor(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Standard output and standard error go to files; neither is a terminal.
+// Standard output and standard error go to files; neither is a terminal. The unprivileged user
+// runs the program named (a copy it can reach), the current user the build's.
 enum class TAs { CurrentUser, UnprivilegedUser };
 
 TProgramRun RunProgram(const std::string& dir, const std::vector<std::string>& args,
-                       TAs as = TAs::CurrentUser) {
+                       TAs as = TAs::CurrentUser,
+                       const std::string& program = VELDOR_UPDATE_PROGRAM) {
   const testing::TTempDir capture;
   const std::string outPath = capture.File("out"), errPath = capture.File("err");
   const pid_t pid = ::fork();
@@ -70,7 +72,7 @@ TProgramRun RunProgram(const std::string& dir, const std::vector<std::string>& a
     // The output files stay open across the change of user.
     if (as == TAs::UnprivilegedUser && !testing::BecomeUnprivilegedUser())
       ::_exit(testing::kCouldNotDropPrivileges);
-    ExecProgram(dir, args);
+    ExecProgram(dir, args, program);
   }
   TProgramRun run;
   run.ExitCode = WaitFor(pid);
@@ -271,8 +273,8 @@ TEST_F(UpdateProgram, ADiskInUseIsRefusedUnlessLockNo) {
                          "Programm erst beenden oder --lock=no angeben.\n");
   ExpectNothingTouched();
 
-  const TProgramRun anyway = RunProgram(
-      work, {"--lock=no", "--disk", imagePath, "--geometry", "2,2,16", "VELDOR.EXE"});
+  const TProgramRun anyway =
+      RunProgram(work, {"--lock=no", "--disk", imagePath, "--geometry", "2,2,16", "VELDOR.EXE"});
   EXPECT_EQ(anyway.ExitCode, 0) << anyway.Err;
   EXPECT_EQ(anyway.Out, kSuccessText);
 }
@@ -295,13 +297,20 @@ TEST_F(UpdateProgram, AFileThatIsNoProgramIsKept) {
 TEST_F(UpdateProgram, ReadOnlyImageFailsWithCode1BeforeAnyChange) {
   ASSERT_EQ(::chmod(imagePath.c_str(), 0444), 0);
   // Root writes to any file: the program runs as a user the permission bits apply to, and owns
-  // the folders so that only the image is closed to it.
+  // the folders so that only the image is closed to it. It starts a copy of the program in the
+  // test's folder, since the build folder may lie where it cannot go.
   std::string error;
+  const std::string program =
+      testing::ProgramForUnprivilegedUser(VELDOR_UPDATE_PROGRAM, dir.Path(), error);
+  ASSERT_FALSE(program.empty()) << error;
   ASSERT_TRUE(testing::HandToUnprivilegedUser(dir.Path(), error)) << error;
+  if (const std::string why = testing::UnreachableForUnprivilegedUser(work); !why.empty())
+    GTEST_SKIP() << why;
   if (!testing::RunningAsRoot() && ::access(imagePath.c_str(), W_OK) == 0)
     GTEST_SKIP() << "running with rights to write anyway";
-  const TProgramRun run = RunProgram(
-      work, {"--disk", imagePath, "--geometry", "2,2,16", "VELDOR.EXE"}, TAs::UnprivilegedUser);
+  const TProgramRun run =
+      RunProgram(work, {"--disk", imagePath, "--geometry", "2,2,16", "VELDOR.EXE"},
+                 TAs::UnprivilegedUser, program);
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_EQ(run.Out, "");
   EXPECT_NE(run.Err.find("Sektor 1 konnte nicht geschrieben werden (Status 03h"), std::string::npos)

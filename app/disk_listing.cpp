@@ -1,6 +1,8 @@
 #include "app/disk_listing.h"
 
+#include "app/boot_table_warnings.h"
 #include "app/json_text.h"
+#include "app/track_zero_repair.h"
 #include "disk/cp437.h"
 #include "disk/partition_entry.h"
 #include "disk/type_names.h"
@@ -63,7 +65,25 @@ void WriteEntry(TJsonWriter& json, const TProgramState& state, const TPartitionE
   WriteChs(json, "endchs", e.EndCylinder, e.EndSector, e.EndHead);
 }
 
+// What the check of track 0 for an interrupted write finds, for both forms of the listing.
+THalfWritten TrackZeroState(const TProgramState& state) {
+  return CheckTrackZero(state.MasterBoot, state.Manager).State;
+}
+
+std::string TrackZeroText(THalfWritten found) {
+  if (found == THalfWritten::None) return {};
+  std::string text = "half-written, as a program stopped between its writes leaves it: " +
+                     HalfWrittenFinding(found);
+  if (found == THalfWritten::CannotComplete)
+    return text + "; the missing sectors cannot be rebuilt";
+  return text + "; veldor started on the disk offers to write it whole";
+}
+
 }  // namespace
+
+bool ListsHalfWrittenTrackZero(const TProgramState& state) {
+  return TrackZeroState(state) != THalfWritten::None;
+}
 
 std::string GeometrySourceText(TGeometrySource source) {
   switch (source) {
@@ -99,11 +119,15 @@ std::string ListingText(const TDiskFacts& disk, const TProgramState& state) {
          GeometrySourceText(disk.GeometrySource) + ")\n";
   if (!disk.GeometryNotice.empty()) out += "               (" + disk.GeometryNotice + ")\n";
   out += std::string("Boot manager:  ") + (state.Installed ? "installed" : "not installed") + "\n";
+  if (const std::string t = TrackZeroText(TrackZeroState(state)); !t.empty())
+    out += "Track 0:       " + t + "\n";
   if (state.Installed) {
     out += "Autoboot time: " + std::to_string(GetAutobootTime(state.Manager)) + " seconds\n";
     out += "Default entry: " + DefaultEntryText(state) + "\n";
     out += std::string("Thruboot:      ") + (GetThruboot(state.Manager) ? "on" : "off") + "\n";
   }
+  for (const TOverlapWarning& w : BootTableOverlapWarnings(state))
+    out += "Warning:       " + w.Text + "\n";
   out += "\nPrimary partitiontable\n";
   for (const std::string& line : state.PrimaryList.Lines)
     out += Cp437ToUtf8(ShownLine(line)) + "\n";
@@ -141,6 +165,29 @@ std::string ListingJson(const TDiskFacts& disk, const TProgramState& state) {
     json.Key("thruboot").Bool(GetThruboot(state.Manager));
   }
   json.EndObject();
+
+  const THalfWritten found = TrackZeroState(state);
+  json.Key("trackzero").BeginObject();
+  json.Key("halfwritten").Bool(found != THalfWritten::None);
+  if (found != THalfWritten::None) {
+    json.Key("completable").Bool(found != THalfWritten::CannotComplete);
+    json.Key("finding").String(TrackZeroText(found));
+  }
+  json.EndObject();
+
+  // Boot-table partitions on a menu partition or on track 0.
+  json.Key("overlaps").BeginArray();
+  for (const TOverlapWarning& w : BootTableOverlapWarnings(state)) {
+    json.BeginObject();
+    json.Key("bootslot").Number(w.Slot);
+    json.Key("primaryslots").BeginArray(true);
+    for (const int k : w.MenuEntries) json.Number(k);
+    json.EndArray();
+    json.Key("trackzero").Bool(w.TrackZero);
+    json.Key("warning").String(w.Text);
+    json.EndObject();
+  }
+  json.EndArray();
 
   json.Key("primarytable").BeginArray();
   for (int i = 0; i < PrimaryCount(state); ++i) {

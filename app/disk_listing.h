@@ -30,6 +30,10 @@ std::string GeometrySourceText(TGeometrySource source);
 // A main-window list line as the list shows it, without trailing blanks.
 std::string ShownLine(const std::string& line);
 
+// Whether the listing says that track 0 is half-written, as a program stopped between its
+// writes leaves it (a "Track 0:" line, "halfwritten" in the JSON object).
+bool ListsHalfWrittenTrackZero(const TProgramState& state);
+
 // Plain text for people, names and lines in UTF-8.
 std::string ListingText(const TDiskFacts& disk, const TProgramState& state);
 // The same as one JSON object.

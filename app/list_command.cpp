@@ -41,7 +41,7 @@ int ListDisk(const TCommandLine& line, std::ostream& out, std::ostream& err) {
     err << kProgramName << ": the listing could not be written\n";
     return kListFailed;
   }
-  return kListDone;
+  return ListsHalfWrittenTrackZero(app.State()) ? kListHalfWritten : kListDone;
 }
 
 }  // namespace veldor

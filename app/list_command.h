@@ -10,7 +10,10 @@ namespace veldor {
 
 inline constexpr int kListDone = 0;
 inline constexpr int kListFailed = 1;  // the disk cannot be opened or track 0 cannot be read
-inline constexpr int kListUsage = 2;   // a geometry that reaches past the disk
+// The listing was printed, but track 0 is half-written: a script must not take the disk for a
+// whole installation.
+inline constexpr int kListHalfWritten = 1;
+inline constexpr int kListUsage = 2;  // a geometry that reaches past the disk
 
 // The listing goes to out, one line saying what failed to err. Nothing is written to the disk.
 int ListDisk(const TCommandLine& line, std::ostream& out, std::ostream& err);

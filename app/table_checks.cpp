@@ -2,9 +2,11 @@
 
 #include <string>
 
+#include "app/boot_table_warnings.h"
 #include "app/command_state.h"
 #include "app/table_edits.h"
 #include "disk/type_names.h"
+#include "trackzero/boot_table_overlaps.h"
 #include "trackzero/chs_check.h"
 #include "trackzero/last_selection_check.h"
 #include "trackzero/track_zero.h"
@@ -83,6 +85,10 @@ void OfferLastSelectionRescue(TProgramState& state, TPrompts& prompts) {
   const std::optional<TPartitionEntry> foreign =
       ForeignLastSelection(state.MasterBoot, menuEntries);
   if (!foreign) return;
+  // A partition over another one is named by the overlap warning; taking it into the menu
+  // would put both into the menu.
+  for (const TOverlapWarning& w : BootTableOverlapWarnings(state))
+    if (w.Slot == kLastSelectionSlot) return;
   const uint64_t last = uint64_t{foreign->FirstSector} + foreign->SectorCount - 1;
   const std::string finding =
       "Boot-table slot 2 holds a partition that is not in the boot menu: " +
@@ -105,10 +111,50 @@ void OfferLastSelectionRescue(TProgramState& state, TPrompts& prompts) {
   ShowChangedTables(state);
 }
 
+void WarnOfBootTableOverlaps(TProgramState& state, TPrompts& prompts) {
+  const std::vector<TOverlapWarning> warnings = BootTableOverlapWarnings(state);
+  if (warnings.empty()) return;
+  std::string text;
+  for (const TOverlapWarning& w : warnings) text += (text.empty() ? "" : " ") + w.Text;
+  text +=
+      " Remove one of the two before either is used: the menu's entry with Remove and Save, a "
+      "boot-table partition with the program that made it.";
+  prompts.MessageBox(text, TMessageKind::Warning, TButtons::Ok);
+}
+
+void OfferNewPartitionRescue(TProgramState& state, TPrompts& prompts) {
+  if (!state.Installed) return;
+  for (const int d : NewBootTablePartitions(state.Geometry, state.MasterBoot, state.Manager,
+                                            CountPrimaryEntries(state.Manager))) {
+    const TPartitionEntry added = state.MasterBoot.BootSlot(d);
+    const std::string finding =
+        "Boot-table slot " + std::to_string(d) +
+        " holds a partition that is not in the boot menu and was not there when veldor last "
+        "wrote track 0: " +
+        EntryPlaceText(state.Geometry, added) +
+        ", probably added by another program. The boot menu cannot start it.";
+    if (CountPrimaryEntries(state.Manager) >= kPrimarySlots) {
+      prompts.MessageBox(finding +
+                             " The primary partition table is full, so it cannot be taken in: "
+                             "remove an entry and Save, then Reload to take it in.",
+                         TMessageKind::Warning, TButtons::Ok);
+      return;
+    }
+    if (prompts.MessageBox(
+            finding + " Take it into the primary partition table? Save then writes it.",
+            TMessageKind::Confirmation, TButtons::YesNoCancel) != cmYes)
+      continue;
+    AppendPrimaryEntry(state.MasterBoot, state.Manager, added);
+    ShowChangedTables(state);
+  }
+}
+
 void RunTableChecks(TProgramState& state, TPrompts& prompts) {
   if (!state.TrackZeroReadOk) return;
   OfferChsRepair(state, prompts);
+  WarnOfBootTableOverlaps(state, prompts);
   OfferLastSelectionRescue(state, prompts);
+  OfferNewPartitionRescue(state, prompts);
 }
 
 }  // namespace veldor

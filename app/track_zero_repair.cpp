@@ -7,9 +7,7 @@
 #include "trackzero/track_zero_writer.h"
 
 namespace veldor {
-namespace {
-
-std::string Finding(THalfWritten state) {
+std::string HalfWrittenFinding(THalfWritten state) {
   switch (state) {
     case THalfWritten::SectorOneMissing:
       return "sectors 2 to 5 hold the boot manager of the last write, but sector 1 does not hold "
@@ -20,11 +18,14 @@ std::string Finding(THalfWritten state) {
       return "a deinstall restored sector 1 from the saved boot sector but did not clear sectors "
              "2 to 5";
     case THalfWritten::CannotComplete:
+      return "sectors 1 to 5 come from different writes";
     case THalfWritten::None:
       break;
   }
-  return "sectors 1 to 5 come from different writes";
+  return {};
 }
+
+namespace {
 
 std::string Remedy(THalfWritten state) {
   return state == THalfWritten::RemovalInterrupted
@@ -42,13 +43,13 @@ void OfferToCompleteTrackZero(TProgramState& state, TPrompts& prompts) {
                             " is half-written, as a program stopped between its writes leaves "
                             "it: ";
   if (finding.State == THalfWritten::CannotComplete) {
-    prompts.MessageBox(intro + Finding(finding.State) +
+    prompts.MessageBox(intro + HalfWrittenFinding(finding.State) +
                            ", and the missing sectors cannot be rebuilt by this program. "
                            "Nothing was written.",
                        TMessageKind::Warning, TButtons::Ok);
     return;
   }
-  if (prompts.MessageBox(intro + Finding(finding.State) + ". Write track 0 whole now? " +
+  if (prompts.MessageBox(intro + HalfWrittenFinding(finding.State) + ". Write track 0 whole now? " +
                              Remedy(finding.State) + " No leaves the disk as it is.",
                          TMessageKind::Warning, TButtons::YesNoCancel) != cmYes)
     return;

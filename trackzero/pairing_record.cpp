@@ -43,6 +43,13 @@ uint32_t Crc32(std::span<const uint8_t> bytes) {
   return ~crc;
 }
 
+TPartitionEntry RecordedBootSlot(const TPairingRecord& rec, int d) {
+  const size_t at =
+      mbr_offset::kBootTable - mbr_offset::kPrimaryTable + kEntrySize * static_cast<size_t>(d - 1);
+  return TPartitionEntry::FromBytes(
+      std::span<const uint8_t, kEntrySize>(rec.Tables.data() + at, kEntrySize));
+}
+
 std::span<const uint8_t, 512> ManagerSector(const TManagerImage& mi, int s) {
   return std::span<const uint8_t, 512>(mi.Bytes.data() + static_cast<size_t>(s - 2) * 512, 512);
 }

@@ -44,6 +44,9 @@ struct TPairingRecord {
 
 uint32_t Crc32(std::span<const uint8_t> bytes);
 
+// Boot-table slot d (1..4) as the write that stamped the record left it.
+TPartitionEntry RecordedBootSlot(const TPairingRecord& rec, int d);
+
 // The record for mb and mi as they are to be written, stamped into mi (616h onward).
 void StampPairingRecord(const TMasterBoot& mb, TManagerImage& mi);
 // The record of a deinstall that is about to write `restored` to sector 1.

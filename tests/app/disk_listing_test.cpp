@@ -5,6 +5,7 @@
 
 #include "app/json_text.h"
 #include "tests/app/track_zero_fixture.h"
+#include "tests/support/track_zero_write.h"
 
 namespace veldor::testing {
 namespace {
@@ -126,6 +127,10 @@ TEST_F(DiskListing, JsonHoldsTheSameInFieldsOfItsOwn) {
     "defaultentry": 1,
     "thruboot": false
   },
+  "trackzero": {
+    "halfwritten": false
+  },
+  "overlaps": [],
   "primarytable": [
     {
       "slot": 1,
@@ -191,10 +196,44 @@ TEST_F(DiskListing, JsonOfAPlainDiskHasNoOptionsAndAnEmptyPrimaryTable) {
   TStartedState s{disk.Disk()};
   const std::string json = ListingJson(kFacts, s.State);
   EXPECT_NE(json.find("  \"bootmanager\": {\n    \"installed\": false\n  },\n"
+                      "  \"trackzero\": {\n    \"halfwritten\": false\n  },\n"
+                      "  \"overlaps\": [],\n"
                       "  \"primarytable\": [],\n"),
             std::string::npos)
       << json;
   EXPECT_EQ(json.find("autoboot"), std::string::npos);
+}
+
+// A Save that removed the first of two entries, stopped before its write of sector 1.
+TEST_F(DiskListing, AHalfWrittenTrackZeroIsSaidInBothForms) {
+  disk.Install({{kDos, "DOS"}, {kNt, "NT"}}, {});
+  {
+    TStartedState s{disk.Disk()};
+    EXPECT_FALSE(ListsHalfWrittenTrackZero(s.State));
+    TMasterBoot mb = s.State.MasterBoot;
+    TManagerImage mi = s.State.Manager;
+    RemovePrimaryEntry(mb, mi, 1);
+    disk.Disk().CrashAfterSectorWrites(4);
+    EXPECT_FALSE(WriteTrackZero(disk.Disk(), mb, mi).Ok());
+    disk.Disk().CrashAfterSectorWrites(-1);
+  }
+  TStartedState s{disk.Disk()};
+  EXPECT_TRUE(ListsHalfWrittenTrackZero(s.State));
+  const std::string text = ListingText(kFacts, s.State);
+  EXPECT_NE(text.find("Boot manager:  installed\n"
+                      "Track 0:       half-written, as a program stopped between its writes "
+                      "leaves it: sectors 2 to 5 hold the boot manager of the last write, but "
+                      "sector 1 does not hold the loader and partition tables written with it; "
+                      "veldor started on the disk offers to write it whole\n"),
+            std::string::npos)
+      << text;
+  const std::string json = ListingJson(kFacts, s.State);
+  EXPECT_NE(json.find("  \"trackzero\": {\n    \"halfwritten\": true,\n"
+                      "    \"completable\": true,\n    \"finding\": \"half-written, as a program "
+                      "stopped between its writes leaves it: sectors 2 to 5 hold the boot "
+                      "manager"),
+            std::string::npos)
+      << json;
 }
 
 TEST(ShownLine, DropsTrailingBlanksOnly) {

@@ -8,6 +8,7 @@
 #include "tests/app/support/scripted_prompts.h"
 #include "tests/app/track_zero_fixture.h"
 #include "tests/support/sector_range_entry.h"
+#include "tests/support/track_zero_write.h"
 
 namespace veldor::testing {
 namespace {
@@ -226,6 +227,119 @@ TEST_F(TableChecks, TheApplicationAsksAtStartAndAfterReload) {
   EXPECT_TRUE(Contains(prompts.Messages[1].Text, "not in the boot menu"));
   EXPECT_EQ(app.State().PrimaryList.Lines.size(), 3u);
   EXPECT_TRUE(app.State().Commands.IsEnabled(cmSave)) << "the entry taken in waits for Save";
+}
+
+// Another program's partitions in the boot table of a disk that this program last wrote (so that
+// the pairing record names the boot table it left).
+class BootTableChanges : public TableChecks {
+ protected:
+  void SetUp() override {
+    disk.Install({{dos, "DOS"}, {linux, "Linux"}}, {CylinderEntry(0x05, 9, 9)});
+    TStartedState s{disk.Disk()};
+    ASSERT_TRUE(WriteTrackZero(disk.Disk(), s.State.MasterBoot, s.State.Manager).Ok());
+  }
+  // The other program writes boot-table slot d.
+  void OtherProgramWrites(int d, const TPartitionEntry& e) {
+    TMasterBoot mb = disk.OnDiskMasterBoot();
+    mb.SetBootSlot(d, e);
+    disk.Put(mb, disk.OnDiskManager());
+  }
+};
+
+TEST_F(BootTableChanges, EverySlotOverAMenuPartitionOrTrackZeroIsNamedWithWhatIsDestroyed) {
+  struct TCase {
+    int Slot;
+    TPartitionEntry Entry;
+    std::vector<std::string> Parts;
+  };
+  const TCase cases[] = {
+      {1,
+       SectorRangeEntry(kTestGeometry, 0x0E, 1008, 3000),
+       {"Boot-table slot 1 (FAT16 LBA, sectors 1008 to 3000) lies on primary entry 1 \"DOS\" "
+        "(BIGDOS, sectors 63 to 3023)",
+        "destroys the menu's partition primary entry 1 \"DOS\""}},
+      {3,
+       SectorRangeEntry(kTestGeometry, 0x83, 2000, 4000),
+       {"Boot-table slot 3", "primary entry 1 \"DOS\"", "and primary entry 2 \"Linux\""}},
+      {4,
+       SectorRangeEntry(kTestGeometry, 0x0B, 1, 62),
+       {"Boot-table slot 4 (FAT32, sectors 1 to 62) lies on sectors 1 to 5 of track 0",
+        "destroys them"}},
+      {2, SectorRangeEntry(kTestGeometry, 0x0B, 4000, 5000), {"Boot-table slot 2", "\"Linux\""}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Slot);
+    SetUp();
+    OtherProgramWrites(c.Slot, c.Entry);
+    TStartedState s{disk.Disk()};
+    const TMasterBoot mb = s.State.MasterBoot;
+    TScriptedPrompts p;
+    p.MessageAnswers = {cmOK};
+    RunTableChecks(s.State, p);
+    // A warning only: no offer to take a partition over another into the menu.
+    ASSERT_NO_FATAL_FAILURE(ExpectOneWarning(p, "Remove one of the two"));
+    for (const std::string& part : c.Parts)
+      EXPECT_TRUE(Contains(p.Messages[0].Text, part)) << p.Messages[0].Text;
+    EXPECT_EQ(s.State.MasterBoot, mb);
+  }
+}
+
+TEST_F(BootTableChanges, APartitionAddedInFreeSpaceInSlotOneThreeOrFourIsOffered) {
+  for (const int d : {1, 3, 4}) {
+    SCOPED_TRACE(d);
+    SetUp();
+    if (d == 1) OtherProgramWrites(4, disk.OnDiskMasterBoot().BootSlot(1));
+    OtherProgramWrites(d, OtherProgramsEntry(0x0C, 7056, 9071));
+    const std::vector<uint8_t> before = disk.TrackZeroBytes();
+    TStartedState s{disk.Disk()};
+    TScriptedPrompts p;
+    p.MessageAnswers = {cmNo, cmYes};
+    RunTableChecks(s.State, p);
+    // The CHS fields of another geometry come first (kept); then the offer.
+    ASSERT_EQ(p.Messages.size(), 2u);
+    const auto& m = p.Messages[1];
+    EXPECT_EQ(m.Kind, TMessageKind::Confirmation);
+    EXPECT_TRUE(Contains(m.Text, "Boot-table slot " + std::to_string(d) +
+                                     " holds a partition that is not in the boot menu"))
+        << m.Text;
+    EXPECT_TRUE(Contains(m.Text, "FAT32 LBA, sectors 7056 to 9071")) << m.Text;
+    EXPECT_EQ(CountPrimaryEntries(s.State.Manager), 3);
+    EXPECT_EQ(s.State.MasterBoot.PrimarySlot(3).FirstSector, 7056u);
+    EXPECT_EQ(disk.TrackZeroBytes(), before) << "nothing is written before Save";
+  }
+}
+
+TEST_F(BootTableChanges, NoKeepsTheTablesAndWhatWasThereAtTheLastWriteIsNoFinding) {
+  {
+    TStartedState s{disk.Disk()};
+    RunTableChecks(s.State, prompts);
+    EXPECT_TRUE(prompts.Messages.empty()) << "the extended partition was there when written";
+  }
+  OtherProgramWrites(3, CylinderEntry(0x0C, 7, 8));
+  TStartedState s{disk.Disk()};
+  const TMasterBoot mb = s.State.MasterBoot;
+  prompts.MessageAnswers = {cmNo};
+  RunTableChecks(s.State, prompts);
+  ASSERT_EQ(prompts.Messages.size(), 1u);
+  EXPECT_EQ(s.State.MasterBoot, mb);
+  EXPECT_EQ(s.ListChanges, 0);
+}
+
+TEST_F(BootTableChanges, TheWarningComesAtStartAndAfterReload) {
+  OtherProgramWrites(3, CylinderEntry(0x0C, 1, 4));
+  TManagementApp app{disk.Disk(), "test.img"};
+  app.ReadGeometry();
+  app.LoadTrackZeroAndPrepare();
+  prompts.MessageAnswers = {cmOK};
+  app.ReportStartProblems(prompts);
+  ASSERT_EQ(prompts.Messages.size(), 1u);
+  EXPECT_TRUE(Contains(prompts.Messages[0].Text, "Boot-table slot 3")) << prompts.Messages[0].Text;
+  NoDialogs dialogs;
+  prompts.MessageAnswers = {cmOK};
+  app.HandleCommand(cmReload, prompts, dialogs);
+  ASSERT_EQ(prompts.Messages.size(), 2u);
+  EXPECT_TRUE(Contains(prompts.Messages.back().Text, "Boot-table slot 3"))
+      << prompts.Messages.back().Text;
 }
 
 }  // namespace

@@ -94,6 +94,27 @@ class OtherToolsTest : public ::testing::Test {
                                                {kThirdStart, kThirdSize, "THREE"}}));
   }
 
+  // fdisk's new primary partition in the slot the user names (sfdisk and parted take the first
+  // free one).
+  void AddWithFdisk(int slot, int start, int size) {
+    Run({Fdisk(), image_}, "n\np\n" + std::to_string(slot) + "\n" + std::to_string(start) + "\n" +
+                               std::to_string(start + size - 1) + "\nw\n");
+  }
+
+  // Waits for a message box that begins with `start`. A tool that wrote the CHS fields for a
+  // geometry of its own has veldor ask about them first: answered No, as they do not matter here.
+  bool WaitForBoxPastChsQuestion(TTerminal& t, const std::string& start) {
+    if (!t.WaitUntil([&] { return t.Contains(start) || t.Contains("The cylinder/head/sector"); }))
+      return false;
+    if (!t.Contains(start)) {
+      t.Settle();
+      t.Type("n");
+      if (!t.WaitForText(start)) return false;
+    }
+    t.Settle();
+    return true;
+  }
+
   std::vector<std::string> Args() const { return GeometryArgs(kGeometry, image_); }
   TTerminalOptions Options() const { return WorkingIn(dir_.Path()); }
 
@@ -248,6 +269,126 @@ TEST_P(AddedPartitionTest, IsTakenIntoTheMenuAndBootsInsteadOfBeingOverwritten) 
 INSTANTIATE_TEST_SUITE_P(Tools, AddedPartitionTest,
                          ::testing::Values(TAddCase{"sfdisk", 0x01}, TAddCase{"parted", 0x0E}),
                          [](const auto& p) { return std::string(p.param.Tool); });
+
+// --- A partition another program put over a menu partition --------------------------------
+
+// The other programs see only the boot table, so the menu's partitions are free space to them.
+struct TOverCase {
+  const char* Name;
+  int Slot;  // where the tool puts it
+};
+void PrintTo(const TOverCase& c, std::ostream* os) {
+  *os << c.Name;
+}
+
+class OverlappingPartitionTest : public OtherToolsTest,
+                                 public ::testing::WithParamInterface<TOverCase> {
+ protected:
+  // A partition inside the first menu partition, from its third cylinder on.
+  static constexpr int kOverStart = kFirstStart + 2 * kCylinder, kOverSize = 4 * kCylinder;
+
+  void AddOverTheMenu() {
+    const std::string start = std::to_string(kOverStart);
+    const std::string name = GetParam().Name;
+    if (name == "parted") {
+      Run({Parted(), "-s", image_, "unit", "s", "mkpart", "primary", "fat16", start,
+           std::to_string(kOverStart + kOverSize - 1)});
+      return;
+    }
+    // Into slot 1: the user first removed the third partition, which lay there.
+    if (name == "sfdisk-slot1") Run({Sfdisk(), "--no-reread", "--delete", image_, "1"});
+    const std::string line =
+        "start=" + start + ", size=" + std::to_string(kOverSize) + ", type=6\n";
+    if (name == "fdisk-slot4")
+      AddWithFdisk(4, kOverStart, kOverSize);
+    else
+      Run({Sfdisk(), "--no-reread", "--append", image_}, line);
+  }
+};
+
+TEST_P(OverlappingPartitionTest, IsNamedAtStartAndInTheListingAndNothingIsOffered) {
+  ASSERT_NO_FATAL_FAILURE(MakeDisk());
+  ASSERT_NO_FATAL_FAILURE(Install());
+  ASSERT_NO_FATAL_FAILURE(AddOverTheMenu());
+  const int slot = GetParam().Slot;
+  ASSERT_EQ(SectorOne(image_).BootSlot(slot).FirstSector, uint32_t{kOverStart})
+      << GetParam().Name << " put the partition elsewhere";
+  const std::vector<uint8_t> trackZero = ImageBytes(image_, 0, 5 * 512);
+  const std::string named = "Boot-table slot " + std::to_string(slot);
+  const std::string menu = "lies on primary entry 1 \"FAT 12\" (FAT 12, sectors " +
+                           std::to_string(kFirstStart) + " to " +
+                           std::to_string(kFirstStart + kFirstSize - 1) + ")";
+
+  TProgramResult list = RunProgram({VeldorPath(), "--list", "--geometry", "40,16,63", image_});
+  EXPECT_EQ(list.ExitCode, 0) << list.Output;
+  EXPECT_NE(list.Output.find("Warning:       " + named), std::string::npos) << list.Output;
+  EXPECT_NE(list.Output.find(menu), std::string::npos) << list.Output;
+  EXPECT_NE(list.Output.find("destroys the menu's partition primary entry 1"), std::string::npos)
+      << list.Output;
+  TProgramResult json = RunProgram({VeldorPath(), "--json", "--geometry", "40,16,63", image_});
+  EXPECT_EQ(json.ExitCode, 0) << json.Output;
+  EXPECT_NE(
+      json.Output.find("\"bootslot\": " + std::to_string(slot) + ",\n      \"primaryslots\": [1],"),
+      std::string::npos)
+      << json.Output;
+
+  {
+    TTerminal t{VeldorPath(), Args(), Options()};
+    ASSERT_TRUE(WaitForBoxPastChsQuestion(t, named)) << t.Dump();
+    const std::string text = BoxText(t, named);
+    EXPECT_NE(text.find(menu), std::string::npos) << text;
+    EXPECT_NE(text.find("destroys the menu's partition"), std::string::npos) << text;
+    t.Press(TKey::Enter);
+    ASSERT_TRUE(t.WaitForTextGone(named)) << t.Dump();
+    t.Settle();
+    EXPECT_FALSE(t.Contains("Take it into")) << t.Dump();
+    t.PressAlt('x');
+    ASSERT_EQ(t.WaitForExit(), 0) << t.Dump();
+  }
+  EXPECT_EQ(ImageBytes(image_, 0, 5 * 512), trackZero) << "nothing is written";
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, OverlappingPartitionTest,
+                         ::testing::Values(TOverCase{"sfdisk", 2}, TOverCase{"parted", 2},
+                                           TOverCase{"sfdisk-slot1", 1},
+                                           TOverCase{"fdisk-slot4", 4}),
+                         [](const auto& p) {
+                           std::string n = p.param.Name;
+                           std::replace(n.begin(), n.end(), '-', '_');
+                           return n;
+                         });
+
+// A partition fdisk added in free space into slot 3, which the boot manager leaves alone: offered
+// for the menu as one in slot 2 is, and taken in on Yes.
+TEST_F(OtherToolsTest, APartitionAddedInSlotThreeIsOfferedForTheMenu) {
+  ASSERT_NO_FATAL_FAILURE(MakeDisk());
+  ASSERT_NO_FATAL_FAILURE(Install());
+  ASSERT_NO_FATAL_FAILURE(AddWithFdisk(3, kAddedStart, kAddedSize));
+  const TMasterBoot added = SectorOne(image_);
+  ASSERT_EQ(added.BootSlot(3).FirstSector, uint32_t{kAddedStart});
+  {
+    TTerminal t{VeldorPath(), Args(), Options()};
+    ASSERT_TRUE(WaitForBoxPastChsQuestion(t, "Boot-table slot 3 holds")) << t.Dump();
+    const std::string text = BoxText(t, "Boot-table slot 3 holds");
+    EXPECT_NE(text.find("sectors " + std::to_string(kAddedStart) + " to " +
+                        std::to_string(kAddedStart + kAddedSize - 1)),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Take it into the primary partition table?"), std::string::npos) << text;
+    t.Type("y");
+    ASSERT_TRUE(t.WaitForTextGone("Boot-table slot 3 holds")) << t.Dump();
+    t.Settle();
+    t.PressAlt('s');
+    ASSERT_TRUE(t.WaitUntil([&] { return SectorOne(image_).PrimarySlot(3).Used(); })) << t.Dump();
+    t.Settle();
+    t.PressAlt('x');
+    ASSERT_EQ(t.WaitForExit(), 0) << t.Dump();
+  }
+  TPartitionEntry expected = added.BootSlot(3);
+  expected.BootIndicator = 0x80;
+  EXPECT_EQ(SectorOne(image_).PrimarySlot(3), expected);
+  EXPECT_EQ(SectorOne(image_).BootSlot(3), added.BootSlot(3)) << "the boot table keeps it";
+}
 
 // --- CHS fields that sfdisk rewrote for 255 heads -----------------------------------------
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "tests/e2e/support/install_dialog.h"
+#include "tests/e2e/support/run_program.h"
 #include "tests/e2e/support/test_disks.h"
 #include "tests/e2e/terminal_harness.h"
 #include "trackzero/half_written.h"
@@ -60,6 +61,25 @@ class KilledWrite : public ::testing::Test {
     ASSERT_EQ(t.WaitForExit(), 0) << t.Dump();
   }
 
+  // --list and --json of the disk: both say whether track 0 is half-written, and exit 1 when it
+  // is.
+  void ExpectListingSays(bool halfWritten) {
+    const TCapturedRun text =
+        RunCaptured({VeldorPath(), "--list", "--geometry", GeometryArgument(), Image()});
+    EXPECT_EQ(text.ExitCode, halfWritten ? 1 : 0) << text.Err;
+    EXPECT_EQ(text.Out.find("Track 0:       half-written, as a program stopped between its "
+                            "writes leaves it") != std::string::npos,
+              halfWritten)
+        << text.Out;
+    EXPECT_NE(text.Out.find("Boottable"), std::string::npos) << "the listing is printed";
+    const TCapturedRun json =
+        RunCaptured({VeldorPath(), "--json", "--geometry", GeometryArgument(), Image()});
+    EXPECT_EQ(json.ExitCode, halfWritten ? 1 : 0) << json.Err;
+    EXPECT_NE(json.Out.find(std::string("\"halfwritten\": ") + (halfWritten ? "true" : "false")),
+              std::string::npos)
+        << json.Out;
+  }
+
   // A start that finds nothing to complete.
   void StartAgainQuietly() {
     TTerminal t{VeldorPath(), VeldorArgs(), Options()};
@@ -98,8 +118,11 @@ TEST_F(KilledWrite, InstallKilledBeforeSector1StartsAsBeforeAndIsCompletedAtTheN
   const TManagerImage written = ReadManager(Image());
   ASSERT_TRUE(IsInstalled(written));
   EXPECT_EQ(CheckTrackZero(old, written).State, THalfWritten::SectorOneMissing);
+  ASSERT_NO_FATAL_FAILURE(ExpectListingSays(true));
+  EXPECT_EQ(ReadMasterBoot(Image()), old) << "the listing writes nothing";
 
   ASSERT_NO_FATAL_FAILURE(StartAgainAndWriteWhole("FAT 12 AS  FAT 12"));
+  ASSERT_NO_FATAL_FAILURE(ExpectListingSays(false));
   const TMasterBoot mb = ReadMasterBoot(Image());
   EXPECT_TRUE(std::equal(mb.Bytes.begin(), mb.Bytes.begin() + mbr_offset::kLoaderAreaSize,
                          MasterBootTemplate().Bytes.begin()))
@@ -133,6 +156,7 @@ TEST_F(KilledWrite, SaveKilledInsideTheBootManagerIsCompletedAtTheNextStart) {
   const TManagerImage half = ReadManager(Image());
   EXPECT_EQ(CheckTrackZero(ReadMasterBoot(Image()), half).State,
             THalfWritten::ManagerPartlyWritten);
+  ASSERT_NO_FATAL_FAILURE(ExpectListingSays(true));
 
   ASSERT_NO_FATAL_FAILURE(StartAgainAndWriteWhole(" AS Linux"));
   const TMasterBoot mb = ReadMasterBoot(Image());

@@ -1,7 +1,7 @@
 #include "app/boot_table_warnings.h"
 
-#include "disk/cp437.h"
 #include "disk/type_names.h"
+#include "text/cp437.h"
 #include "trackzero/boot_table_overlaps.h"
 #include "trackzero/track_zero.h"
 

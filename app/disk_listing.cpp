@@ -3,9 +3,9 @@
 #include "app/boot_table_warnings.h"
 #include "app/json_text.h"
 #include "app/track_zero_repair.h"
-#include "disk/cp437.h"
 #include "disk/partition_entry.h"
 #include "disk/type_names.h"
+#include "text/cp437.h"
 #include "trackzero/track_zero.h"
 
 namespace veldor {

@@ -4,9 +4,9 @@
 
 #include "app/range_checks.h"
 #include "app/table_edits.h"
-#include "disk/cp437.h"
-#include "disk/number_entry.h"
 #include "disk/type_names.h"
+#include "text/cp437.h"
+#include "text/number_entry.h"
 #include "trackzero/track_zero.h"
 
 namespace veldor {
@@ -89,23 +89,23 @@ uint8_t TEditPartitionBehaviour::AskOtherType() {
   }
 }
 
-TEditOutcome TEditPartitionBehaviour::Ok() {
+TDialogOutcome TEditPartitionBehaviour::Ok() {
   const TDriveGeometry& g = state_.Geometry;
   const auto first = CheckChsFields(g, prompts_, EditData.FirstTrackText, EditData.FirstHeadText,
                                     EditData.FirstSectorText);
-  if (!first) return TEditOutcome::StayOpen;
+  if (!first) return TDialogOutcome::StayOpen;
   const auto last = CheckChsFields(g, prompts_, EditData.LastTrackText, EditData.LastHeadText,
                                    EditData.LastSectorText);
-  if (!last) return TEditOutcome::StayOpen;
+  if (!last) return TDialogOutcome::StayOpen;
   const int32_t a = AbsoluteSector(g, first->Cylinder, first->Head, first->Sector);
   const int32_t b = AbsoluteSector(g, last->Cylinder, last->Head, last->Sector);
-  if (!CheckPartitionSize(prompts_, a, b)) return TEditOutcome::StayOpen;
+  if (!CheckPartitionSize(prompts_, a, b)) return TDialogOutcome::StayOpen;
   // The boot menu shows names in code page 437; a character it cannot show is refused before
   // anything changes.
   std::optional<std::string> name = Utf8ToCp437(EditData.NameText);
   if (!name) {
     prompts_.MessageBox(kIllegalCharacterMessage, TMessageKind::Error, TButtons::Ok);
-    return TEditOutcome::StayOpen;
+    return TDialogOutcome::StayOpen;
   }
   if (name->size() > kNameLength) name->resize(kNameLength);
 
@@ -127,7 +127,7 @@ TEditOutcome TEditPartitionBehaviour::Ok() {
   EditPrimaryEntry(state_, entrySlot_, e, *name);
   state_.PrimaryList.Focused = entrySlot_ - 1;
   state_.NotifyListsChanged();
-  return TEditOutcome::Close;
+  return TDialogOutcome::Close;
 }
 
 }  // namespace veldor

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/commands.h"
+#include "app/dialog_outcome.h"
 #include "app/program_state.h"
 #include "app/prompts.h"
 
@@ -34,8 +35,6 @@ inline constexpr int kTrackTextLimit = 5;
 inline constexpr int kHeadTextLimit = 3;
 inline constexpr int kSectorTextLimit = 3;
 
-enum class TEditOutcome { StayOpen, Close };
-
 class TEditPartitionBehaviour {
  public:
   // k: 1..N, the entry of the focused line of the upper list; the dialog shows and edits its
@@ -59,7 +58,7 @@ class TEditPartitionBehaviour {
   // Shows exactly one message and changes nothing.
   void Check();
   // Close: the entry, its line and its name record were changed; the dialog ends with cmOK.
-  TEditOutcome Ok();
+  TDialogOutcome Ok();
 
  private:
   uint8_t AskOtherType();

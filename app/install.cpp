@@ -70,13 +70,13 @@ void TInstallBehaviour::MoveLeft() {
   ShowLists();
 }
 
-TInstallOutcome TInstallBehaviour::Ok() {
+TDialogOutcome TInstallBehaviour::Ok() {
   if (ChosenSlots.empty()) {
     // Nothing moved: while some partition could still be moved the user has a choice to make;
     // a disk without any gets told why nothing happens and what to do.
     if (!state_.Installed && !HasMovablePartition())
       prompts_.MessageBox(kNothingToInstallText, TMessageKind::Information, TButtons::Ok);
-    return TInstallOutcome::StayOpen;
+    return TDialogOutcome::StayOpen;
   }
   return state_.Installed ? OkInstalled() : OkNotInstalled();
 }
@@ -86,49 +86,49 @@ bool TInstallBehaviour::HasMovablePartition() const {
                              [this](int d) { return Bootable(state_.Tables.BootSlot(d).SysType); });
 }
 
-TInstallOutcome TInstallBehaviour::OkInstalled() {
+TDialogOutcome TInstallBehaviour::OkInstalled() {
   // The installed boot manager is left as it is; the closing steps show the disk again.
   if (state_.Tables.PrimaryCount() >= kFullPrimaryTable)
     prompts_.MessageBox("Primary partitiontable is full!", TMessageKind::Information, TButtons::Ok);
-  return TInstallOutcome::Close;
+  return TDialogOutcome::Close;
 }
 
-TInstallOutcome TInstallBehaviour::OkNotInstalled() {
+TDialogOutcome TInstallBehaviour::OkNotInstalled() {
   // Everything that can refuse comes before the backup file and the question, so that a
   // refused installation leaves the disk and the file system as they were.
   if (!state_.TrackZeroReadOk) {
     Error(
         "Track 0 could not be read from the disk, so what it holds is not known and cannot be "
         "saved. Nothing was written.");
-    return TInstallOutcome::StayOpen;
+    return TDialogOutcome::StayOpen;
   }
   if (const std::string why = InstallRefusal(state_.Geometry, state_.MasterBoot); !why.empty()) {
     Error(why);
-    return TInstallOutcome::StayOpen;
+    return TDialogOutcome::StayOpen;
   }
   TMasterBoot fresh;
   if (!ComposeInstallMasterBoot(state_.MasterBoot, ChosenSlots, fresh)) {
     Error(
         "The boot table needs a free slot: the boot manager keeps its last selection in slot 2, "
         "and no slot is left for the partition there. Nothing was written.");
-    return TInstallOutcome::StayOpen;
+    return TDialogOutcome::StayOpen;
   }
   if (HoldsForeignData(diskManager_) &&
       prompts_.MessageBox("Sectors 2 to 5 of track 0 hold data (another boot loader's, for "
                           "example) that the boot manager will overwrite. They are not part "
                           "of the saved boot sector. Install anyway?",
                           TMessageKind::Warning, TButtons::YesNoCancel) != cmYes)
-    return TInstallOutcome::StayOpen;
-  if (SaveOldTable && !SaveOldSector()) return TInstallOutcome::StayOpen;
+    return TDialogOutcome::StayOpen;
+  if (SaveOldTable && !SaveOldSector()) return TDialogOutcome::StayOpen;
 
   // Composed from the sectors as read, so that a second Ok composes the same image.
   state_.Manager = diskManager_;
   ComposeManagerImage(fresh, state_.Manager);
   if (prompts_.MessageBox("Activate Boot-Manager now?", TMessageKind::Warning,
                           TButtons::YesNoCancel) != cmYes)
-    return TInstallOutcome::StayOpen;
+    return TDialogOutcome::StayOpen;
   WriteComposed(fresh);
-  return TInstallOutcome::Close;
+  return TDialogOutcome::Close;
 }
 
 bool TInstallBehaviour::SaveOldSector() {

@@ -5,12 +5,11 @@
 
 #include <vector>
 
+#include "app/dialog_outcome.h"
 #include "app/program_state.h"
 #include "app/prompts.h"
 
 namespace veldor {
-
-enum class TInstallOutcome { StayOpen, Close };
 
 // Ok's answer on a disk without the boot manager whose boot table holds no partition the boot
 // manager could start (a blank disk, say).
@@ -39,15 +38,15 @@ class TInstallBehaviour {
 
   // Close: the dialog ends with cmOK. With nothing chosen the dialog stays open; on a disk
   // without the boot manager and without a partition to choose it says what to do.
-  TInstallOutcome Ok();
+  TDialogOutcome Ok();
 
   // Run once, whichever way the dialog ends: the tone, track 0 read again, both lists and
   // the enabled commands made to match it.
   void Close();
 
  private:
-  TInstallOutcome OkNotInstalled();
-  TInstallOutcome OkInstalled();
+  TDialogOutcome OkNotInstalled();
+  TDialogOutcome OkInstalled();
   // Some line of the left list may go to the right.
   bool HasMovablePartition() const;
   bool SaveOldSector();

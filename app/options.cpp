@@ -1,7 +1,7 @@
 #include "app/options.h"
 
-#include "disk/cp437.h"
-#include "disk/number_entry.h"
+#include "text/cp437.h"
+#include "text/number_entry.h"
 #include "trackzero/manager_image.h"
 #include "trackzero/track_zero.h"
 

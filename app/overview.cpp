@@ -7,8 +7,8 @@
 #include "app/command_state.h"
 #include "app/dummy_partitions.h"
 #include "app/table_edits.h"
-#include "disk/number_entry.h"
 #include "disk/type_names.h"
+#include "text/number_entry.h"
 #include "trackzero/track_zero.h"
 
 namespace veldor {
@@ -193,14 +193,14 @@ void TOverviewBehaviour::Tag() {
   ShowAreas();
 }
 
-TOverviewOutcome TOverviewBehaviour::Ok() {
+TDialogOutcome TOverviewBehaviour::Ok() {
   if (mode_ == TPartitionMode::Add) {
     WriteNewPartitions();
-    return TOverviewOutcome::Close;
+    return TDialogOutcome::Close;
   }
   const bool close = MakeDummies(state_, prompts_, tags_, areas_);
   ShowAreas();
-  return close ? TOverviewOutcome::Close : TOverviewOutcome::StayOpen;
+  return close ? TDialogOutcome::Close : TDialogOutcome::StayOpen;
 }
 
 void TOverviewBehaviour::WriteNewPartitions() {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/dialog_outcome.h"
 #include "app/partition_mode.h"
 #include "app/program_state.h"
 #include "app/prompts.h"
@@ -35,8 +36,6 @@ struct TSizeEntry {
 };
 TSizeEntry ParseSizeEntry(std::string_view upperText);
 
-enum class TOverviewOutcome { StayOpen, Close };
-
 class TOverviewBehaviour {
  public:
   // Builds the area map from the tables as they are; in dummy mode then removes the old dummy
@@ -61,7 +60,7 @@ class TOverviewBehaviour {
   bool IsTagged(size_t j) const;
   // Add mode: appends the new partitions to the primary table, in disk order; dummy mode: makes
   // the dummy entries, which may keep the dialog open.
-  TOverviewOutcome Ok();
+  TDialogOutcome Ok();
 
  private:
   void WriteNewPartitions();

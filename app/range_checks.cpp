@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "disk/cp437.h"
-#include "disk/number_entry.h"
 #include "disk/partition_entry.h"
 #include "disk/type_names.h"
+#include "text/cp437.h"
+#include "text/number_entry.h"
 #include "trackzero/track_zero.h"
 
 namespace veldor {

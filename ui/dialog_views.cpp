@@ -1,7 +1,7 @@
 #include "ui/dialog_views.h"
 
 #include "app/deinstall.h"
-#include "app/text_wrap.h"
+#include "text/text_wrap.h"
 
 namespace veldor::ui {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/text_wrap.h"
+#include "text/text_wrap.h"
 
 namespace veldor::ui {
 

@@ -1,7 +1,7 @@
 #include "ui/status_info.h"
 
 #include "app/status_line.h"
-#include "app/text_wrap.h"
+#include "text/text_wrap.h"
 
 namespace veldor::ui {
 

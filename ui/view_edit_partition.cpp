@@ -91,7 +91,7 @@ TCommand ExecEditPartitionDialog(TViewContext& ui, int entry) {
   // Enter in a field presses the default button, Ok.
   ok.OnPress = [&] {
     store();
-    if (behaviour.Ok() == TEditOutcome::Close) dialog.End(cmOK);
+    if (behaviour.Ok() == TDialogOutcome::Close) dialog.End(cmOK);
   };
   cancel.OnPress = [&dialog] { dialog.End(cmCancel); };
   dialog.Focus(name);

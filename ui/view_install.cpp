@@ -47,7 +47,7 @@ TCommand ExecInstallDialog(TViewContext& ui) {
   };
   ok.OnPress = [&] {
     take();
-    if (behaviour.Ok() == TInstallOutcome::Close) dialog.End(cmOK);
+    if (behaviour.Ok() == TDialogOutcome::Close) dialog.End(cmOK);
   };
   cancel.OnPress = [&dialog] { dialog.End(cmCancel); };
   show();

@@ -27,7 +27,7 @@ TCommand ExecOverviewDialog(TViewContext& ui, TPartitionMode mode) {
   // Enter in the list presses the default button, Ok.
   ok.OnPress = [&] {
     take();
-    if (behaviour.Ok() == TOverviewOutcome::Close)
+    if (behaviour.Ok() == TDialogOutcome::Close)
       dialog.End(cmOK);
     else
       show();

@@ -10,6 +10,7 @@
 #include "app/refresh.h"
 #include "tests/app/support/scripted_prompts.h"
 #include "tests/app/track_zero_fixture.h"
+#include "tests/support/test_dir.h"
 #include "trackzero/track_zero_guard.h"
 
 namespace veldor::testing {
@@ -69,8 +70,8 @@ TEST_F(ChangedTrackZero, SaveWritesNothingAndEnablesReload) {
 }
 
 TEST_F(ChangedTrackZero, DeinstallWritesNothingAndEnablesReload) {
-  std::string pattern = ::testing::TempDir() + "/changed_XXXXXX";
-  const std::filesystem::path dir = mkdtemp(pattern.data());
+  const testing::TTestDir scratch("veldor-changed");
+  const std::filesystem::path dir = scratch.Path();
   std::vector<char> saved(512, 0x11);
   saved[510] = 0x55;
   saved[511] = static_cast<char>(0xAA);
@@ -86,7 +87,6 @@ TEST_F(ChangedTrackZero, DeinstallWritesNothingAndEnablesReload) {
   ASSERT_FALSE(prompts.Messages.empty());
   EXPECT_NE(prompts.Messages.back().Text.find("changed by another program"), std::string::npos);
   EXPECT_TRUE(state.Commands.IsEnabled(cmReload));
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "tests/app/support/scripted_prompts.h"
 #include "tests/support/fault_disk.h"
+#include "tests/support/test_dir.h"
 #include "trackzero/pairing_record.h"
 
 namespace veldor {
@@ -39,8 +40,7 @@ std::vector<uint8_t> SavedSector(size_t size, uint8_t b510 = 0x55, uint8_t b511 
 class DeinstallTest : public ::testing::Test {
  protected:
   DeinstallTest() : disk_(kGeometry, 10 * 16 * 63) {
-    std::string pattern = ::testing::TempDir() + "/deinstall_XXXXXX";
-    dir_ = mkdtemp(pattern.data());
+    dir_ = testing::MakeTestDir("veldor-deinstall");
     for (size_t i = 0; i < 5 * kSectorSize; ++i)
       disk_.Data()[i] = static_cast<uint8_t>(0xC0 + i % 7);
     disk_.Sector(1)[0] = 0xB8;
@@ -52,7 +52,7 @@ class DeinstallTest : public ::testing::Test {
     state_.MasterBoot.Bytes[0] = 0x11;
     state_.Manager.Bytes[0] = 0xB8;
   }
-  ~DeinstallTest() override { std::filesystem::remove_all(dir_); }
+  ~DeinstallTest() override { testing::RemoveTestDir(dir_); }
 
   std::string WriteFile(const std::vector<uint8_t>& bytes) {
     const std::string path = (dir_ / "BOOTSECT.ORG").string();

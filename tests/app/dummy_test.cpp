@@ -97,7 +97,7 @@ class DummyTest : public ::testing::Test {
   }
 
   // Opens the dummy dialog with the tables as set up, tags the given lines and presses Ok.
-  TOverviewOutcome TagAndOk(std::initializer_list<int> lines) {
+  TDialogOutcome TagAndOk(std::initializer_list<int> lines) {
     f_.ShowLines();
     overview_.emplace(f_.State, f_.Prompts, TPartitionMode::Dummy);
     for (int j : lines) {
@@ -144,14 +144,14 @@ TEST_F(DummyTest, TagMarksTheLineAndWarnsForAreasOutsideThePrimaryTable) {
 
 TEST_F(DummyTest, OkWithoutTagsMakesNothing) {
   const TMasterBoot mb = f_.State.MasterBoot;
-  EXPECT_EQ(TagAndOk({}), TOverviewOutcome::Close);
+  EXPECT_EQ(TagAndOk({}), TDialogOutcome::Close);
   EXPECT_EQ(f_.State.MasterBoot, mb);
   EXPECT_TRUE(f_.Prompts.Script.Messages.empty());
 }
 
 TEST_F(DummyTest, ARunOfTaggedLinesBecomesOneDummyAcrossWhatLiesBetween) {
   f_.Prompts.Script.MessageAnswers = {cmOK, cmOK};  // the free and the boot-table area
-  EXPECT_EQ(TagAndOk({1, 2, 3}), TOverviewOutcome::Close);
+  EXPECT_EQ(TagAndOk({1, 2, 3}), TDialogOutcome::Close);
   const TPartitionEntry e = f_.State.MasterBoot.BootSlot(3);
   EXPECT_EQ(e.SysType, kTypeDummy);
   EXPECT_EQ(EntryFirstSector(kOverviewGeometry, e), 1008);
@@ -185,7 +185,7 @@ TEST_F(DummyTest, NewDummiesCanBeSavedAndReloaded) {
       overview.AreaList.Focused = j;
       overview.Tag();
     }
-    EXPECT_EQ(overview.Ok(), TOverviewOutcome::Close);
+    EXPECT_EQ(overview.Ok(), TDialogOutcome::Close);
     EXPECT_EQ(f_.State.MasterBoot.BootSlot(3).SysType == kTypeDummy, c.Made);
     EXPECT_EQ(f_.State.Commands.IsEnabled(cmSave), c.Made);
     EXPECT_EQ(f_.State.Commands.IsEnabled(cmReload), c.Made);
@@ -194,7 +194,7 @@ TEST_F(DummyTest, NewDummiesCanBeSavedAndReloaded) {
 
 TEST_F(DummyTest, TwoRunsGoToSlotsThreeAndFourInDiskOrder) {
   f_.Prompts.Script.MessageAnswers = {cmOK};  // the boot-table partition's warning
-  EXPECT_EQ(TagAndOk({3, 1}), TOverviewOutcome::Close);
+  EXPECT_EQ(TagAndOk({3, 1}), TDialogOutcome::Close);
   const TPartitionEntry first = f_.State.MasterBoot.BootSlot(3);
   const TPartitionEntry second = f_.State.MasterBoot.BootSlot(4);
   EXPECT_EQ(EntryFirstSector(kOverviewGeometry, first), 1008);
@@ -209,7 +209,7 @@ TEST_F(DummyTest, TwoRunsGoToSlotsThreeAndFourInDiskOrder) {
 TEST_F(DummyTest, ARealPartitionInSlotThreeSendsTheRunToSlotFour) {
   f_.SetBoot(3, 90720, 100799, 0x06);
   f_.Prompts.Script.MessageAnswers = {cmOK};
-  EXPECT_EQ(TagAndOk({0}), TOverviewOutcome::Close);
+  EXPECT_EQ(TagAndOk({0}), TDialogOutcome::Close);
   EXPECT_EQ(f_.State.MasterBoot.BootSlot(3).SysType, 0x06);
   const TPartitionEntry e = f_.State.MasterBoot.BootSlot(4);
   EXPECT_EQ(e.SysType, kTypeDummy);
@@ -223,7 +223,7 @@ TEST_F(DummyTest, MoreRunsThanFreeSlotsKeepTheDialogOpenAndChangeNothing) {
   f_.ShowLines();
   const TMasterBoot mb = f_.State.MasterBoot;
   const TLineList boot = f_.State.BootList.Lines;
-  EXPECT_EQ(TagAndOk({1, 3}), TOverviewOutcome::StayOpen);
+  EXPECT_EQ(TagAndOk({1, 3}), TDialogOutcome::StayOpen);
   EXPECT_EQ(f_.Prompts.Script.Messages.back().Text, "Sorry, no more space for dummy partitions");
   EXPECT_EQ(f_.Prompts.Script.Messages.back().Kind, TMessageKind::Error);
   EXPECT_EQ(f_.State.MasterBoot, mb);
@@ -233,7 +233,7 @@ TEST_F(DummyTest, MoreRunsThanFreeSlotsKeepTheDialogOpenAndChangeNothing) {
   // Untagging the second run and Ok again makes the first run whole.
   overview_->AreaList.Focused = 3;
   overview_->Tag();
-  EXPECT_EQ(overview_->Ok(), TOverviewOutcome::Close);
+  EXPECT_EQ(overview_->Ok(), TDialogOutcome::Close);
   EXPECT_EQ(EntryFirstSector(kOverviewGeometry, f_.State.MasterBoot.BootSlot(4)), 1008);
   EXPECT_EQ(EntryLastSector(kOverviewGeometry, f_.State.MasterBoot.BootSlot(4)), 2015);
 }
@@ -244,7 +244,7 @@ TEST_F(DummyTest, NoFreeSlotAmongThreeAndFourClosesWithoutChange) {
   f_.ShowLines();
   const TMasterBoot mb = f_.State.MasterBoot;
   f_.Prompts.Script.MessageAnswers = {cmOK};
-  EXPECT_EQ(TagAndOk({1}), TOverviewOutcome::Close);
+  EXPECT_EQ(TagAndOk({1}), TDialogOutcome::Close);
   EXPECT_EQ(
       f_.Prompts.Script.Texts(),
       (std::vector<std::string>{"Sorry, no space in your partitiontable for dummy partitions"}));
@@ -257,7 +257,7 @@ TEST_F(DummyTest, ADummyOverAnEntryPastTheEndStopsAtTheLastSector) {
   f_.AddPrimary(90 * 1008, 121 * 1008 - 1, 0x06, "BIGGER");
   f_.Prompts.Script.MessageAnswers = {cmOK};  // the free area's warning
   // Lines: free, DOS, free, boot slot 1, free up to the entry, the entry past the end.
-  EXPECT_EQ(TagAndOk({4, 5}), TOverviewOutcome::Close);
+  EXPECT_EQ(TagAndOk({4, 5}), TDialogOutcome::Close);
   const TPartitionEntry e = f_.State.MasterBoot.BootSlot(3);
   EXPECT_EQ(e.SysType, kTypeDummy);
   EXPECT_EQ(EntryFirstSector(kOverviewGeometry, e), 4032);

@@ -120,7 +120,7 @@ TEST_F(EditPartitionTest, OkStoresAddressTypeLineAndNameRecord) {
   TypeAddress(edit, 21168, 23215);  // 2048 sectors from cylinder 21, head 0, sector 1
   edit.EditData.TypeIndex = 0;      // FAT 12
   edit.EditData.NameText = " Games";
-  EXPECT_EQ(edit.Ok(), TEditOutcome::Close);
+  EXPECT_EQ(edit.Ok(), TDialogOutcome::Close);
   EXPECT_TRUE(prompts.Messages.empty());
   EXPECT_TRUE(prompts.Inputs.empty());
 
@@ -166,7 +166,7 @@ TEST_F(EditPartitionTest, OkPacksCylindersAbove255) {
   edit.EditData.LastTrackText = "1023";
   edit.EditData.LastHeadText = "15";
   edit.EditData.LastSectorText = "63";
-  ASSERT_EQ(edit.Ok(), TEditOutcome::Close);
+  ASSERT_EQ(edit.Ok(), TDialogOutcome::Close);
   const TPartitionEntry e = big.State.MasterBoot.PrimarySlot(1);
   EXPECT_EQ(e.StartCylinder, 300 - 256);
   EXPECT_EQ(e.StartSector, 0x40 | 5);
@@ -185,7 +185,7 @@ TEST_F(EditPartitionTest, NamesOfFortyAndOfNoCharacters) {
   {
     TEditPartitionBehaviour edit(disk.State, prompts, 1);
     edit.EditData.NameText = forty;
-    ASSERT_EQ(edit.Ok(), TEditOutcome::Close);
+    ASSERT_EQ(edit.Ok(), TDialogOutcome::Close);
     EXPECT_EQ(NameField(disk.State.Manager, 1), forty);
     EXPECT_EQ(disk.State.Manager.Record(1)[45], ' ');
     EXPECT_EQ(disk.State.Manager.Record(1)[46], kFrameVertical);
@@ -193,7 +193,7 @@ TEST_F(EditPartitionTest, NamesOfFortyAndOfNoCharacters) {
   {
     TEditPartitionBehaviour edit(disk.State, prompts, 3);
     edit.EditData.NameText = "";
-    ASSERT_EQ(edit.Ok(), TEditOutcome::Close);
+    ASSERT_EQ(edit.Ok(), TDialogOutcome::Close);
     EXPECT_EQ(NameField(disk.State.Manager, 3), std::string(40, ' '));
     const std::string& line = disk.State.PrimaryList.Lines[2];
     EXPECT_EQ(line.substr(line.size() - 4), " AS ");
@@ -204,7 +204,7 @@ TEST_F(EditPartitionTest, NamesAreStoredInCodePage437) {
   Build();
   TEditPartitionBehaviour edit(disk.State, prompts, 1);
   edit.EditData.NameText = "\xC3\x84rger";  // A-umlaut in UTF-8
-  ASSERT_EQ(edit.Ok(), TEditOutcome::Close);
+  ASSERT_EQ(edit.Ok(), TDialogOutcome::Close);
   EXPECT_EQ(GetEntryName(disk.State.Manager, 1), "\x8Erger");
   EXPECT_EQ(disk.State.PrimaryList.Lines[0], "     10048 KB BIGDOS AS \x8Erger");
 }
@@ -249,7 +249,7 @@ TEST_F(EditPartitionTest, OkRefusesAndChangesNothing) {
     TEditPartitionBehaviour edit(disk.State, p, 2);
     edit.EditData = {c.Name,     c.Texts[0], c.Texts[1], c.Texts[2],
                      c.Texts[3], c.Texts[4], c.Texts[5], kOtherTypeIndex};
-    EXPECT_EQ(edit.Ok(), TEditOutcome::StayOpen) << c.What;
+    EXPECT_EQ(edit.Ok(), TDialogOutcome::StayOpen) << c.What;
     EXPECT_EQ(p.Texts(), std::vector<std::string>{c.Message}) << c.What;
     EXPECT_TRUE(p.Inputs.empty()) << c.What;  // refused before the type is asked for
     EXPECT_EQ(disk.State.MasterBoot, mb) << c.What;
@@ -263,7 +263,7 @@ TEST_F(EditPartitionTest, OkStoresAnOverlapWithoutAQuestion) {
   Build();
   TEditPartitionBehaviour edit(disk.State, prompts, 2);
   TypeAddress(edit, 10000, 50000);  // reaches into entries 1 and 3
-  EXPECT_EQ(edit.Ok(), TEditOutcome::Close);
+  EXPECT_EQ(edit.Ok(), TDialogOutcome::Close);
   EXPECT_TRUE(prompts.Messages.empty());
   EXPECT_EQ(disk.State.MasterBoot.PrimarySlot(2).FirstSector, 10000u);
 }
@@ -272,7 +272,7 @@ TEST_F(EditPartitionTest, OkFocusesTheEditedLine) {
   Build();
   disk.State.PrimaryList.Focused = 2;
   TEditPartitionBehaviour edit(disk.State, prompts, 1);
-  ASSERT_EQ(edit.Ok(), TEditOutcome::Close);
+  ASSERT_EQ(edit.Ok(), TDialogOutcome::Close);
   EXPECT_EQ(disk.State.PrimaryList.Focused, 0);
 }
 
@@ -304,7 +304,7 @@ TEST_F(EditPartitionTest, TheOtherItemAsksForTheCodeUntilItIsValid) {
     p.InputAnswers.assign(c.Answers.begin(), c.Answers.end());
     TEditPartitionBehaviour edit(d.State, p, 1);
     edit.EditData.TypeIndex = kOtherTypeIndex;
-    ASSERT_EQ(edit.Ok(), TEditOutcome::Close) << c.What;
+    ASSERT_EQ(edit.Ok(), TDialogOutcome::Close) << c.What;
     EXPECT_EQ(d.State.MasterBoot.PrimarySlot(1).SysType, c.Type) << c.What;
     EXPECT_EQ(p.Texts(), c.Messages) << c.What;
     ASSERT_EQ(p.Inputs.size(), c.Answers.size()) << c.What;
@@ -326,7 +326,7 @@ TEST_F(EditPartitionTest, AnUnlistedTypeIsProposedAndKeptByEnter) {
   prompts.InputAnswers = {"05h"};
   TEditPartitionBehaviour edit(disk.State, prompts, 2);
   ASSERT_EQ(edit.EditData.TypeIndex, kOtherTypeIndex);
-  ASSERT_EQ(edit.Ok(), TEditOutcome::Close);
+  ASSERT_EQ(edit.Ok(), TDialogOutcome::Close);
   ASSERT_EQ(prompts.Inputs.size(), 1u);
   EXPECT_EQ(prompts.Inputs[0].Initial, "05h");
   EXPECT_EQ(disk.State.MasterBoot.PrimarySlot(2).SysType, 0x05);
@@ -337,7 +337,7 @@ TEST_F(EditPartitionTest, AListedTypeNeedsNoQuestion) {
   Build(0x05);
   TEditPartitionBehaviour edit(disk.State, prompts, 2);
   edit.EditData.TypeIndex = 12;
-  ASSERT_EQ(edit.Ok(), TEditOutcome::Close);
+  ASSERT_EQ(edit.Ok(), TDialogOutcome::Close);
   EXPECT_TRUE(prompts.Inputs.empty());
   EXPECT_EQ(disk.State.MasterBoot.PrimarySlot(2).SysType, 0xDB);
 }
@@ -389,7 +389,7 @@ TEST_F(EditPartitionTest, AnEntryPastTheEndOfTheDiskIsARangeErrorForCheckAndOk) 
   TEditPartitionBehaviour edit(disk.State, prompts, 4);
   EXPECT_EQ(edit.EditData.FirstTrackText, "150");
   edit.Check();
-  EXPECT_EQ(edit.Ok(), TEditOutcome::StayOpen);
+  EXPECT_EQ(edit.Ok(), TDialogOutcome::StayOpen);
   EXPECT_EQ(prompts.Texts(),
             (std::vector<std::string>{"Range error in input field", "Range error in input field"}));
   EXPECT_EQ(disk.State.MasterBoot, mb);

@@ -27,6 +27,7 @@
 #include "tests/app/support/scripted_prompts.h"
 #include "tests/support/fault_disk.h"
 #include "tests/support/loop_device.h"
+#include "tests/support/test_dir.h"
 #include "tests/support/track_zero_write.h"
 #include "trackzero/pairing_record.h"
 #include "trackzero/templates.h"
@@ -74,10 +75,9 @@ std::vector<uint8_t> Bytes(std::span<const uint8_t> s) {
 class InstallTest : public ::testing::Test {
  protected:
   InstallTest() : disk_(kGeometry, 20 * kCylinder) {
-    std::string pattern = ::testing::TempDir() + "/install_XXXXXX";
-    dir_ = mkdtemp(pattern.data());
+    dir_ = testing::MakeTestDir("veldor-install");
   }
-  ~InstallTest() override { std::filesystem::remove_all(dir_); }
+  ~InstallTest() override { testing::RemoveTestDir(dir_); }
 
   void PutTrackZero(const TMasterBoot& mb, const TManagerImage* mi = nullptr) {
     std::copy(mb.Bytes.begin(), mb.Bytes.end(), disk_.Sector(0).begin());
@@ -261,7 +261,7 @@ TEST_F(InstallTest, OkSavesTheOldSectorBeforeWritingTheBootManager) {
   Choose(dialog, {1});
   prompts_.FileAnswers.push_back(backup);
   prompts_.MessageAnswers.push_back(cmYes);
-  EXPECT_EQ(dialog.Ok(), TInstallOutcome::Close);
+  EXPECT_EQ(dialog.Ok(), TDialogOutcome::Close);
 
   EXPECT_EQ(prompts_.FileTitles, (std::vector<std::string>{"Save Bootsector"}));
   EXPECT_EQ(prompts_.FileProposals, (std::vector<std::string>{"BOOTSECT.ORG"}));
@@ -312,13 +312,13 @@ TEST_F(InstallTest, OkNoOkComposesTheSameImagesAndSavesAgain) {
   prompts_.FileAnswers = {backup, backup};
   prompts_.MessageAnswers = {cmNo, cmYes};
 
-  EXPECT_EQ(dialog.Ok(), TInstallOutcome::StayOpen);
+  EXPECT_EQ(dialog.Ok(), TDialogOutcome::StayOpen);
   EXPECT_EQ(disk_.CountAttempts(TOp::Write), 0);
   EXPECT_EQ(TrackZeroOnDisk(), original_);
   const TManagerImage first = state_.Manager;
   ASSERT_TRUE(std::filesystem::remove(backup));
 
-  EXPECT_EQ(dialog.Ok(), TInstallOutcome::Close);
+  EXPECT_EQ(dialog.Ok(), TDialogOutcome::Close);
   EXPECT_EQ(state_.Manager, first);
   EXPECT_EQ(ReadFile(backup), Bytes(old.Bytes)) << "written again by the second Ok";
   EXPECT_EQ(prompts_.FileTitles.size(), 2u);
@@ -336,7 +336,7 @@ TEST_F(InstallTest, OkNoThenCancelLeavesTrackZeroAndTheWindowAsTheyWere) {
     Choose(dialog, {1});
     dialog.SaveOldTable = false;
     prompts_.MessageAnswers = {cmNo};
-    EXPECT_EQ(dialog.Ok(), TInstallOutcome::StayOpen);
+    EXPECT_EQ(dialog.Ok(), TDialogOutcome::StayOpen);
     EXPECT_TRUE(IsInstalled(state_.Manager)) << "composed, not written";
     dialog.Close();
   }
@@ -360,7 +360,7 @@ TEST_F(InstallTest, CancelledFileDialogInstallsWithoutBackup) {
   Choose(dialog, {1});
   prompts_.FileAnswers = {std::nullopt};
   prompts_.MessageAnswers = {cmYes};
-  EXPECT_EQ(dialog.Ok(), TInstallOutcome::Close);
+  EXPECT_EQ(dialog.Ok(), TDialogOutcome::Close);
   EXPECT_TRUE(std::filesystem::is_empty(dir_));
   EXPECT_EQ(disk_.Sector(1)[0], 0xB8);
 }
@@ -375,7 +375,7 @@ TEST_F(InstallTest, TheDiskIdentifierAndTheTwoBytesAfterItStay) {
   dialog.SaveOldTable = false;
   Choose(dialog, {1, 2});
   prompts_.MessageAnswers = {cmYes};
-  EXPECT_EQ(dialog.Ok(), TInstallOutcome::Close);
+  EXPECT_EQ(dialog.Ok(), TDialogOutcome::Close);
   ASSERT_EQ(disk_.Sector(1)[0], 0xB8);
   const auto sector = disk_.Sector(0);
   EXPECT_TRUE(std::equal(identifier.begin(), identifier.end(), sector.begin() + 0x1B8));
@@ -391,7 +391,7 @@ TEST_F(InstallTest, OkWithNothingChosenDoesNothing) {
     Start();
     state_.Installed = installed;
     TInstallBehaviour dialog(state_, prompts_);
-    EXPECT_EQ(dialog.Ok(), TInstallOutcome::StayOpen) << installed;
+    EXPECT_EQ(dialog.Ok(), TDialogOutcome::StayOpen) << installed;
   }
   EXPECT_TRUE(prompts_.Messages.empty());
   EXPECT_TRUE(prompts_.FileTitles.empty());
@@ -418,7 +418,7 @@ TEST_P(NothingToInstallTest, OkWithoutAPartitionToChooseSaysWhatToDo) {
   state_.Installed = c.Installed;
   TInstallBehaviour dialog(state_, prompts_);
   if (c.Told) prompts_.MessageAnswers = {cmOK};
-  EXPECT_EQ(dialog.Ok(), TInstallOutcome::StayOpen);
+  EXPECT_EQ(dialog.Ok(), TDialogOutcome::StayOpen);
   if (c.Told) {
     ASSERT_EQ(prompts_.Messages.size(), 1u);
     EXPECT_EQ(prompts_.Messages[0].Text, kNothingToInstallText);
@@ -453,7 +453,7 @@ TEST_F(InstallTest, APartitionMovedAndBackIsStillThereToChoose) {
   TInstallBehaviour dialog(state_, prompts_);
   Choose(dialog, {1});
   dialog.MoveLeft();
-  EXPECT_EQ(dialog.Ok(), TInstallOutcome::StayOpen);
+  EXPECT_EQ(dialog.Ok(), TDialogOutcome::StayOpen);
   EXPECT_TRUE(prompts_.Messages.empty());
 }
 
@@ -483,7 +483,7 @@ TEST_P(BackupFailureTest, StopsTheInstallationAndNamesFileAndReason) {
   prompts_.FileAnswers = {path};
   prompts_.MessageAnswers = {cmOK};
   if (GetParam().Asked) prompts_.MessageAnswers = {cmYes, cmOK};
-  EXPECT_EQ(dialog.Ok(), TInstallOutcome::StayOpen);
+  EXPECT_EQ(dialog.Ok(), TDialogOutcome::StayOpen);
   ASSERT_EQ(prompts_.Messages.size(), GetParam().Asked ? 2u : 1u);
   const auto& m = prompts_.Messages.back();
   EXPECT_EQ(m.Kind, TMessageKind::Error);
@@ -517,7 +517,7 @@ TEST_F(InstallTest, AnExistingBackupFileIsReplacedOnlyWhenTheUserSaysYes) {
     Choose(dialog, {1});
     prompts_.FileAnswers = {path};
     prompts_.MessageAnswers = {answer};
-    EXPECT_EQ(dialog.Ok(), TInstallOutcome::StayOpen);
+    EXPECT_EQ(dialog.Ok(), TDialogOutcome::StayOpen);
     ASSERT_FALSE(prompts_.Messages.empty());
     EXPECT_EQ(prompts_.Messages.back().Kind, TMessageKind::Confirmation);
     EXPECT_NE(prompts_.Messages.back().Text.find(path), std::string::npos);
@@ -530,7 +530,7 @@ TEST_F(InstallTest, AnExistingBackupFileIsReplacedOnlyWhenTheUserSaysYes) {
   prompts_.Messages.clear();
   prompts_.FileAnswers = {path};
   prompts_.MessageAnswers = {cmYes, cmYes};  // replace it; activate now
-  EXPECT_EQ(dialog.Ok(), TInstallOutcome::Close);
+  EXPECT_EQ(dialog.Ok(), TDialogOutcome::Close);
   EXPECT_EQ(ReadFile(path), Bytes(foreign.Bytes));
   EXPECT_EQ(disk_.Sector(1)[0], 0xB8) << "the boot manager is on the disk";
   EXPECT_EQ(disk_.Sector(1)[1], 0x03);
@@ -603,7 +603,7 @@ TEST_F(InstallTest, RefusedDiskGetsAMessageAndNothingIsWritten) {
   TInstallBehaviour dialog(state_, prompts_);
   Choose(dialog, {1});
   prompts_.MessageAnswers = {cmOK};
-  EXPECT_EQ(dialog.Ok(), TInstallOutcome::StayOpen);
+  EXPECT_EQ(dialog.Ok(), TDialogOutcome::StayOpen);
   ASSERT_EQ(prompts_.Messages.size(), 1u);
   EXPECT_EQ(prompts_.Messages[0].Kind, TMessageKind::Error);
   EXPECT_NE(prompts_.Messages[0].Text.find("GPT"), std::string::npos);
@@ -620,7 +620,7 @@ TEST_F(InstallTest, UnreadTrackZeroIsNotInstalledOver) {
   TInstallBehaviour dialog(state_, prompts_);
   Choose(dialog, {1});
   prompts_.MessageAnswers = {cmOK};
-  EXPECT_EQ(dialog.Ok(), TInstallOutcome::StayOpen);
+  EXPECT_EQ(dialog.Ok(), TDialogOutcome::StayOpen);
   ASSERT_EQ(prompts_.Messages.size(), 1u);
   EXPECT_NE(prompts_.Messages[0].Text.find("could not be read"), std::string::npos);
   EXPECT_EQ(disk_.CountAttempts(TOp::Write), 0);
@@ -668,7 +668,7 @@ TEST_F(InstallTest, ForeignDataInTheManagerSectorsIsAskedAboutFirst) {
 
   for (TCommand answer : {cmNo, cmCancel}) {
     prompts_.MessageAnswers = {answer};
-    EXPECT_EQ(dialog.Ok(), TInstallOutcome::StayOpen);
+    EXPECT_EQ(dialog.Ok(), TDialogOutcome::StayOpen);
   }
   ASSERT_EQ(prompts_.Messages.size(), 2u);
   const auto& q = prompts_.Messages[0];
@@ -681,7 +681,7 @@ TEST_F(InstallTest, ForeignDataInTheManagerSectorsIsAskedAboutFirst) {
 
   prompts_.MessageAnswers = {cmYes, cmYes};
   prompts_.FileAnswers = {backup};
-  EXPECT_EQ(dialog.Ok(), TInstallOutcome::Close);
+  EXPECT_EQ(dialog.Ok(), TDialogOutcome::Close);
   EXPECT_EQ(prompts_.Messages.back().Text, "Activate Boot-Manager now?");
   EXPECT_EQ(disk_.Sector(1)[0], 0xB8);
 }
@@ -696,7 +696,7 @@ TEST_F(InstallTest, FailedSectorOneIsReportedAndTheBootManagerSectorsGoBack) {
   Choose(dialog, {1});
   dialog.SaveOldTable = false;
   prompts_.MessageAnswers = {cmYes, cmOK};
-  EXPECT_EQ(dialog.Ok(), TInstallOutcome::Close);
+  EXPECT_EQ(dialog.Ok(), TDialogOutcome::Close);
   ASSERT_EQ(prompts_.Messages.size(), 2u);
   EXPECT_EQ(prompts_.Messages[1].Kind, TMessageKind::Error);
   const std::string& text = prompts_.Messages[1].Text;
@@ -721,7 +721,7 @@ TEST_F(InstallTest, FailedManagerSectorLeavesSectorOneAndPutsTheOthersBack) {
     dialog.SaveOldTable = false;
     prompts_.Messages.clear();
     prompts_.MessageAnswers = {cmYes, cmOK};
-    EXPECT_EQ(dialog.Ok(), TInstallOutcome::Close);
+    EXPECT_EQ(dialog.Ok(), TDialogOutcome::Close);
     const std::string& text = prompts_.Messages.back().Text;
     EXPECT_NE(text.find("sector " + std::to_string(failing) + ": 20h"), std::string::npos) << text;
     EXPECT_NE(text.find("Sector 1 was not changed"), std::string::npos) << text;
@@ -749,7 +749,7 @@ TEST_F(InstallTest, FailedPutBackIsSaidToo) {
   Choose(dialog, {1});
   dialog.SaveOldTable = false;
   prompts_.MessageAnswers = {cmYes, cmOK};
-  EXPECT_EQ(dialog.Ok(), TInstallOutcome::Close);
+  EXPECT_EQ(dialog.Ok(), TDialogOutcome::Close);
   const std::string& text = prompts_.Messages.back().Text;
   EXPECT_EQ(prompts_.Messages.back().Kind, TMessageKind::Error);
   EXPECT_NE(text.find("putting back sectors 2 to 5 failed (sector 3: 20h"), std::string::npos)
@@ -789,7 +789,7 @@ TEST_F(InstalledTest, OkChangesNothingAndWarnsWhenThePrimaryTableIsFull) {
     Choose(dialog, {3});
     ASSERT_EQ(dialog.ChosenList.Lines.size(), 1u);
     if (entries >= 11) prompts_.MessageAnswers = {cmOK};
-    EXPECT_EQ(dialog.Ok(), TInstallOutcome::Close);
+    EXPECT_EQ(dialog.Ok(), TDialogOutcome::Close);
     if (entries >= 11) {
       ASSERT_EQ(prompts_.Messages.size(), 1u) << entries;
       EXPECT_EQ(prompts_.Messages[0].Text, "Primary partitiontable is full!");
@@ -882,7 +882,7 @@ TEST_F(InstalledTest, AfterYesTheOptionsAreTheTemplatesAgain) {
   Choose(dialog, {1});
   dialog.SaveOldTable = false;
   prompts_.MessageAnswers = {cmYes, cmYes};  // the foreign data, then activation
-  EXPECT_EQ(dialog.Ok(), TInstallOutcome::Close);
+  EXPECT_EQ(dialog.Ok(), TDialogOutcome::Close);
   dialog.Close();
   EXPECT_EQ(GetAutobootTime(state_.Manager), 60);
   EXPECT_EQ(GetDefaultEntry(state_.Manager), 0);
@@ -939,7 +939,7 @@ TEST_F(InstallSpecialFileTest, ALinkToAnotherDiskIsWrittenOnlyAfterYes) {
     prompts_.Messages.clear();
     prompts_.FileAnswers = {backup_};
     prompts_.MessageAnswers = {answer};
-    EXPECT_EQ(dialog.Ok(), TInstallOutcome::StayOpen);
+    EXPECT_EQ(dialog.Ok(), TDialogOutcome::StayOpen);
     ASSERT_EQ(prompts_.Messages.size(), 1u);
     EXPECT_EQ(prompts_.Messages[0].Text, question);
     EXPECT_EQ(prompts_.Messages[0].Kind, TMessageKind::Warning);
@@ -955,7 +955,7 @@ TEST_F(InstallSpecialFileTest, ALinkToAnotherDiskIsWrittenOnlyAfterYes) {
   Choose(dialog, {1});
   prompts_.FileAnswers = {backup_};
   prompts_.MessageAnswers = {cmYes, cmYes};
-  EXPECT_EQ(dialog.Ok(), TInstallOutcome::Close);
+  EXPECT_EQ(dialog.Ok(), TDialogOutcome::Close);
   std::vector<uint8_t> afterYes(512);
   {
     std::ifstream in(device, std::ios::binary);
@@ -979,7 +979,7 @@ TEST_F(InstallSpecialFileTest, ALinkToAFileReplacesThatFileOnlyAfterYes) {
     Choose(dialog, {1});
     prompts_.FileAnswers = {backup_};
     prompts_.MessageAnswers = {cmNo};
-    EXPECT_EQ(dialog.Ok(), TInstallOutcome::StayOpen);
+    EXPECT_EQ(dialog.Ok(), TDialogOutcome::StayOpen);
     ASSERT_EQ(prompts_.Messages.size(), 1u);
     EXPECT_EQ(prompts_.Messages[0].Text,
               backup_ +
@@ -991,7 +991,7 @@ TEST_F(InstallSpecialFileTest, ALinkToAFileReplacesThatFileOnlyAfterYes) {
   Choose(dialog, {1});
   prompts_.FileAnswers = {backup_};
   prompts_.MessageAnswers = {cmYes, cmYes};
-  EXPECT_EQ(dialog.Ok(), TInstallOutcome::Close);
+  EXPECT_EQ(dialog.Ok(), TDialogOutcome::Close);
   EXPECT_EQ(ReadFile(real), Bytes(old_.Bytes));
   EXPECT_TRUE(std::filesystem::is_symlink(backup_));
 }
@@ -1002,7 +1002,7 @@ TEST_F(InstallSpecialFileTest, ALinkThatLeadsNowhereIsRefused) {
   Choose(dialog, {1});
   prompts_.FileAnswers = {backup_};
   prompts_.MessageAnswers = {cmOK};
-  EXPECT_EQ(dialog.Ok(), TInstallOutcome::StayOpen);
+  EXPECT_EQ(dialog.Ok(), TDialogOutcome::StayOpen);
   ASSERT_EQ(prompts_.Messages.size(), 1u);
   EXPECT_EQ(prompts_.Messages[0].Kind, TMessageKind::Error);
   EXPECT_EQ(prompts_.Messages[0].Text,
@@ -1021,10 +1021,10 @@ TEST_F(InstallSpecialFileTest, AFifoNobodyReadsNeverBlocks) {
   Choose(dialog, {1});
   prompts_.FileAnswers = {backup_};
   prompts_.MessageAnswers = {cmYes, cmOK};
-  TInstallOutcome outcome{};
+  TDialogOutcome outcome{};
   ASSERT_TRUE(EndsWithin(std::chrono::seconds(10), [&] { outcome = dialog.Ok(); }))
       << "Install waits on the FIFO";
-  EXPECT_EQ(outcome, TInstallOutcome::StayOpen);
+  EXPECT_EQ(outcome, TDialogOutcome::StayOpen);
   ASSERT_EQ(prompts_.Messages.size(), 2u);
   EXPECT_EQ(prompts_.Messages[0].Text,
             backup_ +
@@ -1046,7 +1046,7 @@ TEST_F(InstallSpecialFileTest, AFifoSomebodyReadsGetsTheSector) {
   Choose(dialog, {1});
   prompts_.FileAnswers = {backup_};
   prompts_.MessageAnswers = {cmYes, cmYes};
-  EXPECT_EQ(dialog.Ok(), TInstallOutcome::Close);
+  EXPECT_EQ(dialog.Ok(), TDialogOutcome::Close);
   std::vector<uint8_t> received(2 * kSectorSize);
   const ssize_t n = ::read(reader, received.data(), received.size());
   ::close(reader);

@@ -211,7 +211,7 @@ TEST(OverviewOk, WritesTheNewPartitionsInDiskOrderAndEnablesEditAndRemove) {
   overview.Add();
   overview.AreaList.Focused = 0;
   overview.Add();
-  EXPECT_EQ(overview.Ok(), TOverviewOutcome::Close);
+  EXPECT_EQ(overview.Ok(), TDialogOutcome::Close);
 
   const TPartitionEntry first = f.State.MasterBoot.PrimarySlot(1);
   const TPartitionEntry second = f.State.MasterBoot.PrimarySlot(2);
@@ -256,7 +256,7 @@ TEST(OverviewOk, NewEntriesCanBeSavedAndReloaded) {
       f.Prompts.Script.InputAnswers = {"1 MB"};
       overview.Add();
     }
-    EXPECT_EQ(overview.Ok(), TOverviewOutcome::Close);
+    EXPECT_EQ(overview.Ok(), TDialogOutcome::Close);
     EXPECT_EQ(f.State.Commands.IsEnabled(cmSave), add);
     EXPECT_EQ(f.State.Commands.IsEnabled(cmReload), add);
   }
@@ -319,7 +319,7 @@ TEST(OverviewAddLimit, AFullTableRefusesTheFirstAdd) {
   f.Prompts.Script.MessageAnswers = {cmOK};
   overview.Add();
   EXPECT_TRUE(f.Prompts.Proposals.empty());
-  EXPECT_EQ(overview.Ok(), TOverviewOutcome::Close);
+  EXPECT_EQ(overview.Ok(), TDialogOutcome::Close);
   EXPECT_EQ(f.State.MasterBoot, mb);
 }
 

@@ -45,7 +45,7 @@ TEST(DemoBoot, ThePrintedQemuCommandShowsTheMenuInTheTerminal) {
   for (const char* tool : {"qemu-system-i386", "fdisk", "mkfs.fat"})
     if (!FindProgram(tool))
       GTEST_SKIP() << tool << " is not installed (scripts/install-deps installs it)";
-  TScratchDir dir;
+  TTestDir dir;
   const std::string image = dir.File("disk.img");
   const TCapturedRun made = RunCaptured({Script("make-demo-image"), image});
   ASSERT_EQ(made.ExitCode, 0) << made.Out << made.Err;

@@ -348,7 +348,7 @@ TEST(OptionsE2E, FiveSecondsAndTheSecondEntryAreSavedAndBooted) {
 
   const std::optional<std::string> qemu = FindProgram("qemu-system-i386");
   if (!qemu) GTEST_SKIP() << "qemu-system-i386 is not installed (scripts/install-deps installs it)";
-  TempDir work;
+  TTestDir work;
   QemuMachine machine(*qemu, s.Image(), {80, 16, 63}, work);
   std::string error;
   ASSERT_TRUE(machine.Connect(20s, error)) << error;

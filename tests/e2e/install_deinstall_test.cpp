@@ -89,8 +89,8 @@ class InstallDeinstallTest : public ::testing::Test {
     ASSERT_EQ(t.WaitForExit(), 0) << t.Dump();
   }
 
-  TScratchDir dir_;
-  TempDir qemuWork_;
+  TTestDir dir_;
+  TTestDir qemuWork_;
   std::vector<std::string> tools_;
   std::string image_;
   std::string backup_;

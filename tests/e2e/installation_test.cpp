@@ -21,7 +21,7 @@ constexpr const char* kBashCompletion = "/usr/share/bash-completion/bash_complet
 class Installation : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir_ = new TScratchDir;
+    dir_ = new TTestDir;
     // --strip as the package strips its programs.
     install_ = new TCapturedRun(RunCaptured({VELDOR_CMAKE_COMMAND, "--install", VELDOR_BUILD_DIR,
                                              "--strip", "--prefix", dir_->Path()}));
@@ -34,11 +34,11 @@ class Installation : public ::testing::Test {
 
   static std::string Installed(const std::string& relative) { return dir_->File(relative); }
 
-  static TScratchDir* dir_;
+  static TTestDir* dir_;
   static TCapturedRun* install_;
 };
 
-TScratchDir* Installation::dir_ = nullptr;
+TTestDir* Installation::dir_ = nullptr;
 TCapturedRun* Installation::install_ = nullptr;
 
 bool IsExecutableFile(const std::string& path) {
@@ -160,7 +160,7 @@ TEST_F(Installation, ManualPagesAndCompletionsKnowEveryOptionOfHelp) {
 TEST_F(Installation, CompletionOffersNothingForAGeometryAndFilesForTheDisk) {
   if (!std::filesystem::exists(kBashCompletion))
     GTEST_SKIP() << "bash-completion is not installed (scripts/install-deps installs it)";
-  TScratchDir files;
+  TTestDir files;
   WriteFileBytes(files.File("disk.img"), std::vector<uint8_t>(512, 0));
   const std::string prelude = std::string("cd ") + files.Path() + "; source " + kBashCompletion +
                               "; source " + Installed("share/bash-completion/completions/veldor") +

@@ -27,7 +27,7 @@ TTestDisk TwoEntries() {
 }
 
 TEST(Listing, PrintsTheDiskTheTablesAndTheOptions) {
-  TScratchDir dir;
+  TTestDir dir;
   const std::string image = dir.File("disk.img");
   WriteImage(image, TwoEntries());
   const TCapturedRun r = RunCaptured({VeldorPath(), "--list", image});
@@ -55,7 +55,7 @@ TEST(Listing, PrintsTheDiskTheTablesAndTheOptions) {
 }
 
 TEST(Listing, SaysWhereTheGeometryCameFrom) {
-  TScratchDir dir;
+  TTestDir dir;
   const std::string image = dir.File("disk.img");
   WriteImage(image, PlainDisk({}));
   struct TCase {
@@ -78,7 +78,7 @@ TEST(Listing, SaysWhereTheGeometryCameFrom) {
 }
 
 TEST(Listing, JsonGivesTheSameAsOneObject) {
-  TScratchDir dir;
+  TTestDir dir;
   const std::string image = dir.File("disk.img");
   WriteImage(image, TwoEntries());
   for (const std::vector<std::string>& options :
@@ -101,7 +101,7 @@ TEST(Listing, JsonGivesTheSameAsOneObject) {
 }
 
 TEST(Listing, WritesNothingAndNeedsNoWritePermission) {
-  TScratchDir dir;
+  TTestDir dir;
   const std::string image = dir.File("disk.img");
   WriteImage(image, TwoEntries());
   const std::vector<uint8_t> before = ReadFileBytes(image);
@@ -140,7 +140,7 @@ TEST(Listing, WritesNothingAndNeedsNoWritePermission) {
 }
 
 TEST(Listing, ExitCodesAsUtilLinuxGivesThem) {
-  TScratchDir dir;
+  TTestDir dir;
   const std::string good = dir.File("good.img");
   WriteImage(good, PlainDisk({}));
   // Three sectors: with three sectors a track, sectors 4 and 5 of track 0 do not exist.
@@ -190,7 +190,7 @@ TEST(Listing, ExitCodesAsUtilLinuxGivesThem) {
 // A write-protected block device: a read-only loop device over an image. Needs root.
 TEST(Listing, ListsAWriteProtectedBlockDevice) {
   if (geteuid() != 0) GTEST_SKIP() << "loop devices need root";
-  TScratchDir dir;
+  TTestDir dir;
   const std::string image = dir.File("disk.img");
   WriteImage(image, TwoEntries());
   const TCapturedRun attach = RunCaptured({"losetup", "-f", "--show", "-r", image});

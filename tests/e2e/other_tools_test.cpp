@@ -171,8 +171,8 @@ class OtherToolsTest : public ::testing::Test {
     WriteFileBytes(image_, all);
   }
 
-  TScratchDir dir_;
-  TempDir qemuWork_;
+  TTestDir dir_;
+  TTestDir qemuWork_;
   std::vector<std::string> tools_;
   std::string image_;
 };

@@ -56,17 +56,6 @@ std::optional<std::string> FindProgram(const std::string& name) {
   return std::nullopt;
 }
 
-TempDir::TempDir() {
-  char pattern[] = "/tmp/veldor-e2e-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
 TProgramResult RunProgram(const std::vector<std::string>& argv, const std::string& input) {
   int in_pipe[2];
   int out_pipe[2];
@@ -106,7 +95,7 @@ TProgramResult RunProgram(const std::vector<std::string>& argv, const std::strin
 }
 
 QemuMachine::QemuMachine(const std::string& qemu, const std::string& image, TQemuGeometry geometry,
-                         const TempDir& work, const std::string& format)
+                         const TTestDir& work, const std::string& format)
     : work_(work), socket_path_(work.File("monitor.sock")), log_path_(work.File("qemu.log")) {
   std::vector<std::string> argv = {
       qemu,

@@ -12,24 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/test_dir.h"
+
 namespace veldor::e2e {
+
+using testing::TTestDir;
 
 // The full path of a program found in PATH or the sbin directories, if any.
 std::optional<std::string> FindProgram(const std::string& name);
-
-// A fresh directory under /tmp, removed with everything in it when the object goes.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& Path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 // Runs a program with arguments and waits for it; returns its exit status and what it printed.
 struct TProgramResult {
@@ -52,7 +42,7 @@ class QemuMachine {
   // Starts QEMU on the image; `work` holds the monitor socket and the log. `format` is QEMU's
   // name for the image's format (raw, vpc).
   QemuMachine(const std::string& qemu, const std::string& image, TQemuGeometry geometry,
-              const TempDir& work, const std::string& format = "raw");
+              const TTestDir& work, const std::string& format = "raw");
   ~QemuMachine();
   QemuMachine(const QemuMachine&) = delete;
   QemuMachine& operator=(const QemuMachine&) = delete;
@@ -79,7 +69,7 @@ class QemuMachine {
   std::string Command(const std::string& line);
   std::string ReadUntilPrompt();
 
-  const TempDir& work_;
+  const TTestDir& work_;
   std::string socket_path_;
   std::string log_path_;
   pid_t pid_ = -1;

@@ -137,7 +137,7 @@ class RealBootTest : public ::testing::Test {
     StampPairingRecord(master_boot_, manager_);
   }
 
-  TempDir work_;
+  TTestDir work_;
   std::vector<std::string> tools_;
   std::string image_;
   TMasterBoot master_boot_;

@@ -25,7 +25,7 @@ std::vector<std::string> TextRows(const TTerminal& t) {
 }
 
 TEST(TerminalCommandLine, BadInputGivesOneLineAndExitCode2BeforeTheScreenChanges) {
-  TScratchDir dir;
+  TTestDir dir;
   const std::string good = dir.File("good.img");
   WriteImage(good, PlainDisk({CylinderEntry(0x06, 0, 39)}));
   const auto goodBytes = ReadTrackZeroBytes(good);
@@ -92,7 +92,7 @@ TEST(TerminalCommandLine, VersionAndHelpPrintAndEnd) {
   }
   {
     // --help wins over a disk and is never passed on to the toolkit (whose own help differs).
-    TScratchDir dir;
+    TTestDir dir;
     const std::string image = dir.File("disk.img");
     WriteImage(image, PlainDisk({}));
     TTerminal t{VeldorPath(), {image, "--help"}};
@@ -108,7 +108,7 @@ TEST(TerminalCommandLine, VersionAndHelpPrintAndEnd) {
 TEST(TerminalCommandLine, GeometryIsGuessedFromTheEntriesWhenNotGiven) {
   // The entries end on the test geometry's last head and sector, so veldor finds it without
   // --geometry and shows the same lines.
-  TScratchDir dir;
+  TTestDir dir;
   const std::string image = dir.File("disk.img");
   WriteImage(image, PlainDisk({CylinderEntry(0x06, 0, 39), CylinderEntry(0x04, 40, 79)}));
   TTerminal t{VeldorPath(), {image}};
@@ -126,7 +126,7 @@ namespace {
 
 // Without a terminal the screen cannot start: one line and exit code 2, the disk untouched.
 TEST(TerminalCommandLine, WithoutATerminalSaysSoAndEndsWithCode2) {
-  TScratchDir dir;
+  TTestDir dir;
   const std::string image = dir.File("disk.img");
   WriteImage(image, PlainDisk({CylinderEntry(0x06, 0, 39)}));
   const auto before = ReadTrackZeroBytes(image);

@@ -10,7 +10,7 @@ namespace veldor::e2e {
 namespace {
 
 TEST(TerminalDialogFocus, InstallAnsweredNoThenClosedLeavesTheMainWindowTheKeyboard) {
-  TScratchDir dir;
+  TTestDir dir;
   const std::string image = dir.File("disk.img");
   WriteImage(image, PlainDisk({CylinderEntry(0x06, 1, 39)}));
   const auto before = ReadTrackZeroBytes(image);

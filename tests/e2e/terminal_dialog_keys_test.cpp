@@ -33,8 +33,8 @@ std::string TrimRight(std::string s) {
 // ---- The file dialog
 
 TEST(TerminalDialogKeys, APathTypedIntoTheFileDialogAndEnterSaveThere) {
-  TScratchDir work;
-  TScratchDir other;
+  TTestDir work;
+  TTestDir other;
   std::filesystem::create_directory(work.File("backups"));
   std::filesystem::create_directory(other.File("kept"));
   const std::string image = work.File("disk.img");

@@ -54,7 +54,7 @@ class TerminalDiskLock : public ::testing::Test {
     EXPECT_EQ(ReadFileBytes(image), before);
   }
 
-  TScratchDir dir;
+  TTestDir dir;
   std::string image = dir.File("disk.img");
   std::vector<uint8_t> before;
 };
@@ -107,7 +107,7 @@ TEST_F(TerminalDiskLock, AQemuRunningTheImageIsNamed) {
 // A block device with a mounted file system is said at start; the program goes on.
 TEST(TerminalMountedDisk, IsSaidAtStart) {
   if (::geteuid() != 0) GTEST_SKIP() << "loop devices and mounts need root";
-  TScratchDir dir;
+  TTestDir dir;
   const std::string image = dir.File("ext2.img");
   WriteFileBytes(image, std::vector<uint8_t>(4 << 20, 0));
   const std::string mountPoint = dir.File("m");

@@ -19,7 +19,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "disk/utf8.h"
+#include "text/utf8.h"
 
 #ifndef VELDOR_PROGRAM_PATH
 #error "VELDOR_PROGRAM_PATH must name the built veldor program"
@@ -586,17 +586,6 @@ std::optional<int> TTerminal::WaitForExit(TDuration timeout) {
 }
 
 // ---- Files
-
-TScratchDir::TScratchDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "veldor-e2e-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TScratchDir::~TScratchDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -29,9 +29,13 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/test_dir.h"
+
 struct VTerm;
 
 namespace veldor::e2e {
+
+using testing::TTestDir;
 
 using namespace std::chrono_literals;
 using TDuration = std::chrono::milliseconds;
@@ -217,21 +221,6 @@ class TTerminal {
 };
 
 // ---- Files for the tests.
-
-// A new empty directory under the system's temporary directory, removed with its contents
-// when the object goes.
-class TScratchDir {
- public:
-  TScratchDir();
-  ~TScratchDir();
-  TScratchDir(const TScratchDir&) = delete;
-  TScratchDir& operator=(const TScratchDir&) = delete;
-  const std::string& Path() const { return path_; }
-  std::string File(std::string_view name) const { return path_ + "/" + std::string(name); }
-
- private:
-  std::string path_;
-};
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);

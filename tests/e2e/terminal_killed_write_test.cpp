@@ -90,7 +90,7 @@ class KilledWrite : public ::testing::Test {
     ASSERT_EQ(t.WaitForExit(), 0) << t.Dump();
   }
 
-  TScratchDir dir_;
+  TTestDir dir_;
 };
 
 TEST_F(KilledWrite, InstallKilledBeforeSector1StartsAsBeforeAndIsCompletedAtTheNextStart) {

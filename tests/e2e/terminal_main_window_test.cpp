@@ -87,8 +87,7 @@ std::string FocusedButton(const TTerminal& t) {
 
 // Waits until the given button has the focus ("" for none), as the screen may lag a key.
 ::testing::AssertionResult FocusReaches(TTerminal& t, const std::string& button) {
-  if (t.WaitUntil([&] { return FocusedButton(t) == button; }))
-    return ::testing::AssertionSuccess();
+  if (t.WaitUntil([&] { return FocusedButton(t) == button; })) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure()
          << "focus on '" << FocusedButton(t) << "', not '" << button << "'" << t.Dump();
 }
@@ -462,7 +461,7 @@ TEST(TerminalMainWindow, EscOnTheMainWindowDoesNothing) {
 // ---- Failures of the disk
 
 TEST(TerminalMainWindow, AFailedTrackZeroReadIsReportedAtStart) {
-  TScratchDir dir;
+  TTestDir dir;
   const std::string image = dir.File("short.img");
   // Two sectors only, and a geometry of one sector per track that the image holds: sectors 2 to
   // 5 lie outside the geometry. (A geometry reaching past the image is refused at start.)

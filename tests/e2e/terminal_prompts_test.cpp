@@ -50,7 +50,7 @@ class TerminalPrompts : public ::testing::Test {
     EXPECT_TRUE(std::all_of(track0.begin() + 512, track0.end(), [](uint8_t b) { return b == 0; }));
   }
 
-  TScratchDir dir_;
+  TTestDir dir_;
   std::string image_;
   std::vector<uint8_t> saved_;
 };

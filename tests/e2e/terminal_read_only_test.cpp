@@ -63,7 +63,7 @@ std::string MessageText(const TTerminal& t) {
 }
 
 TEST(TerminalReadOnly, ReadOnlyOptionRefusesSaveInstallAndDeinstall) {
-  TScratchDir dir;
+  TTestDir dir;
   const std::string image = dir.File("disk.img");
   WriteImage(image, OneEntry());
   const std::vector<uint8_t> before = ReadFileBytes(image);
@@ -85,7 +85,7 @@ TEST(TerminalReadOnly, ReadOnlyOptionRefusesSaveInstallAndDeinstall) {
 }
 
 TEST(TerminalReadOnly, AnUnwritableDiskIsAnnouncedAtStartAndNeverWritten) {
-  TScratchDir dir;
+  TTestDir dir;
   const std::string image = dir.File("disk.img");
   WriteImage(image, OneEntry());
   const std::vector<uint8_t> before = ReadFileBytes(image);
@@ -127,7 +127,7 @@ TEST(TerminalReadOnly, AnUnwritableDiskIsAnnouncedAtStartAndNeverWritten) {
 // A write-protected device (a read-only loop device) opens read-only by itself and says so.
 TEST(TerminalReadOnly, AWriteProtectedDeviceIsAnnouncedAndNeverWritten) {
   if (geteuid() != 0) GTEST_SKIP() << "loop devices need root";
-  TScratchDir dir;
+  TTestDir dir;
   const std::string image = dir.File("disk.img");
   WriteImage(image, OneEntry());
   const std::vector<uint8_t> before = ReadFileBytes(image);

@@ -49,7 +49,7 @@ struct TStarted {
 };
 
 TEST(TerminalStatusLine, NamesTheDiskItsSizeAndGeometryBesideExit) {
-  TScratchDir dir;
+  TTestDir dir;
   WriteImage(dir.File("disk.img"), OneEntry());
   TStarted s{dir.Path(), "disk.img", {}};
   ASSERT_TRUE(s.Ready());
@@ -64,7 +64,7 @@ TEST(TerminalStatusLine, NamesTheDiskItsSizeAndGeometryBesideExit) {
 }
 
 TEST(TerminalStatusLine, ALongNameKeepsTheEndOfItsPathAndReadOnlyIsSaid) {
-  TScratchDir dir;
+  TTestDir dir;
   const std::string folder = dir.File("machines/retro-pc-with-a-long-name/images");
   std::filesystem::create_directories(folder);
   const std::string image = folder + "/disk.img";
@@ -109,7 +109,7 @@ TEST(TerminalStatusLine, ALongNameKeepsTheEndOfItsPathAndReadOnlyIsSaid) {
 }
 
 TEST(TerminalStatusLine, SaysReadOnlyBesideTheDisk) {
-  TScratchDir dir;
+  TTestDir dir;
   const std::string image = dir.File("disk.img");
   WriteImage(image, PlainDisk({CylinderEntry(0x06, 1, 39)}));
   TTerminal t{VeldorPath(), {"--read-only", "--geometry", GeometryArgument(), image}};

@@ -47,7 +47,7 @@ class TerminalSpecialFiles : public ::testing::Test {
     EXPECT_EQ(ReadTrackZeroBytes(image_), before_);
   }
 
-  TScratchDir dir_;
+  TTestDir dir_;
   std::string image_;
   std::vector<uint8_t> before_;
 };

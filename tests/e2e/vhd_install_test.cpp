@@ -88,8 +88,8 @@ class VhdInstallTest : public ::testing::Test {
   // footer gives it.
   void Install() { InstallFirstTwoIntoMenu({vhd_}, Options()); }
 
-  TScratchDir dir_;
-  TempDir qemuWork_;
+  TTestDir dir_;
+  TTestDir qemuWork_;
   std::vector<std::string> tools_;
   std::string vhd_;
   std::string raw_;

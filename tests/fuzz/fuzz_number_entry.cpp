@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "disk/number_entry.h"
+#include "text/number_entry.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "app/track_zero_commands.h"
 #include "tests/reliability/agreeing_prompts.h"
 #include "tests/support/fault_sweep.h"
+#include "tests/support/test_dir.h"
 #include "tests/support/track_zero_write.h"
 #include "trackzero/pairing_record.h"
 #include "trackzero/table_lines.h"
@@ -28,19 +29,6 @@ const TDriveGeometry kGeometry{19, 15, 63};
 constexpr int32_t kCylinder = 16 * 63;
 
 using testing::TAgreeingPrompts;
-
-class TScratch {
- public:
-  TScratch() {
-    std::string pattern = ::testing::TempDir() + "/sweep_XXXXXX";
-    dir_ = mkdtemp(pattern.data());
-  }
-  ~TScratch() { std::filesystem::remove_all(dir_); }
-  std::string File(const char* name) const { return (dir_ / name).string(); }
-
- private:
-  std::filesystem::path dir_;
-};
 
 TPartitionEntry Partition(uint8_t type, int first, int last) {
   TPartitionEntry e;
@@ -120,7 +108,7 @@ TEST(AppFaults, EveryTransferOfSaveMayFail) {
 }
 
 TEST(AppFaults, EveryTransferOfInstallMayFail) {
-  TScratch scratch;
+  const testing::TTestDir scratch("veldor-sweep");
   testing::TSweepScenario s;
   s.MakeDisk = PlainDisk;
   s.Prepare = [&](TFaultDisk& disk) {
@@ -137,7 +125,7 @@ TEST(AppFaults, EveryTransferOfInstallMayFail) {
     }
     EXPECT_EQ(dialog->ChosenList.Lines.size(), 2u) << prompts->Shown;
     return [state, prompts, dialog] {
-      const bool closed = dialog->Ok() == TInstallOutcome::Close;
+      const bool closed = dialog->Ok() == TDialogOutcome::Close;
       return testing::TSweepOutcome{closed && prompts->Errors == 0, prompts->Shown};
     };
   };
@@ -146,7 +134,7 @@ TEST(AppFaults, EveryTransferOfInstallMayFail) {
 }
 
 TEST(AppFaults, EveryTransferOfDeinstallMayFail) {
-  TScratch scratch;
+  const testing::TTestDir scratch("veldor-sweep");
   TFaultDisk plain = PlainDisk();
   const std::vector<uint8_t> saved(plain.Sector(0).begin(), plain.Sector(0).end());
   std::ofstream(scratch.File("BOOTSECT.ORG"), std::ios::binary)

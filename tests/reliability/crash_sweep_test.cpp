@@ -20,6 +20,7 @@
 #include "tests/boot/test_bios.h"
 #include "tests/reliability/agreeing_prompts.h"
 #include "tests/support/fault_disk.h"
+#include "tests/support/test_dir.h"
 #include "tests/support/track_zero_write.h"
 #include "tests/update/update_fixtures.h"
 #include "trackzero/half_written.h"
@@ -309,8 +310,8 @@ TEST(CrashSweep, SaveAfterARenameAndNewOptions) {
 }
 
 TEST(CrashSweep, DeinstallRestoringTheSavedBootSector) {
-  std::string pattern = ::testing::TempDir() + "/crash_XXXXXX";
-  const std::filesystem::path dir = mkdtemp(pattern.data());
+  const testing::TTestDir scratch("veldor-crash");
+  const std::filesystem::path dir = scratch.Path();
   const std::string saved = (dir / "BOOTSECT.ORG").string();
   const TMasterBoot foreign = ForeignMasterBoot();
   std::ofstream(saved, std::ios::binary)
@@ -323,7 +324,6 @@ TEST(CrashSweep, DeinstallRestoringTheSavedBootSector) {
     Deinstall(state, prompts);
   };
   SweepCrashes(op);
-  std::filesystem::remove_all(dir);
 }
 
 // A disk that an earlier release installed over the three partitions: its loader is this
@@ -361,7 +361,7 @@ TEST(CrashSweep, UpgradeOfAnEarlierRelease) {
   const std::vector<uint8_t> oldManager(before.Data().begin() + 512,
                                         before.Data().begin() + 4 * 512);
   auto run = [](TFaultDisk& disk) {
-    testing::TTempDir dir;
+    testing::TTestDir dir;
     TUpdatePaths paths;
     paths.OldProgramFile = dir.File("VELDOR11.EXE");
     paths.NewProgramFile = dir.File("Update.160");

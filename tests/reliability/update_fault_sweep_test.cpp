@@ -18,7 +18,7 @@ TEST(UpdateFaults, EveryTransferOfTheUpgradeMayFail) {
   testing::TSweepScenario s;
   s.MakeDisk = [&] { return testing::DiskWith(track); };
   s.Prepare = [&](TFaultDisk& disk) {
-    auto dir = std::make_shared<testing::TTempDir>();
+    auto dir = std::make_shared<testing::TTestDir>();
     TUpdatePaths paths;
     paths.OldProgramFile = dir->File("VELDOR11.EXE");
     paths.NewProgramFile = dir->File("Update.160");

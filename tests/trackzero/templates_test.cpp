@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "disk/cp437.h"
+#include "text/cp437.h"
 
 namespace veldor {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "disk/cp437.h"
 #include "disk/type_names.h"
 #include "tests/support/fault_disk.h"
 #include "tests/support/track_zero_write.h"
+#include "text/cp437.h"
 #include "trackzero/pairing_record.h"
 #include "trackzero/templates.h"
 

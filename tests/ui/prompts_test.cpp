@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/test_dir.h"
 #include "tests/ui/scripted_terminal.h"
 
 namespace veldor::ui {
@@ -72,9 +73,7 @@ TEST_F(TPromptFixture, TheInputBoxReturnsTheEditedTextOrNothing) {
 class TFileDialogTest : public TPromptFixture {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/veldor-ui-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    dir_ = testing::MakeFreshDir("veldor-ui");  // short: the dialog shows the path
     fs::create_directory(dir_ / "sub");
     std::ofstream(dir_ / "b.bin") << "x";
     std::ofstream(dir_ / "a.bin") << "x";
@@ -84,7 +83,7 @@ class TFileDialogTest : public TPromptFixture {
   }
   void TearDown() override {
     fs::current_path(old_);
-    fs::remove_all(dir_);
+    testing::RemoveTestDir(dir_);
   }
   fs::path dir_, old_;
 };

@@ -138,7 +138,7 @@ TEST(FindManagerTemplate, StopsReadingAtTheFirstFind) {
 
 // The real template as the build embeds it, in a real file read through the system.
 TEST(FindManagerTemplate, FindsTheBuiltTemplateInAFile) {
-  testing::TTempDir dir;
+  testing::TTestDir dir;
   const std::string path = dir.File("Update.160");
   testing::WriteFileBytes(path, ProgramFileBytes(ManagerTemplate(), 94402, 20000));
   int error = 0;

@@ -8,27 +8,13 @@
 #include <vector>
 
 #include "tests/support/fault_disk.h"
+#include "tests/support/test_dir.h"
 #include "trackzero/manager_image.h"
 #include "trackzero/master_boot.h"
 #include "update/old_release.h"
 #include "update/update_files.h"
 
 namespace veldor::testing {
-
-// A fresh directory under the temporary directory, removed with its contents at the end.
-class TTempDir {
- public:
-  TTempDir();
-  ~TTempDir();
-  TTempDir(const TTempDir&) = delete;
-  TTempDir& operator=(const TTempDir&) = delete;
-
-  const std::string& Path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 void WriteFileBytes(const std::string& path, std::span<const uint8_t> bytes);
 std::vector<uint8_t> ReadFileBytes(const std::string& path);  // fails the test when missing

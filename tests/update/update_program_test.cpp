@@ -62,7 +62,7 @@ enum class TAs { CurrentUser, UnprivilegedUser };
 TProgramRun RunProgram(const std::string& dir, const std::vector<std::string>& args,
                        TAs as = TAs::CurrentUser,
                        const std::string& program = VELDOR_UPDATE_PROGRAM) {
-  const testing::TTempDir capture;
+  const testing::TTestDir capture;
   const std::string outPath = capture.File("out"), errPath = capture.File("err");
   const pid_t pid = ::fork();
   if (pid == 0) {
@@ -145,7 +145,7 @@ class UpdateProgram : public ::testing::Test {
     EXPECT_EQ(Files(), (std::vector<std::string>{"Update.160", "VELDOR.EXE"}));
   }
 
-  testing::TTempDir dir;
+  testing::TTestDir dir;
   std::string work = dir.File("tools");
   std::string imagePath = dir.File("disk.img");
   testing::TOldTrackZero track;
@@ -321,7 +321,6 @@ TEST_F(UpdateProgram, ReadOnlyImageFailsWithCode1BeforeAnyChange) {
 }  // namespace
 }  // namespace veldor
 
-#ifdef VELDOR_PROGRAM
 namespace veldor {
 namespace {
 
@@ -348,4 +347,3 @@ TEST_F(UpdateProgram, TakesTheBootManagerFromTheBuiltVeldorProgram) {
 
 }  // namespace
 }  // namespace veldor
-#endif

@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
 // rewritten and only the rename failed.
 TEST(UpgradeReadOnlyFolder, IsRefusedBeforeAnyWrite) {
   if (::geteuid() != 0) GTEST_SKIP() << "mounting needs root";
-  testing::TTempDir dir;
+  testing::TTestDir dir;
   if (::mount("tmpfs", dir.Path().c_str(), "tmpfs", 0, "size=1m") != 0)
     GTEST_SKIP() << "cannot mount a tmpfs here";
   TUpdatePaths paths;

@@ -38,7 +38,7 @@ class TUpgradeFixture : public ::testing::Test {
     return RunUpdate(disk, with, paths, out, err);
   }
 
-  TTempDir dir;
+  TTestDir dir;
   TOldTrackZero track;
   TFaultDisk disk;
   std::vector<uint8_t> oldProgram;

@@ -56,7 +56,7 @@ class TVeldorSession {
   }
 
  private:
-  TScratchDir dir_;
+  TTestDir dir_;
   std::vector<uint8_t> original_;
   std::unique_ptr<TTerminal> terminal_;
 };

@@ -1,5 +1,5 @@
 // Text for message boxes and the conversions between UTF-8 and the toolkit's wide strings.
-#include "app/text_wrap.h"
+#include "text/text_wrap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "disk/cp437.h"
+#include "text/cp437.h"
 
 #include <array>
 
-#include "disk/utf8.h"
+#include "text/utf8.h"
 
 namespace veldor {
 namespace {

@@ -1,9 +1,9 @@
-#include "app/text_wrap.h"
+#include "text/text_wrap.h"
 
 #include <cstdint>
 
-#include "disk/cp437.h"
-#include "disk/utf8.h"
+#include "text/cp437.h"
+#include "text/utf8.h"
 
 namespace veldor {
 namespace {

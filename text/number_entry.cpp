@@ -1,4 +1,4 @@
-#include "disk/number_entry.h"
+#include "text/number_entry.h"
 
 namespace veldor {
 namespace {

@@ -58,7 +58,8 @@ void WriteEntry(TJsonWriter& json, const TProgramState& state, const TPartitionE
   json.Key("size").Number(e.SectorCount);
   // An unused slot lies nowhere.
   if (!e.Used()) return;
-  // Where the entry lies, from its CHS fields as everywhere in the program.
+  // Where the entry lies, by the one rule of the program: from its CHS fields where they can
+  // name the sectors, else from its linear fields.
   json.Key("start").Number(EntryFirstSector(state.Geometry, e));
   json.Key("end").Number(EntryLastSector(state.Geometry, e));
   WriteChs(json, "startchs", e.StartCylinder, e.StartSector, e.StartHead);
@@ -77,6 +78,13 @@ std::string TrackZeroText(THalfWritten found) {
   if (found == THalfWritten::CannotComplete)
     return text + "; the missing sectors cannot be rebuilt";
   return text + "; veldor started on the disk offers to write it whole";
+}
+
+// The geometry's counts with the disk's cylinders: beyond CHS reach more than 1024.
+TGeometryCounts DiskGeometryCounts(const TDriveGeometry& g) {
+  TGeometryCounts c = CountsFromGeometry(g);
+  c.Cylinders = static_cast<uint32_t>(DiskCylinders(g));
+  return c;
 }
 
 }  // namespace
@@ -108,7 +116,7 @@ std::string ShownLine(const std::string& line) {
 }
 
 std::string ListingText(const TDiskFacts& disk, const TProgramState& state) {
-  const TGeometryCounts g = CountsFromGeometry(state.Geometry);
+  const TGeometryCounts g = DiskGeometryCounts(state.Geometry);
   const uint64_t bytes = disk.SizeInSectors * kSectorSize;
   std::string out;
   out += "Disk:          " + disk.Path + (disk.BlockDevice ? " (block device)" : "") + "\n";
@@ -139,7 +147,7 @@ std::string ListingText(const TDiskFacts& disk, const TProgramState& state) {
 }
 
 std::string ListingJson(const TDiskFacts& disk, const TProgramState& state) {
-  const TGeometryCounts g = CountsFromGeometry(state.Geometry);
+  const TGeometryCounts g = DiskGeometryCounts(state.Geometry);
   TJsonWriter json;
   json.BeginObject();
   json.Key("disk").BeginObject();

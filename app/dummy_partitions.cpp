@@ -20,8 +20,8 @@ bool SlotTakesDummy(const TProgramState& state, int slot) {
 
 struct TRun {
   size_t FirstArea = 0;
-  int32_t First = 0;
-  int32_t Last = 0;
+  int64_t First = 0;
+  int64_t Last = 0;
 };
 
 // The runs of consecutive tagged areas, in list (disk) order.
@@ -98,7 +98,7 @@ bool MakeDummies(TProgramState& state, TPrompts& prompts, TAreaTags& tags, const
   return true;
 }
 
-void MakeDummyEntry(TProgramState& state, int32_t first, int32_t last, int slot) {
+void MakeDummyEntry(TProgramState& state, int64_t first, int64_t last, int slot) {
   TPartitionEntry e = state.Tables.BootSlot(slot);
   SetEntryRange(state.Geometry, e, first, last);
   e.SysType = kTypeDummy;

@@ -39,6 +39,6 @@ bool MakeDummies(TProgramState& state, TPrompts& prompts, TAreaTags& tags, const
 // Writes one dummy entry from first to last into boot-table slot 3 or 4 and clears slot 2 (its
 // copy of the last selection, which the boot manager writes anew at every boot); the tables
 // have then changed.
-void MakeDummyEntry(TProgramState& state, int32_t first, int32_t last, int slot);
+void MakeDummyEntry(TProgramState& state, int64_t first, int64_t last, int slot);
 
 }  // namespace veldor

@@ -17,6 +17,16 @@ constexpr const char* kTypeItems[kOtherTypeIndex] = {
     "08 - Split",  "16 - ???",     "63 - Unixware", "64 - Netware286", "65 - Netware386",
     "75 - PCIX",   "82 - Solaris", "DB - CP/M"};
 
+// The address the dialog shows for one end: the entry's CHS fields as they are where the end
+// lies where they say, else the address of the sector where it does lie (past cylinder 1023).
+TChs ShownAddress(const TDriveGeometry& g, uint8_t cylinderByte, uint8_t sectorByte, uint8_t head,
+                  int64_t sector) {
+  const TCylinderSector cs = UnpackCylinder(cylinderByte, sectorByte);
+  if (AbsoluteSector(g, cs.Cylinder, head, cs.Sector) == sector || g.SectorsPerTrack == 0)
+    return {cs.Cylinder, head, cs.Sector};
+  return SectorToChs(g, sector);
+}
+
 }  // namespace
 
 TEditPartitionBehaviour::TEditPartitionBehaviour(TProgramState& state, TPrompts& prompts, int k)
@@ -25,13 +35,15 @@ TEditPartitionBehaviour::TEditPartitionBehaviour(TProgramState& state, TPrompts&
   const TPartitionEntry& e = row.Entry;
   EditData.NameText = Cp437ToUtf8(ShownName(row));
 
-  const TCylinderSector start = UnpackCylinder(e.StartCylinder, e.StartSector);
+  const TDriveGeometry& g = state_.Geometry;
+  const TChs start =
+      ShownAddress(g, e.StartCylinder, e.StartSector, e.StartHead, EntryFirstSector(g, e));
   EditData.FirstTrackText = std::to_string(start.Cylinder);
-  EditData.FirstHeadText = std::to_string(e.StartHead);
+  EditData.FirstHeadText = std::to_string(start.Head);
   EditData.FirstSectorText = std::to_string(start.Sector);
-  const TCylinderSector end = UnpackCylinder(e.EndCylinder, e.EndSector);
+  const TChs end = ShownAddress(g, e.EndCylinder, e.EndSector, e.EndHead, EntryLastSector(g, e));
   EditData.LastTrackText = std::to_string(end.Cylinder);
-  EditData.LastHeadText = std::to_string(e.EndHead);
+  EditData.LastHeadText = std::to_string(end.Head);
   EditData.LastSectorText = std::to_string(end.Sector);
 
   EditData.TypeIndex = TypeListIndex(e.SysType);
@@ -47,7 +59,7 @@ std::string TEditPartitionBehaviour::TypeItemText(int index) const {
 }
 
 std::string TEditPartitionBehaviour::CylinderBoundText() const {
-  return "<" + std::to_string(int{state_.Geometry.MaxCylinder} + 1);
+  return "<" + std::to_string(uint64_t{HighestCylinder(state_.Geometry)} + 1);
 }
 std::string TEditPartitionBehaviour::HeadBoundText() const {
   return "<" + std::to_string(int{state_.Geometry.MaxHead} + 1);
@@ -97,8 +109,8 @@ TDialogOutcome TEditPartitionBehaviour::Ok() {
   const auto last = CheckChsFields(g, prompts_, EditData.LastTrackText, EditData.LastHeadText,
                                    EditData.LastSectorText);
   if (!last) return TDialogOutcome::StayOpen;
-  const int32_t a = AbsoluteSector(g, first->Cylinder, first->Head, first->Sector);
-  const int32_t b = AbsoluteSector(g, last->Cylinder, last->Head, last->Sector);
+  const int64_t a = AbsoluteSector(g, first->Cylinder, first->Head, first->Sector);
+  const int64_t b = AbsoluteSector(g, last->Cylinder, last->Head, last->Sector);
   if (!CheckPartitionSize(prompts_, a, b)) return TDialogOutcome::StayOpen;
   // The boot menu shows names in code page 437; a character it cannot show is refused before
   // anything changes.
@@ -112,17 +124,9 @@ TDialogOutcome TEditPartitionBehaviour::Ok() {
   uint8_t type = TypeAtListIndex(EditData.TypeIndex);
   if (EditData.TypeIndex == kOtherTypeIndex) type = AskOtherType();
 
+  // The typed addresses as CHS fields; past cylinder 1023 the linear fields alone hold them.
   TPartitionEntry e = state_.Tables.PrimaryRow(entrySlot_).Entry;
-  const TPackedCylinder start = PackCylinder(first->Cylinder, first->Sector);
-  e.StartHead = first->Head;
-  e.StartSector = start.SectorByte;
-  e.StartCylinder = start.CylinderByte;
-  const TPackedCylinder end = PackCylinder(last->Cylinder, last->Sector);
-  e.EndHead = last->Head;
-  e.EndSector = end.SectorByte;
-  e.EndCylinder = end.CylinderByte;
-  e.FirstSector = static_cast<uint32_t>(a);
-  e.SectorCount = static_cast<uint32_t>(b - a + 1);
+  SetEntryRange(g, e, a, b);
   e.SysType = type;
   EditPrimaryEntry(state_, entrySlot_, e, *name);
   state_.PrimaryList.Focused = entrySlot_ - 1;

@@ -1,7 +1,10 @@
 // What the Edit partition dialog does with entry k of the primary partition table: the texts
 // and type choice it opens with, Check, and Ok (the prompt for a type code that is not listed,
 // the entry, its line in the upper list and its name record). The view shows EditData and
-// forwards the two commands.
+// forwards the two commands. Each end shows as cylinder, head and sector; an end past cylinder
+// 1023 shows where its linear fields put it, and its cylinder field takes any cylinder up to the
+// disk's last; Ok then writes the linear fields exactly and the CHS fields of such an end as
+// cylinder 1023 with the highest head and sector.
 #pragma once
 
 #include <cstdint>
@@ -21,17 +24,18 @@ inline constexpr int kOtherTypeIndex = 13;
 // is UTF-8 as the user sees it; the tables keep it in code page 437.
 struct TEditPartitionData {
   std::string NameText;         // up to 40 characters
-  std::string FirstTrackText;   // up to 5
+  std::string FirstTrackText;   // up to 6
   std::string FirstHeadText;    // up to 3
   std::string FirstSectorText;  // up to 3
-  std::string LastTrackText;    // up to 5
+  std::string LastTrackText;    // up to 6
   std::string LastHeadText;     // up to 3
   std::string LastSectorText;   // up to 3
   int TypeIndex = 0;            // 0..13
 };
 
 inline constexpr int kNameTextLimit = 40;
-inline constexpr int kTrackTextLimit = 5;
+// Six digits: cylinders past 1023 of a disk up to 2 TiB under 255 heads and 63 sectors.
+inline constexpr int kTrackTextLimit = 6;
 inline constexpr int kHeadTextLimit = 3;
 inline constexpr int kSectorTextLimit = 3;
 

@@ -51,8 +51,7 @@ std::string TableAreaLine(const TDiskArea& a, const TProgramState& state) {
 }  // namespace
 
 std::string GeometryLine(const TDriveGeometry& g) {
-  const uint32_t sectors = static_cast<uint32_t>(LastDiskSector(g)) + 1;
-  return std::to_string(sectors >> 11) + " MB with " + std::to_string(g.MaxCylinder + 1) +
+  return std::to_string(DiskSectorCount(g) >> 11) + " MB with " + std::to_string(DiskCylinders(g)) +
          " tracks, " + std::to_string(g.MaxHead + 1) + " sides, " +
          std::to_string(g.SectorsPerTrack) + " sectors";
 }

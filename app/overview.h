@@ -18,7 +18,8 @@
 
 namespace veldor {
 
-// "504 MB with 1024 tracks, 16 sides, 63 sectors" for 1023/15/63.
+// "504 MB with 1024 tracks, 16 sides, 63 sectors" for 1023/15/63: the whole disk, so beyond
+// CHS reach its size and its cylinders under the heads and sectors (DiskCylinders).
 std::string GeometryLine(const TDriveGeometry& g);
 
 // One line per area, in list order: its size in KB (below 2048 sectors) or MB, then " free",

@@ -1,5 +1,6 @@
 #include "app/range_checks.h"
 
+#include <algorithm>
 #include <string>
 
 #include "disk/partition_entry.h"
@@ -11,13 +12,13 @@
 namespace veldor {
 namespace {
 
-bool Inside(int32_t sector, int32_t from, int32_t to) {
+bool Inside(int64_t sector, int64_t from, int64_t to) {
   return from <= sector && sector <= to;
 }
 
-bool EndsInside(const TDriveGeometry& g, const TPartitionEntry& e, int32_t first, int32_t last) {
-  const int32_t from = EntryFirstSector(g, e);
-  const int32_t to = EntryLastSector(g, e);
+bool EndsInside(const TDriveGeometry& g, const TPartitionEntry& e, int64_t first, int64_t last) {
+  const int64_t from = EntryFirstSector(g, e);
+  const int64_t to = EntryLastSector(g, e);
   return Inside(first, from, to) || Inside(last, from, to);
 }
 
@@ -40,16 +41,28 @@ std::optional<TChs> CheckChsFields(const TDriveGeometry& g, TPrompts& prompts,
     return std::nullopt;
   }
   // Tested on the numbers as typed, before they are narrowed to the field widths.
-  if (*cylinder < 0 || *cylinder > g.MaxCylinder || *head < 0 || *head > g.MaxHead || *sector < 1 ||
-      *sector > g.SectorsPerTrack) {
+  if (*cylinder < 0 || *cylinder > int64_t{HighestCylinder(g)} || *head < 0 || *head > g.MaxHead ||
+      *sector < 1 || *sector > g.SectorsPerTrack) {
     Error(prompts, kRangeErrorMessage);
     return std::nullopt;
   }
-  return TChs{static_cast<uint16_t>(*cylinder), static_cast<uint8_t>(*head),
-              static_cast<uint8_t>(*sector)};
+  const TChs chs{static_cast<uint32_t>(*cylinder), static_cast<uint8_t>(*head),
+                 static_cast<uint8_t>(*sector)};
+  // Beyond the CHS geometry the last cylinder of the disk may be a part of one.
+  if (chs.Cylinder > g.MaxCylinder &&
+      AbsoluteSector(g, chs.Cylinder, chs.Head, chs.Sector) > LastDiskSector(g)) {
+    Error(prompts, kRangeErrorMessage);
+    return std::nullopt;
+  }
+  return chs;
 }
 
-bool CheckPartitionSize(TPrompts& prompts, int32_t first, int32_t last) {
+uint32_t HighestCylinder(const TDriveGeometry& g) {
+  if (g.SectorsPerTrack == 0) return g.MaxCylinder;
+  return std::max<uint32_t>(g.MaxCylinder, SectorToChs(g, LastDiskSector(g)).Cylinder);
+}
+
+bool CheckPartitionSize(TPrompts& prompts, int64_t first, int64_t last) {
   if (last > first) return true;
   Error(prompts, kSizeNotPositiveMessage);
   return false;
@@ -58,8 +71,8 @@ bool CheckPartitionSize(TPrompts& prompts, int32_t first, int32_t last) {
 void CheckPartitionRange(const TProgramState& state, TPrompts& prompts, int k, const TChs& first,
                          const TChs& last) {
   const TDriveGeometry& g = state.Geometry;
-  const int32_t a = AbsoluteSector(g, first.Cylinder, first.Head, first.Sector);
-  const int32_t b = AbsoluteSector(g, last.Cylinder, last.Head, last.Sector);
+  const int64_t a = AbsoluteSector(g, first.Cylinder, first.Head, first.Sector);
+  const int64_t b = AbsoluteSector(g, last.Cylinder, last.Head, last.Sector);
   if (!CheckPartitionSize(prompts, a, b)) return;
 
   const int n = state.Tables.PrimaryCount();

@@ -20,7 +20,7 @@ TDiskArea TableArea(const TDriveGeometry& g, const TPartitionEntry& e, bool inPr
   return a;
 }
 
-TDiskArea FreeArea(int32_t first, int32_t last) {
+TDiskArea FreeArea(int64_t first, int64_t last) {
   TDiskArea a;
   a.IsFree = true;
   a.FirstSector = first;
@@ -31,7 +31,7 @@ TDiskArea FreeArea(int32_t first, int32_t last) {
 }  // namespace
 
 int64_t AreaSize(const TDiskArea& area) {
-  return static_cast<int64_t>(area.LastSector) - area.FirstSector + 1;
+  return area.LastSector - area.FirstSector + 1;
 }
 
 void SortAreas(TAreaList& areas) {
@@ -61,8 +61,8 @@ TAreaList BuildAreaList(const TDriveGeometry& g, bool installed,
 
   // The scan never moves back, so an area enclosing others hides what lies inside it. Free
   // space ends with the disk, even before an entry that lies beyond it.
-  const int32_t last = LastDiskSector(g);
-  int32_t scan = AbsoluteSector(g, 0, 1, 1);
+  const int64_t last = LastDiskSector(g);
+  int64_t scan = AbsoluteSector(g, 0, 1, 1);
   TAreaList gaps;
   for (const TDiskArea& a : areas) {
     if (scan < a.FirstSector && scan <= last)
@@ -98,7 +98,7 @@ bool ClaimArea(TAreaList& areas, size_t free, int64_t sectors) {
   n.InPrimaryTable = true;
   n.IsNew = true;
   n.FirstSector = f.FirstSector;
-  n.LastSector = static_cast<int32_t>(f.FirstSector + sectors - 1);
+  n.LastSector = f.FirstSector + sectors - 1;
   f.FirstSector = n.LastSector + 1;
   AddAtFront(areas, n);
   SortAreas(areas);

@@ -19,8 +19,8 @@ struct TDiskArea {
   bool IsFree = false;          // free space
   bool InPrimaryTable = false;  // a slot of the primary table, or a new partition
   uint8_t Slot = 0;             // 1..12 primary, 1..4 boot table; 0 free or not yet written
-  int32_t FirstSector = 0;
-  int32_t LastSector = 0;  // inclusive
+  int64_t FirstSector = 0;
+  int64_t LastSector = 0;  // inclusive
 
   friend bool operator==(const TDiskArea&, const TDiskArea&) = default;
 };
@@ -32,7 +32,7 @@ using TAreaList = std::vector<TDiskArea>;
 inline constexpr size_t kAreaPrimarySlots = 12;
 inline constexpr size_t kAreaBootSlots = 4;
 
-// Sectors of an area (LastSector - FirstSector + 1), wide enough for any two positions.
+// Sectors of an area (LastSector - FirstSector + 1).
 int64_t AreaSize(const TDiskArea& area);
 
 // The exchange sort by FirstSector: for each position p, every later q whose FirstSector is

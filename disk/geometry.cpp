@@ -1,25 +1,56 @@
 #include "disk/geometry.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace veldor {
 
-int32_t AbsoluteSector(const TDriveGeometry& g, uint16_t cylinder, uint8_t head, uint8_t sector) {
-  const int32_t spt = g.SectorsPerTrack;
-  const int32_t heads = int32_t{g.MaxHead} + 1;
-  return int32_t{cylinder} * spt * heads + int32_t{head} * spt + int32_t{sector} - 1;
+namespace {
+
+int64_t SectorsPerCylinder(const TDriveGeometry& g) {
+  return int64_t{g.SectorsPerTrack} * (int64_t{g.MaxHead} + 1);
 }
 
-int32_t LastDiskSector(const TDriveGeometry& g) {
+}  // namespace
+
+int64_t AbsoluteSector(const TDriveGeometry& g, uint32_t cylinder, uint8_t head, uint8_t sector) {
+  const int64_t spt = g.SectorsPerTrack;
+  return int64_t{cylinder} * SectorsPerCylinder(g) + int64_t{head} * spt + int64_t{sector} - 1;
+}
+
+int64_t LastChsSector(const TDriveGeometry& g) {
   return AbsoluteSector(g, g.MaxCylinder, g.MaxHead, g.SectorsPerTrack);
 }
 
-TChs SectorToChs(const TDriveGeometry& g, int32_t n) {
-  const int32_t spt = g.SectorsPerTrack;
-  const int32_t spc = spt * (int32_t{g.MaxHead} + 1);
-  const int32_t r = n % spc;
+int64_t ChsReach(const TDriveGeometry& g) {
+  return int64_t{kMaxCylinders} * SectorsPerCylinder(g);
+}
+
+uint64_t DiskSectorCount(const TDriveGeometry& g) {
+  const uint64_t chs = static_cast<uint64_t>(LastChsSector(g) + 1);
+  const bool fullChs = g.MaxCylinder + 1u == kMaxCylinders;
+  if (!fullChs || g.TotalSectors <= chs) return chs;
+  // The linear fields of an entry name sectors below 2^32; what lies beyond is out of reach.
+  return std::min(g.TotalSectors, kMaxLinearSectors);
+}
+
+int64_t LastDiskSector(const TDriveGeometry& g) {
+  return static_cast<int64_t>(DiskSectorCount(g)) - 1;
+}
+
+uint64_t DiskCylinders(const TDriveGeometry& g) {
+  const int64_t spc = SectorsPerCylinder(g);
+  const uint64_t chs = uint64_t{g.MaxCylinder} + 1;
+  if (spc == 0) return chs;
+  return std::max(chs, DiskSectorCount(g) / static_cast<uint64_t>(spc));
+}
+
+TChs SectorToChs(const TDriveGeometry& g, int64_t n) {
+  const int64_t spt = g.SectorsPerTrack;
+  const int64_t spc = SectorsPerCylinder(g);
+  const int64_t r = n % spc;
   TChs chs;
-  chs.Cylinder = static_cast<uint16_t>(n / spc);
+  chs.Cylinder = static_cast<uint32_t>(n / spc);
   chs.Head = static_cast<uint8_t>(r / spt);
   chs.Sector = static_cast<uint8_t>(r % spt + 1);
   return chs;
@@ -43,9 +74,6 @@ std::string GeometryProblem(const TGeometryCounts& c) {
   if (c.Cylinders == 0) return "the geometry has 0 cylinders";
   if (c.Heads == 0) return "the geometry has 0 heads";
   if (c.Sectors == 0) return "the geometry has 0 sectors per track";
-  if (c.Cylinders > kMaxCylinders)
-    return "the geometry has " + std::to_string(c.Cylinders) +
-           " cylinders; a BIOS address reaches at most 1024";
   if (c.Heads > kMaxHeads)
     return "the geometry has " + std::to_string(c.Heads) +
            " heads; a BIOS address reaches at most 256";
@@ -67,7 +95,7 @@ std::string CapacityProblem(const TGeometryCounts& c, uint64_t totalSectors) {
 
 TDriveGeometry GeometryFromCounts(const TGeometryCounts& c) {
   TDriveGeometry g;
-  g.MaxCylinder = static_cast<uint16_t>(c.Cylinders - 1);
+  g.MaxCylinder = static_cast<uint16_t>(std::min(c.Cylinders, kMaxCylinders) - 1);
   g.MaxHead = static_cast<uint8_t>(c.Heads - 1);
   g.SectorsPerTrack = static_cast<uint8_t>(c.Sectors);
   return g;

@@ -169,6 +169,11 @@ TDriveParameters ImageDisk::GetDriveParameters(uint8_t drive) {
   return p;
 }
 
+std::optional<uint64_t> ImageDisk::ExtendedSectorCount(uint8_t drive) {
+  if (drive != kFirstHardDisk) return std::nullopt;
+  return SizeInSectors();
+}
+
 std::optional<uint64_t> ImageDisk::Locate(uint8_t drive, uint8_t head, uint8_t cylinderByte,
                                           uint8_t sectorByte, uint8_t count, size_t bufferSize,
                                           uint8_t& status) const {

@@ -35,6 +35,8 @@ class ImageDisk final : public TSectorDisk {
   ImageDisk& operator=(const ImageDisk&) = delete;
 
   TDriveParameters GetDriveParameters(uint8_t drive) override;
+  // The disk's own size (SizeInSectors) for drive 80h.
+  std::optional<uint64_t> ExtendedSectorCount(uint8_t drive) override;
   uint8_t ReadAttempt(uint8_t drive, uint8_t head, uint8_t cylinderByte, uint8_t sectorByte,
                       uint8_t count, std::span<uint8_t> buffer) override;
   uint8_t WriteAttempt(uint8_t drive, uint8_t head, uint8_t cylinderByte, uint8_t sectorByte,

@@ -40,27 +40,71 @@ std::array<uint8_t, kEntrySize> TPartitionEntry::ToBytes() const {
   return b;
 }
 
-int32_t EntryFirstSector(const TDriveGeometry& g, const TPartitionEntry& e) {
-  const TCylinderSector cs = UnpackCylinder(e.StartCylinder, e.StartSector);
-  return AbsoluteSector(g, cs.Cylinder, e.StartHead, cs.Sector);
+namespace {
+
+constexpr uint16_t kSaturatedCylinder = 1023;
+constexpr uint8_t kSaturatedHead = 254;
+constexpr uint8_t kSaturatedSector = 63;
+
+// One end of an entry: its CHS address, or the linear sector where the address cannot name it.
+int64_t EndSector(const TDriveGeometry& g, uint8_t cylinderByte, uint8_t sectorByte, uint8_t head,
+                  int64_t linear) {
+  const TCylinderSector cs = UnpackCylinder(cylinderByte, sectorByte);
+  const int64_t chs = AbsoluteSector(g, cs.Cylinder, head, cs.Sector);
+  if (cs.Cylinder != kSaturatedCylinder) return chs;
+  if (linear >= ChsReach(g)) return linear;
+  if (linear > chs && IsSaturatedChs(g, cylinderByte, sectorByte, head)) return linear;
+  return chs;
 }
 
-int32_t EntryLastSector(const TDriveGeometry& g, const TPartitionEntry& e) {
-  const TCylinderSector cs = UnpackCylinder(e.EndCylinder, e.EndSector);
-  return AbsoluteSector(g, cs.Cylinder, e.EndHead, cs.Sector);
+struct TPackedAddress {
+  uint8_t Head = 0;
+  TPackedCylinder Packed;
+};
+
+TPackedAddress AddressOf(const TDriveGeometry& g, int64_t sector) {
+  if (sector >= ChsReach(g))
+    return {g.MaxHead, PackCylinder(kSaturatedCylinder, g.SectorsPerTrack)};
+  const TChs a = SectorToChs(g, sector);
+  return {a.Head, PackCylinder(static_cast<uint16_t>(a.Cylinder), a.Sector)};
 }
 
-void SetEntryRange(const TDriveGeometry& g, TPartitionEntry& e, int32_t first, int32_t last) {
-  const TChs a = SectorToChs(g, first);
-  const TPackedCylinder pa = PackCylinder(a.Cylinder, a.Sector);
+}  // namespace
+
+bool IsSaturatedChs(const TDriveGeometry& g, uint8_t cylinderByte, uint8_t sectorByte,
+                    uint8_t head) {
+  const TCylinderSector cs = UnpackCylinder(cylinderByte, sectorByte);
+  if (cs.Cylinder != kSaturatedCylinder) return false;
+  return (head == kSaturatedHead && cs.Sector == kSaturatedSector) ||
+         (head == g.MaxHead && cs.Sector == g.SectorsPerTrack);
+}
+
+int64_t EntryFirstSector(const TDriveGeometry& g, const TPartitionEntry& e) {
+  if (e.SectorCount == 0) {
+    const TCylinderSector cs = UnpackCylinder(e.StartCylinder, e.StartSector);
+    return AbsoluteSector(g, cs.Cylinder, e.StartHead, cs.Sector);
+  }
+  return EndSector(g, e.StartCylinder, e.StartSector, e.StartHead, int64_t{e.FirstSector});
+}
+
+int64_t EntryLastSector(const TDriveGeometry& g, const TPartitionEntry& e) {
+  if (e.SectorCount == 0) {
+    const TCylinderSector cs = UnpackCylinder(e.EndCylinder, e.EndSector);
+    return AbsoluteSector(g, cs.Cylinder, e.EndHead, cs.Sector);
+  }
+  return EndSector(g, e.EndCylinder, e.EndSector, e.EndHead,
+                   int64_t{e.FirstSector} + e.SectorCount - 1);
+}
+
+void SetEntryRange(const TDriveGeometry& g, TPartitionEntry& e, int64_t first, int64_t last) {
+  const TPackedAddress a = AddressOf(g, first);
   e.StartHead = a.Head;
-  e.StartSector = pa.SectorByte;
-  e.StartCylinder = pa.CylinderByte;
-  const TChs b = SectorToChs(g, last);
-  const TPackedCylinder pb = PackCylinder(b.Cylinder, b.Sector);
+  e.StartSector = a.Packed.SectorByte;
+  e.StartCylinder = a.Packed.CylinderByte;
+  const TPackedAddress b = AddressOf(g, last);
   e.EndHead = b.Head;
-  e.EndSector = pb.SectorByte;
-  e.EndCylinder = pb.CylinderByte;
+  e.EndSector = b.Packed.SectorByte;
+  e.EndCylinder = b.Packed.CylinderByte;
   e.FirstSector = static_cast<uint32_t>(first);
   e.SectorCount = static_cast<uint32_t>(last - first + 1);
 }

@@ -51,12 +51,25 @@ struct TPartitionEntry {
   friend bool operator==(const TPartitionEntry&, const TPartitionEntry&) = default;
 };
 
-// First and last absolute sector of an entry, from its CHS fields (never from FirstSector).
-int32_t EntryFirstSector(const TDriveGeometry& g, const TPartitionEntry& e);
-int32_t EntryLastSector(const TDriveGeometry& g, const TPartitionEntry& e);
+// Where an entry lies: its first and last absolute sector. The one place that decides it.
+// Each end comes from its CHS address, as a BIOS without extended services reads it, unless
+// that address cannot name the end: then from the linear fields (FirstSector for the first,
+// FirstSector + SectorCount - 1 for the last). An address cannot name its end when its cylinder
+// is 1023 and either the linear sector lies at or beyond ChsReach(g), or the address is a
+// saturated one (IsSaturatedChs) and the linear sector lies past the sector it names. An entry
+// without sectors keeps its CHS addresses. CHS fields that disagree with the linear ones in any
+// other way still win, as they always did: the table checks offer to rewrite them.
+int64_t EntryFirstSector(const TDriveGeometry& g, const TPartitionEntry& e);
+int64_t EntryLastSector(const TDriveGeometry& g, const TPartitionEntry& e);
 
-// Sets the CHS fields of both ends from absolute sector numbers, and FirstSector and
-// SectorCount to match. Cylinders above 1023 lose their high bits, as packing does.
-void SetEntryRange(const TDriveGeometry& g, TPartitionEntry& e, int32_t first, int32_t last);
+// True when the packed address (cylinder and sector bytes, head) is the saturated one: cylinder
+// 1023 with head 254 and sector 63, or with g's highest head and sector.
+bool IsSaturatedChs(const TDriveGeometry& g, uint8_t cylinderByte, uint8_t sectorByte,
+                    uint8_t head);
+
+// Sets FirstSector and SectorCount from absolute sector numbers, and the CHS fields of both
+// ends to match: the exact address within ChsReach(g), beyond it cylinder 1023 with g's highest
+// head and sector, as partitioning tools write it.
+void SetEntryRange(const TDriveGeometry& g, TPartitionEntry& e, int64_t first, int64_t last);
 
 }  // namespace veldor

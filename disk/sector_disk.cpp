@@ -10,6 +10,7 @@ TDriveGeometry ReadDriveGeometry(TSectorDisk& disk, uint8_t drive) {
   g.MaxHead = p.DH;
   g.SectorsPerTrack = static_cast<uint8_t>(p.CL & 0x3F);
   g.MaxCylinder = static_cast<uint16_t>(p.CH + (p.CL & 0xC0) * 4);
+  g.TotalSectors = disk.ExtendedSectorCount(drive).value_or(0);
   return g;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -40,6 +41,10 @@ class TSectorDisk {
   // INT 13h function 08h.
   virtual TDriveParameters GetDriveParameters(uint8_t drive) = 0;
 
+  // The disk's size in sectors, as function 48h of the extended disk services reports it;
+  // nothing for a BIOS without them, whose disk is what the CHS geometry addresses.
+  virtual std::optional<uint64_t> ExtendedSectorCount(uint8_t /*drive*/) { return std::nullopt; }
+
   // One attempt of INT 13h function 02h / 03h. The buffer holds count * 512 bytes. A failed
   // read may leave anything in the buffer, as the BIOS does.
   virtual uint8_t ReadAttempt(uint8_t drive, uint8_t head, uint8_t cylinderByte, uint8_t sectorByte,
@@ -50,8 +55,9 @@ class TSectorDisk {
 };
 
 // Fills the geometry from function 08h: MaxHead = DH, SectorsPerTrack = CL & 3Fh,
-// MaxCylinder = CH + (CL & C0h) * 4. The status is not examined, as the BIOS callers never did;
-// callers that need a usable geometry check it with GeometryProblem.
+// MaxCylinder = CH + (CL & C0h) * 4; TotalSectors from ExtendedSectorCount, else 0. The status is
+// not examined, as the BIOS callers never did; callers that need a usable geometry check it with
+// GeometryProblem.
 TDriveGeometry ReadDriveGeometry(TSectorDisk& disk, uint8_t drive);
 
 // Up to five attempts; the result is the status of the last one (0 on success). A refusal

@@ -119,8 +119,7 @@ std::string RightAligned10(int64_t value) {
 }
 
 std::string SizeText(uint32_t sectorCount) {
-  // The count is taken as signed 32-bit, as the lists always showed it.
-  return RightAligned10(static_cast<int32_t>(sectorCount) / 2);
+  return RightAligned10(int64_t{sectorCount / 2});
 }
 
 }  // namespace veldor

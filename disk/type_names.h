@@ -28,7 +28,7 @@ std::string HexByte(uint8_t value);
 // The 40-character name field without its trailing blanks; only 20h is removed.
 std::string TrimmedName(std::string_view field);
 
-// SectorCount div 2 (signed 32-bit), right-aligned in ten characters.
+// SectorCount div 2 (the count is unsigned: up to 2 TiB), right-aligned in ten characters.
 std::string SizeText(uint32_t sectorCount);
 
 // A number right-aligned in ten characters (wider numbers take more).

@@ -24,6 +24,9 @@ class TTrackZeroGuard final : public TSectorDisk {
   explicit TTrackZeroGuard(TSectorDisk& disk) : disk_(disk) {}
 
   TDriveParameters GetDriveParameters(uint8_t drive) override;
+  std::optional<uint64_t> ExtendedSectorCount(uint8_t drive) override {
+    return disk_.ExtendedSectorCount(drive);
+  }
   uint8_t ReadAttempt(uint8_t drive, uint8_t head, uint8_t cylinderByte, uint8_t sectorByte,
                       uint8_t count, std::span<uint8_t> buffer) override;
   uint8_t WriteAttempt(uint8_t drive, uint8_t head, uint8_t cylinderByte, uint8_t sectorByte,

@@ -25,8 +25,8 @@ TCommand ExecEditPartitionDialog(TViewContext& ui, int entry) {
   TInputLine firstTrack{{38, 5, 44, 6}, kTrackTextLimit};
   TLabel firstTrackLabel{{25, 5, 37, 6}, L"First Track", &firstTrack};
   TInputLine firstHead{{38, 6, 43, 7}, kHeadTextLimit};
-  TStaticText firstTrackBound{{45, 5, 51, 6}, cylinders};
-  TStaticText lastTrackBound{{45, 9, 51, 10}, cylinders};
+  TStaticText firstTrackBound{{45, 5, 52, 6}, cylinders};
+  TStaticText lastTrackBound{{45, 9, 52, 10}, cylinders};
   TLabel firstHeadLabel{{26, 6, 37, 7}, L"First Head", &firstHead};
   TStaticText firstHeadBound{{45, 6, 51, 7}, heads};
   TStaticText lastHeadBound{{45, 10, 51, 11}, heads};

@@ -23,6 +23,8 @@ TEST(CommandLine, AcceptsADiskWithOrWithoutAGeometry) {
       {{"--geometry", "80,16,63", "disk.img"}, "disk.img", TGeometryCounts{80, 16, 63}},
       {{"/dev/sdb", "--geometry", "1024,255,63"}, "/dev/sdb", TGeometryCounts{1024, 255, 63}},
       {{"--geometry=1,1,1", "d"}, "d", TGeometryCounts{1, 1, 1}},
+      // More than 1024 cylinders, as QEMU's lcyls= names them for a disk beyond 8 GB.
+      {{"--geometry", "1305,255,63", "big.img"}, "big.img", TGeometryCounts{1305, 255, 63}},
       {{"--", "-odd-name"}, "-odd-name", std::nullopt},
   };
   for (const TCase& c : cases) {
@@ -51,7 +53,6 @@ TEST(CommandLine, RefusesBadInputWithOneLine) {
       {{"--geometry", "0,16,63", "d"}, "0 cylinders"},
       {{"--geometry", "80,0,63", "d"}, "0 heads"},
       {{"--geometry", "80,16,0", "d"}, "0 sectors per track"},
-      {{"--geometry", "1025,16,63", "d"}, "at most 1024"},
       {{"--geometry", "80,257,63", "d"}, "at most 256"},
       {{"--geometry", "80,16,64", "d"}, "at most 63"},
       {{"--geometry", "80,16,63", "--geometry", "80,16,63", "d"}, "more than once"},

@@ -172,7 +172,7 @@ TEST_F(EditPartitionTest, OkPacksCylindersAbove255) {
   EXPECT_EQ(e.StartSector, 0x40 | 5);
   EXPECT_EQ(e.EndCylinder, 0xFF);
   EXPECT_EQ(e.EndSector, 0xC0 | 63);
-  const int32_t first = AbsoluteSector(big.State.Geometry, 300, 1, 5);
+  const int64_t first = AbsoluteSector(big.State.Geometry, 300, 1, 5);
   EXPECT_EQ(e.FirstSector, static_cast<uint32_t>(first));
   EXPECT_EQ(e.SectorCount, static_cast<uint32_t>(LastDiskSector(big.State.Geometry) - first + 1));
   EXPECT_EQ(EntryFirstSector(big.State.Geometry, e), first);

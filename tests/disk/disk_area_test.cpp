@@ -27,13 +27,13 @@ TPartitionEntry Entry(int32_t first, int32_t last, uint8_t type = 0x06) {
   return testing::SectorRangeEntry(kGeometry, type, first, last);
 }
 
-TDiskArea Free(int32_t first, int32_t last) {
+TDiskArea Free(int64_t first, int64_t last) {
   return {.IsFree = true, .FirstSector = first, .LastSector = last};
 }
-TDiskArea Primary(uint8_t slot, int32_t first, int32_t last) {
+TDiskArea Primary(uint8_t slot, int64_t first, int64_t last) {
   return {.InPrimaryTable = true, .Slot = slot, .FirstSector = first, .LastSector = last};
 }
-TDiskArea Boot(uint8_t slot, int32_t first, int32_t last) {
+TDiskArea Boot(uint8_t slot, int64_t first, int64_t last) {
   return {.Slot = slot, .FirstSector = first, .LastSector = last};
 }
 
@@ -183,6 +183,46 @@ TEST(DiskArea, AnEntryAcrossTheEndOfTheDiskLeavesNoFreeAreaAfterIt) {
   // One that ends on the last sector is no such entry.
   t.Boot[0] = Entry(90 * 1008, kLastSector);
   EXPECT_FALSE(ReachesPastDisk(kGeometry, t.Build(false)[1]));
+}
+
+// sfdisk's layout on a 100 GiB disk: FAT32 at 1 MiB of 20 GiB, Linux behind it of 30 GiB, NTFS
+// of 10 GiB; CHS 1023/254/63 wherever the fields cannot name a sector.
+TEST(DiskArea, BeyondChsReachEntriesLieWhereTheirLinearFieldsSayAndFreeSpaceRunsToTheEnd) {
+  const TDriveGeometry big{1023, 254, 63, 209715200};
+  std::array<TPartitionEntry, kAreaPrimarySlots> primary{};
+  std::array<TPartitionEntry, kAreaBootSlots> boot{};
+  const auto entry = [&](int64_t first, int64_t count) {
+    TPartitionEntry e;
+    e.SysType = 0x83;
+    SetEntryRange(big, e, first, first + count - 1);
+    return e;
+  };
+  boot[0] = entry(2048, 41943040);
+  boot[3] = entry(104859648, 20971520);  // NTFS in slot 4, before Linux in slot 3
+  boot[2] = entry(41945088, 62914560);
+  const TAreaList areas = BuildAreaList(big, false, primary, boot);
+  EXPECT_EQ(areas, (TAreaList{Free(63, 2047), Boot(1, 2048, 41945087), Boot(3, 41945088, 104859647),
+                              Boot(4, 104859648, 125831167), Free(125831168, 209715199)}));
+  EXPECT_EQ(AreaSize(areas[4]), (int64_t{40} << 21) - 2048);  // 40 GiB less the first MiB
+  for (const TDiskArea& a : areas) EXPECT_FALSE(ReachesPastDisk(big, a));
+  // A new partition there takes the exact sectors.
+  TAreaList claimed = areas;
+  ASSERT_TRUE(ClaimArea(claimed, 4, AreaSize(areas[4])));
+  EXPECT_EQ(claimed[4].FirstSector, 125831168);
+  EXPECT_EQ(claimed[4].LastSector, 209715199);
+}
+
+// A 2 TiB disk: positions beyond 2^31 sectors stay positive.
+TEST(DiskArea, PositionsOfA2TiBDiskNeedMoreThan31Bits) {
+  const TDriveGeometry huge{1023, 254, 63, uint64_t{1} << 32};
+  std::array<TPartitionEntry, kAreaPrimarySlots> primary{};
+  std::array<TPartitionEntry, kAreaBootSlots> boot{};
+  boot[0].SysType = 0x83;
+  SetEntryRange(huge, boot[0], 2048, 3000000000);
+  const TAreaList areas = BuildAreaList(huge, false, primary, boot);
+  ASSERT_EQ(areas.size(), 3u);
+  EXPECT_EQ(areas[1], Boot(1, 2048, 3000000000));
+  EXPECT_EQ(areas[2], Free(3000000001, 4294967295));
 }
 
 TEST(DiskArea, DisposeEmptiesTheList) {

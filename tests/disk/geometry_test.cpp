@@ -51,7 +51,8 @@ TEST(GeometryProblem, RefusesWhatTheConversionsCannotTake) {
   for (const Case& c :
        {Case{{1024, 16, 63}, true}, Case{{1, 1, 1}, true}, Case{{1024, 256, 63}, true},
         Case{{0, 16, 63}, false}, Case{{1024, 0, 63}, false}, Case{{1024, 16, 0}, false},
-        Case{{1025, 16, 63}, false}, Case{{1024, 257, 63}, false}, Case{{1024, 16, 64}, false}}) {
+        Case{{1025, 16, 63}, true}, Case{{267349, 255, 63}, true}, Case{{1024, 257, 63}, false},
+        Case{{1024, 16, 64}, false}}) {
     EXPECT_EQ(GeometryProblem(c.counts).empty(), c.ok)
         << c.counts.Cylinders << "," << c.counts.Heads << "," << c.counts.Sectors;
   }
@@ -62,6 +63,10 @@ TEST(GeometryCounts, ConvertToHighestNumbersAndBack) {
   const TDriveGeometry g = GeometryFromCounts({1024, 256, 63});
   EXPECT_EQ(g, (TDriveGeometry{1023, 255, 63}));
   EXPECT_EQ(CountsFromGeometry(g), (TGeometryCounts{1024, 256, 63}));
+}
+
+TEST(GeometryCounts, MoreThan1024CylindersAddressCylinder1023AtMost) {
+  EXPECT_EQ(GeometryFromCounts({13054, 255, 63}), (TDriveGeometry{1023, 254, 63}));
 }
 
 TEST(ParseGeometryText, TakesThreeDecimalCounts) {

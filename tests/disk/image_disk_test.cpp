@@ -102,7 +102,12 @@ TEST_F(ImageDiskTest, ReportsTheGeometryAsFunction08Does) {
   EXPECT_EQ(p.CH, 0xFF);
   EXPECT_EQ(p.CL, 0xFF);
   EXPECT_EQ(p.DH, 254);
-  EXPECT_EQ(ReadDriveGeometry(*disk, 0x80), disk->Geometry());
+  // Function 08h gives the CHS geometry; the extended services add the disk's size.
+  TDriveGeometry read = disk->Geometry();
+  read.TotalSectors = 63;
+  EXPECT_EQ(ReadDriveGeometry(*disk, 0x80), read);
+  EXPECT_EQ(disk->ExtendedSectorCount(0x80), 63u);
+  EXPECT_EQ(disk->ExtendedSectorCount(0x81), std::nullopt);
 }
 
 TEST_F(ImageDiskTest, ATransferPastTheEndOfAShortImageFailsWith04hAndMovesNothing) {

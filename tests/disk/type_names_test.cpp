@@ -98,8 +98,10 @@ TEST(SizeText, IsKilobytesRightAlignedInTen) {
   EXPECT_EQ(SizeText(1), "         0");
   EXPECT_EQ(SizeText(3), "         1");
   EXPECT_EQ(SizeText(204800), "    102400");
-  EXPECT_EQ(SizeText(0xFFFFFFFF), "         0");    // -1 div 2 in signed arithmetic
-  EXPECT_EQ(SizeText(0x80000000u), "-1073741824");  // wider than ten takes more
+  // Counts of 2^31 sectors and more are sizes of 1 TiB and more, never negative.
+  EXPECT_EQ(SizeText(0xFFFFFFFF), "2147483647");
+  EXPECT_EQ(SizeText(0x80000000u), "1073741824");
+  EXPECT_EQ(RightAligned10(12345678901), "12345678901");  // wider than ten takes more
   EXPECT_EQ(RightAligned10(12345678901), "12345678901");
 }
 

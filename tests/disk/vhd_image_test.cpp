@@ -127,14 +127,14 @@ class VhdImageTest : public ::testing::Test {
 // Writes through the BIOS-style interface at an absolute sector.
 uint8_t WriteAt(ImageDisk& disk, uint64_t sector, const std::vector<uint8_t>& data) {
   const TChs chs = SectorToChs(disk.Geometry(), static_cast<int32_t>(sector));
-  const TPackedCylinder p = PackCylinder(chs.Cylinder, chs.Sector);
+  const TPackedCylinder p = PackCylinder(static_cast<uint16_t>(chs.Cylinder), chs.Sector);
   return disk.WriteAttempt(0x80, chs.Head, p.CylinderByte, p.SectorByte,
                            static_cast<uint8_t>(data.size() / 512), data);
 }
 
 uint8_t ReadAt(ImageDisk& disk, uint64_t sector, std::vector<uint8_t>& data) {
   const TChs chs = SectorToChs(disk.Geometry(), static_cast<int32_t>(sector));
-  const TPackedCylinder p = PackCylinder(chs.Cylinder, chs.Sector);
+  const TPackedCylinder p = PackCylinder(static_cast<uint16_t>(chs.Cylinder), chs.Sector);
   return disk.ReadAttempt(0x80, chs.Head, p.CylinderByte, p.SectorByte,
                           static_cast<uint8_t>(data.size() / 512), data);
 }

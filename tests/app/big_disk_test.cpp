@@ -236,5 +236,29 @@ TEST(BigDisk, A2TiBPartitionShowsItsSizeUnsigned) {
   EXPECT_EQ(overview.AreaList.Lines.size(), 2u);  // the free start and the partition
 }
 
+TEST(BigDisk, EditShowsSixDigitCylindersOfA2TiBDisk) {
+  const TDriveGeometry huge{1023, 254, 63, uint64_t{1} << 32};
+  TInstalledDisk disk(huge);
+  TPartitionEntry e;
+  e.SysType = 0x07;
+  SetEntryRange(huge, e, 3000000000, (int64_t{1} << 32) - 1);
+  disk.AddPrimary(e, "DATA");
+  TRecordingPrompts prompts;
+  TEditPartitionBehaviour edit(disk.State, prompts, 1);
+  // 3000000000 = 186741 * 16065 + 92 * 63 + 39; the disk's last sector 267349/89/4.
+  EXPECT_EQ(edit.EditData.FirstTrackText, "186741");
+  EXPECT_EQ(edit.EditData.FirstHeadText, "92");
+  EXPECT_EQ(edit.EditData.FirstSectorText, "40");
+  EXPECT_EQ(edit.EditData.LastTrackText, "267349");
+  EXPECT_EQ(edit.EditData.LastHeadText, "89");
+  EXPECT_EQ(edit.EditData.LastSectorText, "4");
+  EXPECT_LE(static_cast<int>(edit.EditData.FirstTrackText.size()), kTrackTextLimit);
+  EXPECT_EQ(edit.CylinderBoundText(), "<267350");
+  // Ok with the addresses unchanged writes the same entry back.
+  ASSERT_EQ(edit.Ok(), TDialogOutcome::Close);
+  EXPECT_EQ(disk.State.Tables.PrimaryRow(1).Entry, e);
+  EXPECT_TRUE(prompts.Messages.empty());
+}
+
 }  // namespace
 }  // namespace veldor::testing

@@ -140,6 +140,20 @@ TEST_F(SfdiskBigDisk, InstallAndAddBeyondCylinder1023KeepTheLinearFieldsExact) {
     EXPECT_EQ(now, was) << "primary entry " << k;
   }
 
+  // Edit on FAT32 (the focused line): its end shows where it lies, 41945087 = 2610/245/3.
+  t.PressAlt('e');
+  ASSERT_TRUE(t.WaitForText("Edit Partitition")) << t.Dump();
+  t.Settle();
+  const auto lastTrack = t.Find("Last Track");
+  ASSERT_TRUE(lastTrack) << t.Dump();
+  EXPECT_NE(t.Text(lastTrack->Row, lastTrack->Col, 28).find("2610"), std::string::npos) << t.Dump();
+  EXPECT_NE(t.Text(lastTrack->Row + 1, lastTrack->Col, 28).find("245"), std::string::npos)
+      << t.Dump();
+  EXPECT_TRUE(t.Contains("<13055")) << t.Dump();
+  t.Press(TKey::Esc);
+  ASSERT_TRUE(t.WaitForTextGone("Edit Partitition")) << t.Dump();
+  t.Settle();
+
   // The overview: the whole disk, the partitions in disk order and 40 GiB free at its end.
   t.PressAlt('a');
   ASSERT_TRUE(t.WaitForText("Add partition...")) << t.Dump();

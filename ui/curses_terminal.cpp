@@ -3,12 +3,16 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <stdexcept>
 
 #ifndef NCURSES_WIDECHAR
 #define NCURSES_WIDECHAR 1
@@ -22,7 +26,14 @@ namespace veldor::ui {
 
 namespace {
 
-constexpr int kHeldSignals[] = {SIGHUP, SIGTERM, SIGINT};
+// Every signal whose default is to end the program and that can wait: held, so that it ends
+// the program only in the key wait, after the terminal is back.
+constexpr int kHeldSignals[] = {SIGHUP,  SIGTERM, SIGINT,  SIGQUIT,   SIGPIPE,
+                                SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF,
+                                SIGXCPU, SIGXFSZ, SIGIO,   SIGPWR,    SIGSTKFLT};
+// Faults cannot wait (they would recur at once): they end the program where they happen, but
+// with the terminal given back first.
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 // How long a lone Esc waits for the rest of an escape sequence (Alt+key, function keys).
 constexpr int kEscDelayMs = 50;
 
@@ -54,9 +65,21 @@ extern "C" void NoteSignal(int sig) {
   gSignal = sig;
 }
 
-// Ends the program by the signal it received, after the terminal is back.
+// The set of held signals: the fixed ones and the real-time ones.
+sigset_t HeldSet() {
+  sigset_t held;
+  sigemptyset(&held);
+  for (const int s : kHeldSignals) sigaddset(&held, s);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) sigaddset(&held, s);
+  return held;
+}
+
+// Ends the program by the signal it received, after the terminal is back. A quit from the
+// keyboard ends it like any other signal: without leaving a core file behind.
 [[noreturn]] void DieBy(int sig) {
   TCursesTerminal::RestoreTerminal();
+  const rlimit noCore{0, 0};
+  setrlimit(RLIMIT_CORE, &noCore);
   ::signal(sig, SIG_DFL);
   sigset_t one;
   sigemptyset(&one);
@@ -64,6 +87,33 @@ extern "C" void NoteSignal(int sig) {
   sigprocmask(SIG_UNBLOCK, &one, nullptr);
   ::raise(sig);
   _exit(128 + sig);
+}
+
+extern "C" void RestoreAndFault(int sig) {
+  // The program is lost anyway; what matters is a usable terminal afterwards.
+  TCursesTerminal::RestoreTerminal();
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
+
+// A held signal that arrived, taken in the key wait: also one still pending because the wait
+// ended with input (or a hang-up) before the kernel delivered it.
+void TakeHeldSignals() {
+  if (gSignal != 0) DieBy(gSignal);
+  sigset_t pending;
+  if (sigpending(&pending) != 0) return;
+  const sigset_t held = HeldSet();
+  for (int s = 1; s < NSIG; ++s)
+    if (sigismember(&held, s) == 1 && sigismember(&pending, s) == 1) DieBy(s);
+}
+
+// The terminal on standard input is gone: the line hung up, or reading it gives end of file
+// (it reports input, yet none is there).
+bool HungUp(const pollfd& in) {
+  if ((in.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return true;
+  if ((in.revents & POLLIN) == 0) return false;
+  int unread = 0;
+  return ioctl(in.fd, FIONREAD, &unread) == 0 && unread == 0;
 }
 
 // The character a cell shows: the line set for frames, Unicode in a UTF-8 locale, else a
@@ -134,25 +184,63 @@ wchar_t Plain(wchar_t ch) {
 
 }  // namespace
 
+std::string TCursesTerminal::TerminalTypeProblem() {
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0')
+    return "TERM is not set; set it to the type of this terminal (for instance xterm)";
+  int error = 0;
+  const int found = setupterm(nullptr, STDOUT_FILENO, &error);
+  // Only a look: the screen is set up afresh when the program starts.
+  if (found == OK) del_curterm(cur_term);
+  const std::string name = term;
+  if (found == OK) return {};
+  if (error == 1) return "TERM=" + name + " is a hardcopy terminal; the screen needs a display";
+  if (error == -1)
+    return "TERM=" + name + ": no terminal database (terminfo) was found to describe it";
+  return "TERM=" + name +
+         " is a terminal type the terminal database (terminfo) does not describe well enough "
+         "for a screen; set TERM to the type of this terminal (for instance xterm)";
+}
+
 TCursesTerminal::TCursesTerminal() {
   std::setlocale(LC_ALL, "");
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  // The three signals are ours before ncurses starts (it then leaves them alone) and stay
+  // The held signals are ours before ncurses starts (it then leaves them alone) and stay
   // held back outside the key wait.
-  sigset_t held;
-  sigemptyset(&held);
-  for (const int s : kHeldSignals) sigaddset(&held, s);
+  const sigset_t held = HeldSet();
   sigset_t previous;
   sigprocmask(SIG_BLOCK, &held, &previous);
   gWaitMask = previous;
-  for (const int s : kHeldSignals) sigdelset(&gWaitMask, s);
   struct sigaction sa {};
   sa.sa_handler = NoteSignal;
   sigemptyset(&sa.sa_mask);
-  for (const int s : kHeldSignals) sigaction(s, &sa, nullptr);
+  for (int s = 1; s < NSIG; ++s) {
+    if (sigismember(&held, s) != 1) continue;
+    sigdelset(&gWaitMask, s);
+    sigaction(s, &sa, nullptr);
+  }
+  // Fault handlers only where nobody else (a sanitizer, a debugger's helper) has one.
+  struct sigaction fault {};
+  fault.sa_handler = RestoreAndFault;
+  sigemptyset(&fault.sa_mask);
+  fault.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER);
+  for (const int s : kFaultSignals) {
+    struct sigaction current {};
+    if (sigaction(s, nullptr, &current) == 0 && current.sa_handler == SIG_DFL &&
+        (current.sa_flags & SA_SIGINFO) == 0)
+      sigaction(s, &fault, nullptr);
+  }
 
   set_escdelay(kEscDelayMs);
-  initscr();
+  // newterm, unlike initscr, hands a failure back instead of ending the program.
+  if (newterm(nullptr, stdout, stdin) == nullptr) {
+    for (int s = 1; s < NSIG; ++s)
+      if (sigismember(&held, s) == 1) ::signal(s, SIG_DFL);
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    throw std::runtime_error(
+        "the terminal (TERM=" + std::string(std::getenv("TERM") ? std::getenv("TERM") : "") +
+        ") cannot be used for the screen");
+  }
   gActive = true;
   cbreak();
   noecho();
@@ -352,6 +440,7 @@ TEvent TCursesTerminal::Read() {
     return e;
   }
   for (;;) {
+    TakeHeldSignals();
     wint_t ch = 0;
     const int status = get_wch(&ch);
     if (status != ERR) {
@@ -361,10 +450,10 @@ TEvent TCursesTerminal::Read() {
     // Nothing buffered: sleep until input or one of the held signals comes.
     pollfd in{STDIN_FILENO, POLLIN, 0};
     const int ready = ppoll(&in, 1, nullptr, &gWaitMask);
-    if (gSignal != 0) DieBy(gSignal);
-    if (ready > 0 && (in.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 &&
-        (in.revents & POLLIN) == 0)
-      DieBy(SIGHUP);  // the terminal went away
+    TakeHeldSignals();
+    // The terminal went away (the window closed, the connection dropped): the end a hang-up
+    // signal brings, whether or not one came.
+    if (ready > 0 && HungUp(in)) DieBy(SIGHUP);
   }
 }
 

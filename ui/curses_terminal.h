@@ -1,14 +1,17 @@
 // The terminal through ncurses: the canvas drawn with the terminal's own colours and line set,
 // keys and xterm mouse clicks read without any timer (the program sleeps in the read while
 // idle), and the terminal's modes given back on every way out: the normal end, an exception
-// (RestoreTerminal), and SIGHUP, SIGTERM or SIGINT. Those three signals are held back
-// except while the program waits for a key, so a signal never cuts a disk write short: the
-// program restores the terminal, writes nothing more and ends by the signal.
+// (RestoreTerminal), a fault, and every signal that ends the program (SIGHUP, SIGTERM,
+// SIGINT, SIGQUIT and the others). Those signals are held back except while the program waits
+// for a key, so a signal never cuts a disk write short: the program restores the terminal,
+// writes nothing more and ends by the signal. A terminal that goes away (hang-up, end of
+// input) ends it the same way as SIGHUP.
 #pragma once
 
 #include <array>
 #include <deque>
 #include <optional>
+#include <string>
 
 #include "ui/program.h"
 
@@ -16,7 +19,12 @@ namespace veldor::ui {
 
 class TCursesTerminal final : public TTerminalIO {
  public:
-  // Takes over the terminal on standard input and output.
+  // Why the terminal named by TERM cannot be driven (unset, unknown, no terminal database),
+  // as one sentence; empty when it can. Changes nothing on the screen.
+  static std::string TerminalTypeProblem();
+
+  // Takes over the terminal on standard input and output; throws std::runtime_error when
+  // ncurses cannot drive it.
   TCursesTerminal();
   ~TCursesTerminal() override;
   TCursesTerminal(const TCursesTerminal&) = delete;

@@ -61,6 +61,8 @@ int main(int argc, char* argv[]) {
   // The screen needs a terminal on both sides.
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
     return Fail("standard input and output must be a terminal");
+  if (const std::string problem = ui::TCursesTerminal::TerminalTypeProblem(); !problem.empty())
+    return Fail(problem);
 
   // Every write of track 0 first checks that no other program changed it since it was read.
   TTrackZeroGuard guarded{*disk};

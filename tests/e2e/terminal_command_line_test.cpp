@@ -153,5 +153,25 @@ TEST(TerminalCommandLine, WithoutATerminalSaysSoAndEndsWithCode2) {
   EXPECT_EQ(ReadTrackZeroBytes(image), before);
 }
 
+// A TERM the terminal database does not know: one line that names it, exit code 2, before
+// the screen changes and with the disk untouched.
+TEST(TerminalCommandLine, AnUnknownTerminalTypeIsNamedAndEndsWithCode2) {
+  TTestDir dir;
+  const std::string image = dir.File("disk.img");
+  WriteImage(image, PlainDisk({CylinderEntry(0x06, 0, 39)}));
+  const auto before = ReadTrackZeroBytes(image);
+  TTerminalOptions options;
+  options.Term = "xyz";
+  options.Cols = 200;  // the line whole on one row
+  TTerminal t{VeldorPath(), {"--geometry", GeometryArgument(), image}, options};
+  ASSERT_EQ(t.WaitForExit(), 2) << t.Dump();
+  t.Pump(100ms);
+  const std::vector<std::string> rows = TextRows(t);
+  ASSERT_EQ(rows.size(), 1u) << t.Dump();
+  EXPECT_EQ(rows[0].rfind("veldor: TERM=xyz ", 0), 0u) << t.Dump();
+  EXPECT_FALSE(t.UsedAlternateScreen());
+  EXPECT_EQ(ReadTrackZeroBytes(image), before);
+}
+
 }  // namespace
 }  // namespace veldor::e2e

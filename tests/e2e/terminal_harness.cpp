@@ -18,6 +18,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "text/utf8.h"
 
@@ -216,7 +217,11 @@ TTerminal::~TTerminal() {
 }
 
 bool TTerminal::ReadOnce(int timeoutMs) {
-  if (master_ < 0) return false;
+  if (master_ < 0) {
+    // Hung up: nothing can come, but the waits still take their time.
+    if (timeoutMs > 0) std::this_thread::sleep_for(TDuration(timeoutMs));
+    return false;
+  }
   pollfd p{master_, POLLIN, 0};
   if (poll(&p, 1, timeoutMs) <= 0) return false;
   char buf[8192];
@@ -557,6 +562,11 @@ void TTerminal::NoteMouseModes(std::string_view bytes) {
 
 void TTerminal::Signal(int sig) {
   if (pid_ > 0 && !exitCode_) kill(pid_, sig);
+}
+
+void TTerminal::HangUp() {
+  if (master_ >= 0) ::close(master_);
+  master_ = -1;
 }
 
 bool TTerminal::LineMode() const {

@@ -188,6 +188,9 @@ class TTerminal {
   pid_t Pid() const { return pid_; }
   // Sends the program a signal.
   void Signal(int sig);
+  // Closes the terminal's side of the pseudo-terminal, as a window that closes or a dropped
+  // connection does: the program's terminal hangs up. Nothing is read from it afterwards.
+  void HangUp();
   bool Running();
   // Exit code (128 + signal for a signal), or nothing if it still runs after timeout.
   std::optional<int> WaitForExit(TDuration timeout = kDefaultTimeout);

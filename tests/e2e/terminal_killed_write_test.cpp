@@ -37,12 +37,14 @@ class KilledWrite : public ::testing::Test {
     return o;
   }
   // veldor under strace, killed as it enters its n-th positioned write.
-  std::unique_ptr<TTerminal> KilledAtWrite(int n) {
+  std::unique_ptr<TTerminal> KilledAtWrite(int n) { return SignalledAtWrite(n, "SIGKILL"); }
+  // The same with another signal.
+  std::unique_ptr<TTerminal> SignalledAtWrite(int n, const std::string& signal) {
     std::vector<std::string> args = {
         "-f",        "-qq",
         "-o",        "/dev/null",
         "-e",        "trace=pwrite64",
-        "-e",        "inject=pwrite64:signal=SIGKILL:when=" + std::to_string(n),
+        "-e",        "inject=pwrite64:signal=" + signal + ":when=" + std::to_string(n),
         VeldorPath()};
     for (const std::string& a : VeldorArgs()) args.push_back(a);
     return std::make_unique<TTerminal>(kStrace, args, Options());
@@ -167,6 +169,39 @@ TEST_F(KilledWrite, SaveKilledInsideTheBootManagerIsCompletedAtTheNextStart) {
   EXPECT_EQ(mb.PrimarySlot(1).SysType, 0x07);
   EXPECT_EQ(mb.PrimarySlot(2).SysType, 0x83);
   EXPECT_FALSE(mb.PrimarySlot(3).Used());
+  ASSERT_NO_FATAL_FAILURE(StartAgainQuietly());
+}
+
+// A quit (Ctrl-\ or kill -QUIT) that comes during a Save waits until the Save has written
+// everything; then veldor ends by it, the terminal given back.
+TEST_F(KilledWrite, AQuitDuringSaveEndsTheProgramOnlyAfterTheLastWrite) {
+  WriteImage(Image(), InstalledDisk({{CylinderEntry(0x06, 1, 19), "DOS"},
+                                     {CylinderEntry(0x07, 20, 39), "NT"},
+                                     {CylinderEntry(0x83, 40, 79), "Linux"}},
+                                    {}));
+  {
+    auto t = SignalledAtWrite(1, "SIGQUIT");
+    ASSERT_TRUE(t->WaitForText(" AS DOS")) << t->Dump();
+    t->Settle();
+    t->PressAlt('r');
+    ASSERT_TRUE(t->WaitForText("Are you sure to remove partition?")) << t->Dump();
+    t->Settle();
+    t->Type("y");
+    ASSERT_TRUE(t->WaitForTextGone(" AS DOS")) << t->Dump();
+    t->Settle();
+    t->PressAlt('s');
+    ASSERT_EQ(t->WaitForExit(), 128 + SIGQUIT) << t->Dump();
+    t->Pump(100ms);
+    EXPECT_FALSE(t->OnAlternateScreen());
+  }
+  const TMasterBoot mb = ReadMasterBoot(Image());
+  const TManagerImage mi = ReadManager(Image());
+  EXPECT_EQ(CheckTrackZero(mb, mi).State, THalfWritten::None);
+  EXPECT_EQ(CountPrimaryEntries(mi), 2);
+  EXPECT_EQ(GetEntryName(mi, 1), "NT");
+  EXPECT_EQ(GetEntryName(mi, 2), "Linux");
+  EXPECT_EQ(mb.PrimarySlot(1).SysType, 0x07);
+  EXPECT_EQ(mb.PrimarySlot(2).SysType, 0x83);
   ASSERT_NO_FATAL_FAILURE(StartAgainQuietly());
 }
 

@@ -1,6 +1,10 @@
-// veldor ended by a signal (the terminal closed, kill, Ctrl-C from outside): the terminal is
-// given back as it was and nothing reaches the disk, whatever was changed or open.
+// veldor ended by a signal (the terminal closed, kill, Ctrl-C from outside, Ctrl-\ typed):
+// the terminal is given back as it was and nothing reaches the disk, whatever was changed or
+// open. A terminal that really goes away ends it too, and leaves the disk free.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -58,8 +62,53 @@ TEST_P(TerminalSignals, RestoreTheTerminalAndWriteNothing) {
 INSTANTIATE_TEST_SUITE_P(Each, TerminalSignals,
                          ::testing::Values(TSignalCase{SIGHUP, "SIGHUP"},
                                            TSignalCase{SIGTERM, "SIGTERM"},
-                                           TSignalCase{SIGINT, "SIGINT"}),
+                                           TSignalCase{SIGINT, "SIGINT"},
+                                           TSignalCase{SIGQUIT, "SIGQUIT"}),
                          [](const auto& p) { return std::string(p.param.Name); });
+
+// The Remove question open over an unsaved change.
+void OpenQuestionOverAChange(TTerminal& t) {
+  t.PressAlt('r');
+  ASSERT_TRUE(t.WaitForText("Are you sure to remove partition?")) << t.Dump();
+  t.Type("y");
+  ASSERT_TRUE(t.WaitForTextGone("DOS 6.22")) << t.Dump();
+  t.PressAlt('r');
+  ASSERT_TRUE(t.WaitForText("Are you sure to remove partition?")) << t.Dump();
+  t.Settle();
+}
+
+// Ctrl-\ as the terminal sends it: the terminal's line discipline makes it SIGQUIT.
+TEST(TerminalQuitKey, EndsTheProgramAndGivesTheTerminalBack) {
+  TVeldorSession s{ThreeEntries()};
+  ASSERT_TRUE(s.WaitForWindow());
+  TTerminal& t = s.T();
+  ASSERT_NO_FATAL_FAILURE(OpenQuestionOverAChange(t));
+  t.SendBytes("\x1c");
+  EXPECT_EQ(t.WaitForExit(), 128 + SIGQUIT) << t.Dump();
+  t.Pump(100ms);
+  EXPECT_FALSE(t.OnAlternateScreen());
+  EXPECT_FALSE(t.MouseReporting());
+  EXPECT_TRUE(t.CursorVisible());
+  EXPECT_TRUE(t.LineMode()) << "echo and line input are back";
+  EXPECT_EQ(ReadTrackZeroBytes(s.Image()), s.Original());
+}
+
+// The terminal closed for real (the window closes, ssh drops, the multiplexer is killed) with
+// a dialog open: veldor ends as by SIGHUP instead of waiting on a terminal that is gone, and
+// the disk is free for the next program.
+TEST(TerminalHangUp, EndsTheProgramAndFreesTheDisk) {
+  TVeldorSession s{ThreeEntries()};
+  ASSERT_TRUE(s.WaitForWindow());
+  TTerminal& t = s.T();
+  ASSERT_NO_FATAL_FAILURE(OpenQuestionOverAChange(t));
+  t.HangUp();
+  EXPECT_EQ(t.WaitForExit(), 128 + SIGHUP) << "still running after the terminal closed";
+  const int fd = ::open(s.Image().c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0) << "the disk is still locked";
+  ::close(fd);
+  EXPECT_EQ(ReadTrackZeroBytes(s.Image()), s.Original());
+}
 
 // The normal end gives the terminal back the same way.
 TEST(TerminalModes, AltXRestoresTheTerminal) {

@@ -30,9 +30,11 @@ std::unique_ptr<ImageDisk> ImageDisk::Open(const std::string& path,
                                            std::string& error, TAccess access,
                                            const TLockRequest& lock) {
   bool readOnly = access == TAccess::ReadOnly;
-  int fd = ::open(path.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+  // Without waiting: a FIFO or a device under the name must not hold the open up; what it is
+  // is looked at before anything is read, and transfers then wait as usual.
+  int fd = ::open(path.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0 && !readOnly && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     readOnly = true;
   }
   if (fd < 0) {
@@ -62,6 +64,11 @@ std::unique_ptr<ImageDisk> ImageDisk::Open(const std::string& path,
     size = static_cast<uint64_t>(st.st_size);
   } else {
     error = path + ": not a disk image file or a block device";
+    ::close(fd);
+    return nullptr;
+  }
+  if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    error = Reason(path, "cannot use the disk");
     ::close(fd);
     return nullptr;
   }

@@ -2,6 +2,7 @@
 // exit code 2 before the screen changes; --help and --version print and end.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -171,6 +172,31 @@ TEST(TerminalCommandLine, AnUnknownTerminalTypeIsNamedAndEndsWithCode2) {
   EXPECT_EQ(rows[0].rfind("veldor: TERM=xyz ", 0), 0u) << t.Dump();
   EXPECT_FALSE(t.UsedAlternateScreen());
   EXPECT_EQ(ReadTrackZeroBytes(image), before);
+}
+
+// A FIFO named as the disk, with nobody at its other end: every mode says what is wrong and
+// ends at once (the listing with 1, the screen's start with 2) instead of waiting in the open.
+TEST(TerminalCommandLine, AFifoAsTheDiskIsRefusedInEveryModeWithoutWaiting) {
+  TTestDir dir;
+  const std::string fifo = dir.File("disk.img");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  struct TMode {
+    std::vector<std::string> Args;
+    int Code;
+  };
+  const TMode modes[] = {
+      {{"--list", fifo}, 1}, {{"--json", fifo}, 1}, {{"-r", fifo}, 2}, {{fifo}, 2}};
+  for (const TMode& m : modes) {
+    SCOPED_TRACE(m.Args.front());
+    TTerminalOptions options;
+    options.Cols = 200;
+    TTerminal t{VeldorPath(), m.Args, options};
+    ASSERT_EQ(t.WaitForExit(), m.Code) << "still waiting in the open" << t.Dump();
+    t.Pump(100ms);
+    const std::vector<std::string> rows = TextRows(t);
+    ASSERT_EQ(rows.size(), 1u) << t.Dump();
+    EXPECT_EQ(rows[0], "veldor: " + fifo + ": not a disk image file or a block device");
+  }
 }
 
 }  // namespace

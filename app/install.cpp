@@ -167,6 +167,12 @@ void TInstallBehaviour::WriteComposed(const TMasterBoot& fresh) {
     Error(TrackZeroChangedText(state_.DiskName, false));
     return;
   }
+  // Every later write is refused the same way: there is nothing to put back.
+  if ((s.MasterBoot == kStatusDiskReplaced || s.Manager == kStatusDiskReplaced) &&
+      s.NothingWritten()) {
+    Error(DiskReplacedText(state_.DiskName, false));
+    return;
+  }
   if (!s.Ok()) {
     std::string text = "Writing the boot manager to track 0 failed (" + s.Describe() + ").";
     std::string failed;

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include "disk/open_files.h"
+
 namespace veldor {
 namespace {
 
@@ -85,8 +87,15 @@ TBackupQuestion BackupQuestion(const std::string& path, const TFileLookup& looku
           true};
 }
 
+std::string HeldFileRefusal(const std::string& path, const std::string& held) {
+  return path + " is the disk this program works on (opened as " + held +
+         "); choose a file elsewhere for the old boot sector";
+}
+
 std::string BackupRefusal(const std::string& path, const TFileLookup& lookup) {
   if (lookup.Error != 0) return path + " cannot be examined (" + std::strerror(lookup.Error) + ")";
+  // By what the name leads to, so that a link or another name of the disk is caught too.
+  if (const auto held = HeldFileAt(path)) return HeldFileRefusal(path, *held);
   if (lookup.Kind == TFileKind::SymbolicLink && lookup.TargetKind == TFileKind::Missing)
     return path + " is " + DescribeLookup(lookup);
   return {};
@@ -94,6 +103,8 @@ std::string BackupRefusal(const std::string& path, const TFileLookup& lookup) {
 
 std::string SaveBootSectorFile(const std::string& path, const TMasterBoot& sector,
                                const TFileLookup& lookup) {
+  // Looked at again: the name may have come to lead to the disk since the question.
+  if (const auto held = HeldFileAt(path)) return HeldFileRefusal(path, *held);
   if (lookup.Kind == TFileKind::Missing) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return Reason("cannot create");
@@ -120,6 +131,10 @@ std::string SaveBootSectorFile(const std::string& path, const TMasterBoot& secto
   }
   const int fd = OpenConfirmedFile(path, O_WRONLY, lookup);
   if (fd < 0) return Reason("cannot open");
+  if (const auto held = HeldFileOn(fd)) {
+    ::close(fd);
+    return HeldFileRefusal(path, *held);
+  }
   return WriteAndClose(fd, sector, true);
 }
 

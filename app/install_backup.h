@@ -22,8 +22,12 @@ struct TBackupQuestion {
 TBackupQuestion BackupQuestion(const std::string& path, const TFileLookup& lookup);
 
 // A reason not to use the name at all (a symbolic link that leads nowhere, a name that cannot
-// be looked at), or empty.
+// be looked at, a name of the disk itself or of another file the program holds open), or
+// empty.
 std::string BackupRefusal(const std::string& path, const TFileLookup& lookup);
+
+// The reason given for a name that leads to `held`, a file the program holds open.
+std::string HeldFileRefusal(const std::string& path, const std::string& held);
 
 // Writes the 512 bytes where the name leads, as the lookup found it, flushes them and closes
 // the file. A new file is created without following a link and removed again when it cannot be
@@ -31,7 +35,8 @@ std::string BackupRefusal(const std::string& path, const TFileLookup& lookup);
 // only once the new one is complete (written beside it, then renamed over it); anything else is
 // opened without waiting (a FIFO nobody reads is an error, not a hang) and written in place,
 // and must still be the object that the lookup found. Returns an empty string on success,
-// else the reason of the step that failed (the operating system's wording).
+// else the reason of the step that failed (the operating system's wording). A name that leads
+// to a file the program holds open (the disk) is refused before anything is written.
 std::string SaveBootSectorFile(const std::string& path, const TMasterBoot& sector,
                                const TFileLookup& lookup);
 

@@ -22,6 +22,14 @@ std::string TrackZeroChangedText(const std::string& diskName, bool written) {
          ". Reload shows what the disk holds now; make the changes again there.";
 }
 
+std::string DiskReplacedText(const std::string& diskName, bool written) {
+  return diskName +
+         " no longer leads to the disk opened at the start: it was moved, deleted or replaced "
+         "by another file since, so track 0 was not " +
+         (written ? "written further" : "written") +
+         ". Start the program again to work on the file that has the name now.";
+}
+
 void RemoveCommand(TProgramState& state, TPrompts& prompts) {
   const int n = state.Tables.PrimaryCount();
   if (n == 0) return;
@@ -56,6 +64,11 @@ void SaveCommand(TProgramState& state, TPrompts& prompts) {
   if (status.ChangedOnDisk()) {
     OfferReload(state);
     prompts.MessageBox(TrackZeroChangedText(state.DiskName, !status.NothingWritten()),
+                       TMessageKind::Error, TButtons::Ok);
+    return;
+  }
+  if (status.MasterBoot == kStatusDiskReplaced || status.Manager == kStatusDiskReplaced) {
+    prompts.MessageBox(DiskReplacedText(state.DiskName, !status.NothingWritten()),
                        TMessageKind::Error, TButtons::Ok);
     return;
   }

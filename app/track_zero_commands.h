@@ -17,6 +17,8 @@ std::string TrackZeroReadFailureText(const std::string& diskName, const TTrackZe
 // The error text for a write that the disk refused because another program changed track 0
 // since this program read it; `written` says whether part of the write had gone through.
 std::string TrackZeroChangedText(const std::string& diskName, bool written);
+// The message when a write was refused because the disk's name leads to another file now.
+std::string DiskReplacedText(const std::string& diskName, bool written);
 
 // Asks, then removes the focused entry of the upper list from the images and the lines.
 void RemoveCommand(TProgramState& state, TPrompts& prompts);

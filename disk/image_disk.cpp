@@ -48,9 +48,7 @@ std::unique_ptr<ImageDisk> ImageDisk::Open(const std::string& path,
     return nullptr;
   }
   uint64_t size = 0;
-  bool block = false;
   if (S_ISBLK(st.st_mode)) {
-    block = true;
     if (ioctl(fd, BLKGETSIZE64, &size) != 0) {
       error = Reason(path, "cannot read the size of the block device");
       ::close(fd);
@@ -122,7 +120,7 @@ std::unique_ptr<ImageDisk> ImageDisk::Open(const std::string& path,
     }
   }
   const uint64_t diskBytes = vhd ? vhd->Sectors() * kSectorSize : hdi ? container.DataBytes : size;
-  std::unique_ptr<ImageDisk> disk(new ImageDisk(fd, path, readOnly, block, diskBytes));
+  std::unique_ptr<ImageDisk> disk(new ImageDisk(fd, path, readOnly, IdentityOf(st), diskBytes));
   if (hdi) disk->dataOffset_ = container.DataOffset;
   disk->vhd_ = std::move(vhd);
 
@@ -152,15 +150,25 @@ std::unique_ptr<ImageDisk> ImageDisk::Open(const std::string& path,
   return disk;
 }
 
-ImageDisk::ImageDisk(int fd, std::string path, bool readOnly, bool blockDevice, uint64_t sizeBytes)
+ImageDisk::ImageDisk(int fd, std::string path, bool readOnly, const TFileIdentity& identity,
+                     uint64_t sizeBytes)
     : fd_(fd),
       path_(std::move(path)),
       readOnly_(readOnly),
-      blockDevice_(blockDevice),
-      sizeBytes_(sizeBytes) {}
+      identity_(identity),
+      blockDevice_(identity.BlockDevice),
+      sizeBytes_(sizeBytes) {
+  HoldOpenFile(identity_, path_);
+}
 
 ImageDisk::~ImageDisk() {
+  ReleaseOpenFile(identity_);
   ::close(fd_);
+}
+
+bool ImageDisk::NameLeadsHere() const {
+  struct stat st {};
+  return ::stat(path_.c_str(), &st) == 0 && IsSameFile(IdentityOf(st), identity_);
 }
 
 TDriveParameters ImageDisk::GetDriveParameters(uint8_t drive) {
@@ -219,6 +227,7 @@ uint8_t ImageDisk::WriteAttempt(uint8_t drive, uint8_t head, uint8_t cylinderByt
   const auto offset = Locate(drive, head, cylinderByte, sectorByte, count, buffer.size(), status);
   if (!offset) return status;
   if (readOnly_) return kStatusWriteProtected;
+  if (!NameLeadsHere()) return kStatusDiskReplaced;
   if (vhd_)
     return vhd_->Write(*offset / kSectorSize, count, buffer.data()) ? kStatusOk
                                                                     : kStatusControllerFailure;

@@ -2,7 +2,10 @@
 // of the disk it holds, at byte n * 512 of a raw image (behind the header of an HDI image) or
 // wherever a VHD image keeps it. Other
 // container formats are refused when opening. Transfers that reach past the end of the disk fail
-// with 04h and move nothing; writes to an image opened read-only fail with 03h.
+// with 04h and move nothing; writes to an image opened read-only fail with 03h. Before each
+// write the disk's name must still lead to the file that was opened (an image moved away or
+// replaced under its name would take the writes unseen): else the write fails with
+// kStatusDiskReplaced and moves nothing. The open disk is announced in disk/open_files.h.
 #pragma once
 
 #include <memory>
@@ -11,6 +14,7 @@
 
 #include "disk/disk_lock.h"
 #include "disk/geometry_guess.h"
+#include "disk/open_files.h"
 #include "disk/sector_disk.h"
 #include "disk/vhd_image.h"
 
@@ -60,7 +64,10 @@ class ImageDisk final : public TSectorDisk {
   std::string RefreshKernelTable();
 
  private:
-  ImageDisk(int fd, std::string path, bool readOnly, bool blockDevice, uint64_t sizeBytes);
+  ImageDisk(int fd, std::string path, bool readOnly, const TFileIdentity& identity,
+            uint64_t sizeBytes);
+  // The disk's name still leads to the file that was opened.
+  bool NameLeadsHere() const;
   // Byte offset of a transfer, or nothing when the address or length is outside the image.
   std::optional<uint64_t> Locate(uint8_t drive, uint8_t head, uint8_t cylinderByte,
                                  uint8_t sectorByte, uint8_t count, size_t bufferSize,
@@ -71,6 +78,7 @@ class ImageDisk final : public TSectorDisk {
   int fd_;
   std::string path_;
   bool readOnly_;
+  TFileIdentity identity_;
   bool blockDevice_;
   uint64_t sizeBytes_;
   TDriveGeometry geometry_;

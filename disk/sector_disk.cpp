@@ -29,7 +29,8 @@ uint8_t WriteSectors(TSectorDisk& disk, uint8_t drive, uint8_t head, uint8_t cyl
   uint8_t status = kStatusOk;
   for (int attempt = 0; attempt < kTransferAttempts; ++attempt) {
     status = disk.WriteAttempt(drive, head, cylinderByte, sectorByte, count, buffer);
-    if (status == kStatusOk || status == kStatusChangedOnDisk) break;
+    if (status == kStatusOk || status == kStatusChangedOnDisk || status == kStatusDiskReplaced)
+      break;
   }
   return status;
 }
@@ -54,6 +55,9 @@ std::string DiskStatusText(uint8_t status) {
       break;
     case kStatusChangedOnDisk:
       meaning = "changed by another program";
+      break;
+    case kStatusDiskReplaced:
+      meaning = "the disk's name now leads to another file than the one opened";
       break;
     default:
       break;

@@ -25,6 +25,9 @@ inline constexpr uint8_t kStatusControllerFailure = 0x20;
 // Not a BIOS code: a write refused because the sectors no longer hold what this program last
 // read or wrote there (another program changed them). Retrying cannot help.
 inline constexpr uint8_t kStatusChangedOnDisk = 0xFE;
+// Not a BIOS code either: a write refused because the disk's name no longer leads to the file
+// that was opened (it was moved away, deleted or replaced). Retrying cannot help.
+inline constexpr uint8_t kStatusDiskReplaced = 0xFD;
 
 // Registers returned by INT 13h function 08h.
 struct TDriveParameters {
@@ -61,7 +64,7 @@ class TSectorDisk {
 TDriveGeometry ReadDriveGeometry(TSectorDisk& disk, uint8_t drive);
 
 // Up to five attempts; the result is the status of the last one (0 on success). A refusal
-// with kStatusChangedOnDisk ends the transfer at once.
+// (kStatusChangedOnDisk, kStatusDiskReplaced) ends the transfer at once.
 uint8_t ReadSectors(TSectorDisk& disk, uint8_t drive, uint8_t head, uint8_t cylinderByte,
                     uint8_t sectorByte, uint8_t count, std::span<uint8_t> buffer);
 uint8_t WriteSectors(TSectorDisk& disk, uint8_t drive, uint8_t head, uint8_t cylinderByte,

@@ -146,6 +146,9 @@ std::string GermanDiskStatus(uint8_t status) {
     case kStatusChangedOnDisk:
       meaning = "von einem anderen Programm verändert";
       break;
+    case kStatusDiskReplaced:
+      meaning = "der Name des Datenträgers führt nicht mehr zu der geöffneten Datei";
+      break;
     default:
       break;
   }

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "disk/open_files.h"
 #include "trackzero/templates.h"
 #include "update/console_text.h"
 #include "update/program_identity.h"
@@ -55,6 +56,18 @@ std::optional<TManagerImage> CheckUpgradeFiles(TUpdateFiles& files, const TUpdat
                                                std::ostream& out, std::ostream& err,
                                                int& exitCode) {
   exitCode = kExitFailed;
+  // The files the upgrade deletes, renames or replaces are never the disk itself, whatever
+  // name leads there.
+  for (const std::string* path :
+       {&paths.OldProgramFile, &paths.NewProgramFile, &paths.ProgramFile}) {
+    if (const auto held = HeldFileAt(*path)) {
+      err << "Fehler: " << Quoted(*path) << " ist der Datenträger selbst (geöffnet als "
+          << Quoted(*held) << "); er wird weder gelöscht noch ersetzt. Bitte die "
+          << (path == &paths.OldProgramFile ? "installierte VELDOR-Programmdatei" : "Datei")
+          << " angeben." << kNothingChanged;
+      return std::nullopt;
+    }
+  }
   int error = 0;
   {
     const auto old = files.OpenForReading(paths.OldProgramFile, error);

@@ -1,7 +1,8 @@
 // Everything the upgrade checks before its first disk write, so that a refused run leaves the
-// disk and the files as they were: the old program file is a regular file and a program of
-// this system, the new one a regular file holding a template of the whole layout, the new name
-// is free, and the folders let the rename and the delete happen.
+// disk and the files as they were: no file it changes is the disk (disk/open_files.h), the old
+// program file is a regular file and a program of this system, the new one a regular file
+// holding a template of the whole layout, the new name is free, and the folders let the rename
+// and the delete happen.
 #pragma once
 
 #include <optional>

@@ -156,6 +156,54 @@ TEST_F(ImageDiskTest, AReadOnlyDiskRefusesWritesWith03h) {
   EXPECT_EQ(ReadImage(path), NumberedSectors(36));
 }
 
+// The name moved away, deleted, or given to another file: every write is refused at once and
+// neither file changes; once the name leads to the opened file again, writes go through.
+TEST_F(ImageDiskTest, WritesAreRefusedOnceTheNameLeadsElsewhere) {
+  const std::string path = MakeImage("d.img", NumberedSectors(36));
+  const std::string kept = (dir_ / "kept.img").string();
+  std::string error;
+  auto disk = ImageDisk::Open(path, TGeometryCounts{2, 2, 9}, error);
+  ASSERT_NE(disk, nullptr) << error;
+  const std::array<uint8_t, 512> ones = [] {
+    std::array<uint8_t, 512> a{};
+    a.fill(1);
+    return a;
+  }();
+  ASSERT_EQ(::rename(path.c_str(), kept.c_str()), 0);
+  EXPECT_EQ(WriteSectors(*disk, 0x80, 0, 0, 1, 1, ones), kStatusDiskReplaced) << "moved away";
+  const std::vector<uint8_t> other(36 * 512, 0x5A);
+  testing::WriteFile(path, other);
+  EXPECT_EQ(WriteSectors(*disk, 0x80, 0, 0, 1, 1, ones), kStatusDiskReplaced) << "replaced";
+  EXPECT_EQ(ReadImage(path), other);
+  EXPECT_EQ(ReadImage(kept), NumberedSectors(36));
+  // Another name of the same file is that file.
+  ASSERT_EQ(::unlink(path.c_str()), 0);
+  ASSERT_EQ(::link(kept.c_str(), path.c_str()), 0);
+  EXPECT_EQ(WriteSectors(*disk, 0x80, 0, 0, 1, 1, ones), kStatusOk);
+  EXPECT_EQ(ReadImage(kept)[0], 1);
+  EXPECT_NE(DiskStatusText(kStatusDiskReplaced).find("another file"), std::string::npos);
+}
+
+// The open disk is known by what it is, under every name that leads to it, while it is open.
+TEST_F(ImageDiskTest, TheOpenDiskIsKnownUnderEveryNameThatLeadsToIt) {
+  const std::string path = MakeImage("held.img", NumberedSectors(36));
+  const std::string hard = (dir_ / "hard.img").string();
+  const std::string soft = (dir_ / "soft.img").string();
+  const std::string other = MakeImage("other.img", NumberedSectors(36));
+  ASSERT_EQ(::link(path.c_str(), hard.c_str()), 0);
+  ASSERT_EQ(::symlink(path.c_str(), soft.c_str()), 0);
+  EXPECT_FALSE(HeldFileAt(path));
+  {
+    std::string error;
+    auto disk = ImageDisk::Open(path, TGeometryCounts{2, 2, 9}, error);
+    ASSERT_NE(disk, nullptr) << error;
+    for (const std::string& name : {path, hard, soft}) EXPECT_EQ(HeldFileAt(name), path) << name;
+    EXPECT_FALSE(HeldFileAt(other));
+    EXPECT_FALSE(HeldFileAt((dir_ / "missing.img").string()));
+  }
+  EXPECT_FALSE(HeldFileAt(hard)) << "closed: no longer held";
+}
+
 TEST_F(ImageDiskTest, AFileWithoutWritePermissionOpensReadOnly) {
   const std::string path = MakeImage("perm.img", NumberedSectors(36));
   fs::permissions(path, fs::perms::owner_read);

@@ -318,6 +318,56 @@ TEST_F(UpdateProgram, ReadOnlyImageFailsWithCode1BeforeAnyChange) {
   ExpectNothingTouched();
 }
 
+// The disk named as the old program file (the image holds a copy of the program, so it looks
+// like one), also under another name of the same file: refused by what the name leads to,
+// with the disk and every file as they were.
+TEST_F(UpdateProgram, TheDiskItselfAsTheOldProgramIsRefused) {
+  const std::vector<uint8_t> copy = testing::OldProgramFileBytes();
+  ASSERT_LE(16 * kSectorSize + copy.size(), image.size());
+  std::copy(copy.begin(), copy.end(), image.begin() + 16 * kSectorSize);
+  testing::WriteFileBytes(imagePath, image);
+  const std::string otherName = dir.File("VELDOR11.EXE");
+  ASSERT_EQ(::link(imagePath.c_str(), otherName.c_str()), 0);
+  for (const std::string& old : {imagePath, otherName}) {
+    SCOPED_TRACE(old);
+    const TProgramRun run = RunProgram(work, {"--disk", imagePath, "--geometry", "2,2,16", old});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, "Fehler: \"" + old + "\" ist der Datenträger selbst (geöffnet als \"" +
+                           imagePath +
+                           "\"); er wird weder gelöscht noch ersetzt. Bitte die installierte "
+                           "VELDOR-Programmdatei angeben. Es wurde nichts verändert.\n");
+    ExpectNothingTouched();
+    EXPECT_TRUE(testing::FileExists(otherName));
+  }
+}
+
+// The disk under the name the new program file has or gets: refused the same way.
+TEST_F(UpdateProgram, TheDiskUnderANameOfTheProgramFilesIsRefused) {
+  for (const std::string name : {"Update.160", "VELDOR.EXE"}) {
+    SCOPED_TRACE(name);
+    const testing::TTestDir other;
+    const std::string disk = other.File("disk.img");
+    testing::WriteFileBytes(disk, image);
+    // The program file the name held is kept aside and comes back afterwards.
+    const std::string path = work + "/" + name;
+    ASSERT_EQ(::rename(path.c_str(), other.File("kept").c_str()), 0);
+    ASSERT_EQ(::symlink(disk.c_str(), path.c_str()), 0);
+    const std::string old = name == std::string("VELDOR.EXE") ? "../VELDOR11.EXE" : "VELDOR.EXE";
+    if (name == std::string("VELDOR.EXE"))
+      testing::WriteFileBytes(dir.File("VELDOR11.EXE"), oldProgram);
+    const TProgramRun run = RunProgram(work, {"--disk", disk, "--geometry", "2,2,16", old});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_NE(run.Err.find("\"" + name + "\" ist der Datenträger selbst"), std::string::npos)
+        << run.Err;
+    EXPECT_EQ(testing::ReadFileBytes(disk), image);
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    ASSERT_EQ(::rename(other.File("kept").c_str(), path.c_str()), 0);
+    ::unlink(dir.File("VELDOR11.EXE").c_str());
+    ExpectNothingTouched();
+  }
+}
+
 }  // namespace
 }  // namespace veldor
 

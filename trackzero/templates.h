@@ -16,8 +16,12 @@ const TManagerImage& ManagerTemplate();
 // by which the upgrade tool finds the template. They exist once in a program: in front of the
 // template itself.
 std::span<const uint8_t> ManagerTemplateMarker();
-// The marker and the template as they lie in the program file.
+// The marker, the template and its check as they lie in the program file.
 std::span<const uint8_t> ManagerTemplateBlock();
 inline constexpr size_t kManagerTemplateMarkerSize = 32;
+// Directly behind the 2048 template bytes: their CRC-32 (TemplateCheck), little-endian, so
+// that a program file whose template was damaged is known before the template is used.
+inline constexpr size_t kManagerTemplateCheckSize = 4;
+uint32_t TemplateCheck(const TManagerImage& image);
 
 }  // namespace veldor

@@ -5,6 +5,9 @@
 #include <cassert>
 #include <vector>
 
+#include "disk/bytes.h"
+#include "trackzero/templates.h"
+
 namespace veldor {
 namespace {
 
@@ -58,15 +61,21 @@ TTemplateSearchResult FindManagerTemplate(TReadableFile& file, std::span<const u
         result.Offset = bufferOffset + index + marker.size();
         // Read aside so that the image is only changed by a whole template.
         TManagerImage read;
-        const auto whole = file.ReadAt(result.Offset, read.Bytes, error);
-        if (!whole) {
+        std::array<uint8_t, mgr_offset::kSize + kManagerTemplateCheckSize> whole{};
+        const auto wholeGot = file.ReadAt(result.Offset, whole, error);
+        if (!wholeGot) {
           result.Result = TTemplateSearch::ReadError;
           result.Error = error;
-        } else if (*whole < read.Bytes.size()) {
+        } else if (*wholeGot < whole.size()) {
           result.Result = TTemplateSearch::Incomplete;
         } else {
-          result.Result = TTemplateSearch::Found;
-          image = read;
+          std::copy_n(whole.begin(), read.Bytes.size(), read.Bytes.begin());
+          if (GetLe32(whole.data() + read.Bytes.size()) != TemplateCheck(read)) {
+            result.Result = TTemplateSearch::Damaged;
+          } else {
+            result.Result = TTemplateSearch::Found;
+            image = read;
+          }
         }
         return result;
       }

@@ -46,6 +46,9 @@ std::string TemplateProblem(const TTemplateSearchResult& r, const std::string& p
              " folgt auf die Kennung der Bootmanager-Vorlage kein Bootmanager (B8h 03h 00h)";
     case TTemplateSearch::Incomplete:
       return Quoted(path) + " endet mitten in der Bootmanager-Vorlage";
+    case TTemplateSearch::Damaged:
+      return "Die Bootmanager-Vorlage in " + Quoted(path) +
+             " ist beschädigt: sie stimmt nicht mit ihrer Prüfsumme (CRC-32) überein";
   }
   return {};
 }

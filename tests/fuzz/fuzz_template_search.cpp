@@ -1,10 +1,12 @@
 // The template search of the upgrade tool on random program files, read in chunks of random
-// size: never crashes, and finds exactly what a plain search of the whole file finds.
+// size: never crashes, and finds exactly what a plain search of the whole file finds, taking
+// the template only when it agrees with the check behind it.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "disk/bytes.h"
 #include "trackzero/templates.h"
 #include "update/template_search.h"
 
@@ -51,10 +53,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TMemoryFile f(file);
   veldor::TManagerImage image;
   const auto r = veldor::FindManagerTemplate(f, marker, image, chunk);
-  const bool complete = expectFound && expected + 2048 <= file.size();
-  if (complete != (r.Result == veldor::TTemplateSearch::Found)) std::abort();
-  if (expectFound && !complete && r.Result != veldor::TTemplateSearch::Incomplete) std::abort();
+  const bool complete =
+      expectFound && expected + 2048 + veldor::kManagerTemplateCheckSize <= file.size();
+  bool intact = false;
   if (complete) {
+    veldor::TManagerImage plain;
+    std::copy_n(file.begin() + static_cast<ptrdiff_t>(expected), 2048, plain.Bytes.begin());
+    intact = veldor::GetLe32(file.data() + expected + 2048) == veldor::TemplateCheck(plain);
+  }
+  if ((complete && intact) != (r.Result == veldor::TTemplateSearch::Found)) std::abort();
+  if (complete && !intact && r.Result != veldor::TTemplateSearch::Damaged) std::abort();
+  if (expectFound && !complete && r.Result != veldor::TTemplateSearch::Incomplete) std::abort();
+  if (complete && intact) {
     if (r.Offset != expected) std::abort();
     if (!std::equal(image.Bytes.begin(), image.Bytes.end(),
                     file.begin() + static_cast<ptrdiff_t>(expected)))

@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
+#include "disk/bytes.h"
 #include "text/cp437.h"
+#include "trackzero/pairing_record.h"
 
 namespace veldor {
 namespace {
@@ -83,9 +86,24 @@ TEST(ManagerTemplate, TheMarkerStandsDirectlyInFront) {
   ASSERT_EQ(marker.size(), kManagerTemplateMarkerSize);
   EXPECT_EQ(Bytes(marker, 0, marker.size()), "VELDOR boot manager template 160");
   const auto block = ManagerTemplateBlock();
-  ASSERT_EQ(block.size(), 32u + 2048u);
+  ASSERT_EQ(block.size(), 32u + 2048u + 4u);
   EXPECT_EQ(block.data(), marker.data());
-  EXPECT_TRUE(std::equal(block.begin() + 32, block.end(), ManagerTemplate().Bytes.begin()));
+  EXPECT_TRUE(std::equal(block.begin() + 32, block.end() - 4, ManagerTemplate().Bytes.begin()));
+}
+
+// The build's CRC-32 behind the template is the one the program checks it with.
+TEST(ManagerTemplate, ItsCheckFollowsIt) {
+  const auto block = ManagerTemplateBlock();
+  ASSERT_EQ(block.size(), 32u + 2048u + kManagerTemplateCheckSize);
+  EXPECT_EQ(GetLe32(block.data() + 32 + 2048), TemplateCheck(ManagerTemplate()));
+  // The CRC-32 of the usual check value, so that the build and the program agree on more
+  // than the one template.
+  const std::string text = "123456789";
+  const std::vector<uint8_t> nine(text.begin(), text.end());
+  EXPECT_EQ(Crc32(nine), 0xCBF43926u);
+  TManagerImage damaged = ManagerTemplate();
+  damaged.Bytes[0x40] ^= 0x01;
+  EXPECT_NE(TemplateCheck(damaged), TemplateCheck(ManagerTemplate()));
 }
 
 }  // namespace

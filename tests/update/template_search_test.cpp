@@ -58,8 +58,9 @@ TEST(FindManagerTemplate, TakesTheFirstMarkerThatIsFollowedByTheBootManager) {
   const std::vector<uint8_t> notCode = {0xB8, 0x03, 0x01};
   TManagerImage other = tmpl;
   other.Bytes[100] ^= 0xFF;
-  const auto bytes = Concat({FillerBytes(500, 1), marker, notCode, FillerBytes(50, 2), marker,
-                             tmpl.Bytes, marker, other.Bytes});
+  const auto bytes =
+      Concat({FillerBytes(500, 1), marker, notCode, FillerBytes(50, 2), marker,
+              testing::CheckedTemplateBytes(tmpl), marker, testing::CheckedTemplateBytes(other)});
   TMemoryFile file(bytes);
   TManagerImage found;
   const auto r = FindManagerTemplate(file, marker, found, 256);
@@ -91,6 +92,12 @@ std::vector<TRefusal> Refusals() {
   const std::vector<uint8_t> b8_03 = {0xB8, 0x03};
   const std::vector<uint8_t> wrong = {0xB8, 0x03, 0x01};
   const auto halfMarker = marker.first(20);
+  // Program part 1 overwritten behind the first instruction, the layout as it was; and the
+  // check itself changed.
+  std::vector<uint8_t> damagedCode = testing::CheckedTemplateBytes(tmpl);
+  for (size_t i = 0x10; i < 0x30; ++i) damagedCode[i] = 0x90;
+  std::vector<uint8_t> damagedCheck = testing::CheckedTemplateBytes(tmpl);
+  damagedCheck.back() ^= 0x80;
   return {
       {"Empty", {}, TTemplateSearch::NoMarker},
       {"NoMarker", FillerBytes(5000, 3), TTemplateSearch::NoMarker},
@@ -103,6 +110,13 @@ std::vector<TRefusal> Refusals() {
        TTemplateSearch::Incomplete},
       {"TemplateCutShort", Concat({FillerBytes(200, 3), marker, std::span(tmpl.Bytes).first(2047)}),
        TTemplateSearch::Incomplete},
+      {"CheckCutShort",
+       Concat({FillerBytes(200, 3), marker, std::span(damagedCheck).first(2048 + 3)}),
+       TTemplateSearch::Incomplete},
+      {"CodeDamaged", Concat({FillerBytes(200, 3), marker, damagedCode, FillerBytes(100, 4)}),
+       TTemplateSearch::Damaged},
+      {"CheckDamaged", Concat({FillerBytes(200, 3), marker, damagedCheck}),
+       TTemplateSearch::Damaged},
   };
 }
 

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "disk/bytes.h"
 #include "trackzero/templates.h"
 
 namespace veldor::testing {
@@ -38,11 +39,19 @@ std::vector<uint8_t> FillerBytes(size_t size, uint8_t seed) {
   return bytes;
 }
 
+std::vector<uint8_t> CheckedTemplateBytes(const TManagerImage& tmpl) {
+  std::vector<uint8_t> bytes(tmpl.Bytes.begin(), tmpl.Bytes.end());
+  bytes.resize(bytes.size() + kManagerTemplateCheckSize);
+  PutLe32(bytes.data() + tmpl.Bytes.size(), TemplateCheck(tmpl));
+  return bytes;
+}
+
 std::vector<uint8_t> ProgramFileBytes(const TManagerImage& tmpl, size_t before, size_t after) {
   std::vector<uint8_t> file = FillerBytes(before, 0x11);
   const auto marker = ManagerTemplateMarker();
   file.insert(file.end(), marker.begin(), marker.end());
-  file.insert(file.end(), tmpl.Bytes.begin(), tmpl.Bytes.end());
+  const auto checked = CheckedTemplateBytes(tmpl);
+  file.insert(file.end(), checked.begin(), checked.end());
   const auto tail = FillerBytes(after, 0x22);
   file.insert(file.end(), tail.begin(), tail.end());
   return file;

@@ -23,7 +23,10 @@ bool FileExists(const std::string& path);
 // Bytes standing in for the rest of a program, different for every seed.
 std::vector<uint8_t> FillerBytes(size_t size, uint8_t seed);
 
-// A program file: `before` bytes of program, the template marker, the template, `after` bytes.
+// The template followed by its check, as the build places it behind the marker.
+std::vector<uint8_t> CheckedTemplateBytes(const TManagerImage& tmpl);
+// A program file: `before` bytes of program, the template marker, the template and its check,
+// `after` bytes.
 std::vector<uint8_t> ProgramFileBytes(const TManagerImage& tmpl, size_t before = 3000,
                                       size_t after = 700);
 // The program file of an earlier release: its marker names release 1.10, and behind it lies

@@ -395,5 +395,27 @@ TEST_F(UpdateProgram, TakesTheBootManagerFromTheBuiltVeldorProgram) {
   EXPECT_EQ(CountPrimaryEntries(written), 3);
 }
 
+// The built program with its template's code damaged (program part 1 overwritten, the layout
+// as it was): refused before anything is touched.
+TEST_F(UpdateProgram, ADamagedTemplateInTheBuiltProgramIsRefused) {
+  std::vector<uint8_t> damaged = testing::ReadFileBytes(VELDOR_PROGRAM);
+  const auto marker = ManagerTemplateMarker();
+  const auto at = std::search(damaged.begin(), damaged.end(), marker.begin(), marker.end());
+  ASSERT_NE(at, damaged.end());
+  const auto code = at + static_cast<std::ptrdiff_t>(marker.size());
+  ASSERT_EQ(*code, 0xB8);
+  std::fill(code + 0x10, code + 0x40, 0x90);
+  newProgram = damaged;
+  testing::WriteFileBytes(work + "/Update.160", damaged);
+  const TProgramRun run =
+      RunProgram(work, {"--disk", imagePath, "--geometry", "2,2,16", "VELDOR.EXE"});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Out, "");
+  EXPECT_EQ(run.Err,
+            "Fehler: Die Bootmanager-Vorlage in \"Update.160\" ist beschädigt: sie stimmt nicht "
+            "mit ihrer Prüfsumme (CRC-32) überein. Es wurde nichts verändert.\n");
+  ExpectNothingTouched();
+}
+
 }  // namespace
 }  // namespace veldor

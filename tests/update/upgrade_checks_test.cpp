@@ -157,13 +157,31 @@ TEST_F(UpgradeRefusal, AFileThatIsNoProgramIsNotDeleted) {
 // Marker and first instruction, then garbage, ahead of a real template: nothing of it reaches
 // sectors 2 to 5.
 TEST_F(UpgradeRefusal, GarbageBehindTheMarkerIsNotWritten) {
-  std::vector<uint8_t> garbage =
-      Concat({FillerBytes(3000, 0x11), ManagerTemplateMarker(), kStart, FillerBytes(2045, 0x5A)});
+  // With a check that agrees, so that the layout is what refuses it.
+  TManagerImage junk;
+  const std::vector<uint8_t> junkBytes = Concat({kStart, FillerBytes(2045, 0x5A)});
+  std::copy(junkBytes.begin(), junkBytes.end(), junk.Bytes.begin());
+  std::vector<uint8_t> garbage = Concat(
+      {FillerBytes(3000, 0x11), ManagerTemplateMarker(), testing::CheckedTemplateBytes(junk)});
   const auto real = testing::ProgramFileBytes(ManagerTemplate(), 100, 100);
   garbage.insert(garbage.end(), real.begin(), real.end());
   testing::WriteFileBytes(paths.NewProgramFile, garbage);
   ExpectRefusedUntouched("Die Bootmanager-Vorlage in \"" + paths.NewProgramFile +
                          "\" ist beschädigt: der obere Rahmen (286h) fehlt");
+  EXPECT_EQ(testing::ReadFileBytes(paths.OldProgramFile), oldProgram);
+}
+
+// The template's code damaged, its layout and the rest of the file as they were: the check
+// behind it refuses it.
+TEST_F(UpgradeRefusal, ATemplateThatDisagreesWithItsCheckIsNotWritten) {
+  std::vector<uint8_t> file = testing::ProgramFileBytes(ManagerTemplate(), 3000, 100);
+  const size_t code = 3000 + kManagerTemplateMarkerSize;
+  ASSERT_EQ(file[code], 0xB8);
+  std::fill(file.begin() + code + 0x10, file.begin() + code + 0x40, 0x90);
+  testing::WriteFileBytes(paths.NewProgramFile, file);
+  ExpectRefusedUntouched(
+      "Die Bootmanager-Vorlage in \"" + paths.NewProgramFile +
+      "\" ist beschädigt: sie stimmt nicht mit ihrer Prüfsumme (CRC-32) überein");
   EXPECT_EQ(testing::ReadFileBytes(paths.OldProgramFile), oldProgram);
 }
 

@@ -59,12 +59,12 @@ TEST_P(TerminalSignals, RestoreTheTerminalAndWriteNothing) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Each, TerminalSignals,
-                         ::testing::Values(TSignalCase{SIGHUP, "SIGHUP"},
-                                           TSignalCase{SIGTERM, "SIGTERM"},
-                                           TSignalCase{SIGINT, "SIGINT"},
-                                           TSignalCase{SIGQUIT, "SIGQUIT"}),
-                         [](const auto& p) { return std::string(p.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Each, TerminalSignals,
+    ::testing::Values(TSignalCase{SIGHUP, "SIGHUP"}, TSignalCase{SIGTERM, "SIGTERM"},
+                      TSignalCase{SIGINT, "SIGINT"}, TSignalCase{SIGQUIT, "SIGQUIT"},
+                      TSignalCase{SIGUSR1, "SIGUSR1"}, TSignalCase{SIGALRM, "SIGALRM"}),
+    [](const auto& p) { return std::string(p.param.Name); });
 
 // The Remove question open over an unsaved change.
 void OpenQuestionOverAChange(TTerminal& t) {

@@ -56,7 +56,8 @@ std::vector<TSectorWrite> Ordered(const TTrackZeroPlan& plan) {
 }
 
 void PutBack(TSectorDisk& disk, const TManagerImage& before, TPlanOutcome& o) {
-  if (o.Refused() && o.Written == 0) return;
+  // A refused write changed nothing; a disk that lost its name refuses the put-back alike.
+  if ((o.Refused() || o.Status == kStatusDiskReplaced) && o.Written == 0) return;
   const int first = o.FailedSector >= kFirstManagerSector ? o.FailedSector : kFirstManagerSector;
   for (int s = first; s <= kLastManagerSector; ++s)
     o.PutBack.push_back({s, WriteSector(disk, static_cast<uint8_t>(s), ManagerSector(before, s))});

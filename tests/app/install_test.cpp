@@ -710,6 +710,26 @@ TEST_F(InstallTest, FailedSectorOneIsReportedAndTheBootManagerSectorsGoBack) {
   EXPECT_EQ(order, (std::vector<uint8_t>{5, 4, 3, 2, 1, 2, 3, 4, 5}));
 }
 
+// The disk's name leads to another file now: the first write is refused, nothing goes back
+// (every write would be refused alike) and the message says why.
+TEST_F(InstallTest, ADiskReplacedUnderItsNameIsSaidAndNothingIsPutBack) {
+  PutTrackZero(ForeignMasterBoot({Partition(0x06, 4, 8), {}, {}, {}}));
+  Start();
+  disk_.SetFailRule([](const TFaultDisk::TAttempt& a, int) -> uint8_t {
+    return a.Op == TOp::Write ? kStatusDiskReplaced : kStatusOk;
+  });
+  TInstallBehaviour dialog(state_, prompts_);
+  Choose(dialog, {1});
+  dialog.SaveOldTable = false;
+  prompts_.MessageAnswers = {cmYes, cmOK};
+  dialog.Ok();
+  ASSERT_EQ(prompts_.Messages.size(), 2u);
+  EXPECT_EQ(prompts_.Messages[1].Kind, TMessageKind::Error);
+  EXPECT_EQ(prompts_.Messages[1].Text, DiskReplacedText(state_.DiskName, false));
+  EXPECT_EQ(TrackZeroOnDisk(), original_);
+  EXPECT_EQ(disk_.CountAttempts(TOp::Write), 1) << "refused at once, not retried, nothing put back";
+}
+
 TEST_F(InstallTest, FailedManagerSectorLeavesSectorOneAndPutsTheOthersBack) {
   for (const uint8_t failing : {uint8_t{2}, uint8_t{3}, uint8_t{5}}) {
     SCOPED_TRACE(int{failing});

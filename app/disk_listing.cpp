@@ -73,6 +73,9 @@ THalfWritten TrackZeroState(const TProgramState& state) {
 
 std::string TrackZeroText(THalfWritten found) {
   if (found == THalfWritten::None) return {};
+  if (found == THalfWritten::ChangedByAnotherProgram)
+    return "sector 1 was changed by another program after veldor last wrote track 0: " +
+           HalfWrittenFinding(found);
   std::string text = "half-written, as a program stopped between its writes leaves it: " +
                      HalfWrittenFinding(found);
   if (found == THalfWritten::CannotComplete)
@@ -90,7 +93,7 @@ TGeometryCounts DiskGeometryCounts(const TDriveGeometry& g) {
 }  // namespace
 
 bool ListsHalfWrittenTrackZero(const TProgramState& state) {
-  return TrackZeroState(state) != THalfWritten::None;
+  return IsHalfWritten(TrackZeroState(state));
 }
 
 std::string GeometrySourceText(TGeometrySource source) {
@@ -176,11 +179,11 @@ std::string ListingJson(const TDiskFacts& disk, const TProgramState& state) {
 
   const THalfWritten found = TrackZeroState(state);
   json.Key("trackzero").BeginObject();
-  json.Key("halfwritten").Bool(found != THalfWritten::None);
-  if (found != THalfWritten::None) {
-    json.Key("completable").Bool(found != THalfWritten::CannotComplete);
-    json.Key("finding").String(TrackZeroText(found));
-  }
+  json.Key("halfwritten").Bool(IsHalfWritten(found));
+  if (IsHalfWritten(found)) json.Key("completable").Bool(found != THalfWritten::CannotComplete);
+  if (found == THalfWritten::ChangedByAnotherProgram)
+    json.Key("changedbyanotherprogram").Bool(true);
+  if (found != THalfWritten::None) json.Key("finding").String(TrackZeroText(found));
   json.EndObject();
 
   // Boot-table partitions on a menu partition or on track 0.

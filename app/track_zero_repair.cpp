@@ -1,9 +1,12 @@
 #include "app/track_zero_repair.h"
 
+#include <algorithm>
+
 #include "app/command_state.h"
 #include "app/refresh.h"
 #include "app/track_zero_commands.h"
 #include "trackzero/half_written.h"
+#include "trackzero/templates.h"
 #include "trackzero/track_zero_writer.h"
 
 namespace veldor {
@@ -19,6 +22,9 @@ std::string HalfWrittenFinding(THalfWritten state) {
              "2 to 5";
     case THalfWritten::CannotComplete:
       return "sectors 1 to 5 come from different writes";
+    case THalfWritten::ChangedByAnotherProgram:
+      return "sectors 2 to 5 hold the boot manager of the last write, but sector 1 holds "
+             "partition tables or boot code that neither that write nor the one before it left";
     case THalfWritten::None:
       break;
   }
@@ -39,6 +45,23 @@ void OfferToCompleteTrackZero(TProgramState& state, TPrompts& prompts) {
   if (!state.TrackZeroReadOk || state.Disk == nullptr) return;
   const TTrackZeroFinding finding = CheckTrackZero(state.MasterBoot, state.Manager);
   if (finding.State == THalfWritten::None) return;
+  if (finding.State == THalfWritten::ChangedByAnotherProgram) {
+    // Completing the last write would put its tables over the other program's.
+    const bool loader = std::equal(state.MasterBoot.Bytes.begin(),
+                                   state.MasterBoot.Bytes.begin() + mbr_offset::kLoaderAreaSize,
+                                   MasterBootTemplate().Bytes.begin());
+    prompts.MessageBox(
+        "Sector 1 of " + state.DiskName +
+            " was changed by another program after veldor last wrote track 0: " +
+            HalfWrittenFinding(finding.State) +
+            ". This is no write of veldor's that stopped half-way, so nothing is written over "
+            "it: the lists show the disk as it is, and Save writes what they show." +
+            (loader ? ""
+                    : " The boot code in sector 1 is not the boot manager's loader, so the boot "
+                      "manager does not start from this disk as it is."),
+        TMessageKind::Warning, TButtons::Ok);
+    return;
+  }
   const std::string intro = "Track 0 of " + state.DiskName +
                             " is half-written, as a program stopped between its writes leaves "
                             "it: ";

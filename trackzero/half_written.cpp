@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "trackzero/last_selection_check.h"
 #include "trackzero/pairing_record.h"
 #include "trackzero/templates.h"
 #include "trackzero/track_zero.h"
@@ -57,7 +58,49 @@ std::optional<TSector> ExpectedSector1(const TMasterBoot& mb, const TPairingReco
   return std::nullopt;
 }
 
+// The used entries of the record's two tables, primary slots first.
+std::vector<TPartitionEntry> RecordedEntries(const TPairingRecord& rec) {
+  std::vector<TPartitionEntry> used;
+  for (int k = 1; k <= kPrimarySlots; ++k)
+    if (const TPartitionEntry e = RecordedPrimarySlot(rec, k); e.Used()) used.push_back(e);
+  for (int d = 1; d <= kBootSlots; ++d)
+    if (const TPartitionEntry e = RecordedBootSlot(rec, d); e.Used()) used.push_back(e);
+  return used;
+}
+
+// Whether sector 1, which is not the one the record's write left, is the one that write
+// replaced: what a program stopped before its last write (sector 1) leaves. No write of this
+// program changes the disk identifier. One that keeps the loader (Save, the upgrade) leaves it as
+// the record has it, in front of the previous primary table. One that puts the boot manager's
+// loader in front of another one (Install) leaves the boot sector it replaced, whose boot table
+// holds just the partitions that the record's two tables hold. Anything else in sector 1 was
+// written by another program since: its partition tables or boot code.
+bool SectorOneIsTheReplacedOne(const TMasterBoot& mb, const TPairingRecord& rec) {
+  if (!std::equal(
+          mb.Bytes.begin() + mbr_offset::kDiskIdentifier,
+          mb.Bytes.begin() + mbr_offset::kDiskIdentifier + mbr_offset::kDiskIdentifierAreaSize,
+          RecordedDiskIdentifier(rec).begin()))
+    return false;
+  if (Crc32({mb.Bytes.data(), mbr_offset::kLoaderAreaSize}) == rec.LoaderCrc) return true;
+  if (Crc32({MasterBootTemplate().Bytes.data(), mbr_offset::kLoaderAreaSize}) != rec.LoaderCrc)
+    return false;
+  std::vector<TPartitionEntry> left = RecordedEntries(rec);
+  for (int d = 1; d <= kBootSlots; ++d) {
+    const TPartitionEntry e = mb.BootSlot(d);
+    if (!e.Used()) continue;
+    const auto same = std::find_if(left.begin(), left.end(),
+                                   [&](const TPartitionEntry& r) { return SameExtent(r, e); });
+    if (same == left.end()) return false;
+    left.erase(same);
+  }
+  return left.empty();
+}
+
 }  // namespace
+
+bool IsHalfWritten(THalfWritten state) {
+  return state != THalfWritten::None && state != THalfWritten::ChangedByAnotherProgram;
+}
 
 TTrackZeroFinding CheckTrackZero(const TMasterBoot& mb, const TManagerImage& mi) {
   TTrackZeroFinding f;
@@ -78,6 +121,22 @@ TTrackZeroFinding CheckTrackZero(const TMasterBoot& mb, const TManagerImage& mi)
   // contents, which start as they did.
   if (Crc32(ManagerSector(mi, 4)) != rec->SectorCrc[2]) return f;
 
+  // Sector 1 lags behind when its loader or its primary table (both of which only this program
+  // writes) are not the recorded ones. The bytes behind them are left out of the comparison:
+  // other partitioning tools rewrite the boot table and the disk identifier, and the boot
+  // manager records its last selection there.
+  const size_t owned = mbr_offset::kPrimaryTable + kEntrySize * kPrimarySlots;
+  const bool sectorOneWritten =
+      Crc32({mb.Bytes.data(), mbr_offset::kLoaderAreaSize}) == rec->LoaderCrc &&
+      std::equal(mb.Bytes.begin() + mbr_offset::kPrimaryTable, mb.Bytes.begin() + owned,
+                 rec->Tables.begin());
+  // A sector 1 that is neither the one written nor the one replaced is another program's: what
+  // completing the write would put there destroys it.
+  if (!sectorOneWritten && !SectorOneIsTheReplacedOne(mb, *rec)) {
+    f.State = THalfWritten::ChangedByAnotherProgram;
+    return f;
+  }
+
   const TManagerImage& tmpl = ManagerTemplate();
   const auto s3 = Matching(rec->SectorCrc[1], {WithVariable(ManagerSector(mi, 3), *rec),
                                                WithVariable(ManagerSector(tmpl, 3), *rec)});
@@ -93,11 +152,6 @@ TTrackZeroFinding CheckTrackZero(const TMasterBoot& mb, const TManagerImage& mi)
   if (!std::equal(s2->begin(), s2->end(), ManagerSector(mi, 2).begin()))
     f.Writes.push_back({2, *s2});
   const bool managerWhole = f.Writes.empty();
-  // Sector 1 lags behind when its loader or its primary table (both of which only this program
-  // writes) are not the recorded ones. The bytes behind them are left out of the comparison:
-  // other partitioning tools rewrite the boot table and the disk identifier, and the boot
-  // manager records its last selection there.
-  const size_t owned = mbr_offset::kPrimaryTable + kEntrySize * kPrimarySlots;
   if (!std::equal(s1->begin(), s1->begin() + owned, mb.Bytes.begin())) f.Writes.push_back({1, *s1});
   if (!f.Writes.empty())
     f.State = managerWhole ? THalfWritten::SectorOneMissing : THalfWritten::ManagerPartlyWritten;

@@ -19,7 +19,14 @@ enum class THalfWritten {
   ManagerPartlyWritten,  // sectors 2 to 5 mix two writes; sector 1 may lag behind as well
   RemovalInterrupted,    // a deinstall restored sector 1 but did not clear sectors 2 to 5
   CannotComplete,        // half-written, but the missing sectors cannot be rebuilt here
+  // Sectors 2 to 5 are the record's, but sector 1 is neither the one its write left nor the one
+  // that write replaced: another program (a partitioning tool, a boot loader's installer, a
+  // saved boot sector written back by hand) wrote it since. Nothing is to be written over it.
+  ChangedByAnotherProgram,
 };
+
+// True for the states that a program stopped between its writes leaves.
+bool IsHalfWritten(THalfWritten state);
 
 struct TTrackZeroFinding {
   THalfWritten State = THalfWritten::None;

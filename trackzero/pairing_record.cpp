@@ -43,11 +43,25 @@ uint32_t Crc32(std::span<const uint8_t> bytes) {
   return ~crc;
 }
 
+namespace {
+// Sector-1 offset `at` (0EEh or later) in the record's copy of the tables.
+TPartitionEntry RecordedEntryAt(const TPairingRecord& rec, size_t at) {
+  return TPartitionEntry::FromBytes(std::span<const uint8_t, kEntrySize>(
+      rec.Tables.data() + (at - mbr_offset::kPrimaryTable), kEntrySize));
+}
+}  // namespace
+
+TPartitionEntry RecordedPrimarySlot(const TPairingRecord& rec, int k) {
+  return RecordedEntryAt(rec, mbr_offset::kPrimaryTable + kEntrySize * static_cast<size_t>(k - 1));
+}
+
 TPartitionEntry RecordedBootSlot(const TPairingRecord& rec, int d) {
-  const size_t at =
-      mbr_offset::kBootTable - mbr_offset::kPrimaryTable + kEntrySize * static_cast<size_t>(d - 1);
-  return TPartitionEntry::FromBytes(
-      std::span<const uint8_t, kEntrySize>(rec.Tables.data() + at, kEntrySize));
+  return RecordedEntryAt(rec, mbr_offset::kBootTable + kEntrySize * static_cast<size_t>(d - 1));
+}
+
+std::span<const uint8_t> RecordedDiskIdentifier(const TPairingRecord& rec) {
+  return {rec.Tables.data() + (mbr_offset::kDiskIdentifier - mbr_offset::kPrimaryTable),
+          mbr_offset::kDiskIdentifierAreaSize};
 }
 
 std::span<const uint8_t, 512> ManagerSector(const TManagerImage& mi, int s) {

@@ -44,8 +44,11 @@ struct TPairingRecord {
 
 uint32_t Crc32(std::span<const uint8_t> bytes);
 
-// Boot-table slot d (1..4) as the write that stamped the record left it.
+// Primary-table slot k (1..12) and boot-table slot d (1..4) as the write that stamped the record
+// left them, and the disk identifier with the two bytes after it (1B8h-1BDh).
+TPartitionEntry RecordedPrimarySlot(const TPairingRecord& rec, int k);
 TPartitionEntry RecordedBootSlot(const TPairingRecord& rec, int d);
+std::span<const uint8_t> RecordedDiskIdentifier(const TPairingRecord& rec);
 
 // The record for mb and mi as they are to be written, stamped into mi (616h onward).
 void StampPairingRecord(const TMasterBoot& mb, TManagerImage& mi);

@@ -236,6 +236,28 @@ TEST_F(DiskListing, AHalfWrittenTrackZeroIsSaidInBothForms) {
       << json;
 }
 
+TEST_F(DiskListing, AnotherProgramsSectorOneIsSaidButIsNoHalfWrite) {
+  disk.Install({{kDos, "DOS"}}, {kNt});
+  {
+    TStartedState s{disk.Disk()};
+    ASSERT_TRUE(WriteTrackZero(disk.Disk(), s.State.MasterBoot, s.State.Manager).Ok());
+  }
+  TMasterBoot other = disk.OnDiskMasterBoot();
+  std::fill_n(other.Bytes.begin(), 440, uint8_t{0});
+  disk.Put(other, disk.OnDiskManager());
+  TStartedState s{disk.Disk()};
+  EXPECT_FALSE(ListsHalfWrittenTrackZero(s.State));
+  const std::string text = ListingText(kFacts, s.State);
+  EXPECT_NE(text.find("Track 0:       sector 1 was changed by another program after veldor "
+                      "last wrote track 0: "),
+            std::string::npos)
+      << text;
+  const std::string json = ListingJson(kFacts, s.State);
+  EXPECT_NE(json.find("    \"halfwritten\": false,\n    \"changedbyanotherprogram\": true,\n"),
+            std::string::npos)
+      << json;
+}
+
 TEST(ShownLine, DropsTrailingBlanksOnly) {
   EXPECT_EQ(ShownLine("      1008 KB BIGDOS AS Hi!1"), "      1008 KB BIGDOS AS Hi!1");
   EXPECT_EQ(ShownLine("      1008 KB BIGDOS AS "), "      1008 KB BIGDOS AS");

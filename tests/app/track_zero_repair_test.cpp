@@ -7,6 +7,7 @@
 #include "app/management_app.h"
 #include "tests/app/support/scripted_prompts.h"
 #include "tests/app/track_zero_fixture.h"
+#include "tests/support/track_zero_write.h"
 
 namespace veldor::testing {
 namespace {
@@ -89,6 +90,45 @@ TEST_F(TrackZeroRepair, AFailedWriteIsSaid) {
   EXPECT_NE(prompts.Messages[1].Text.find("sector 1: 03h"), std::string::npos)
       << prompts.Messages[1].Text;
   EXPECT_EQ(disk.TrackZeroBytes(), half);
+}
+
+// A whole write, then another program's boot code over sector 1: said, nothing offered or
+// written, and the lists and Save work from what the disk holds.
+TEST(ChangedSectorOne, IsSaidAsAnotherProgramsChangeAndNothingIsWrittenOverIt) {
+  TTrackZeroDisk disk;
+  disk.Install({{kDos, "DOS"}, {kNt, "NT"}}, {kOther});
+  {
+    TStartedState s{disk.Disk()};
+    ASSERT_TRUE(WriteTrackZero(disk.Disk(), s.State.MasterBoot, s.State.Manager).Ok());
+  }
+  TMasterBoot other = disk.OnDiskMasterBoot();
+  std::fill_n(other.Bytes.begin(), 440, uint8_t{0});  // dd if=/dev/zero bs=440 count=1
+  disk.Put(other, disk.OnDiskManager());
+  const std::vector<uint8_t> changed = disk.TrackZeroBytes();
+
+  TManagementApp app{disk.Disk(), "test.img"};
+  app.ReadGeometry();
+  app.LoadTrackZeroAndPrepare();
+  TScriptedPrompts prompts;
+  prompts.MessageAnswers = {cmOK};
+  app.ReportStartProblems(prompts);
+  ASSERT_EQ(prompts.Messages.size(), 1u);
+  const auto& m = prompts.Messages[0];
+  EXPECT_EQ(m.Kind, TMessageKind::Warning);
+  EXPECT_EQ(m.Buttons, TButtons::Ok);
+  EXPECT_NE(m.Text.find("Sector 1 of test.img was changed by another program"), std::string::npos)
+      << m.Text;
+  EXPECT_NE(m.Text.find("is not the boot manager's loader"), std::string::npos) << m.Text;
+  EXPECT_EQ(m.Text.find("half-written"), std::string::npos) << m.Text;
+  EXPECT_EQ(disk.TrackZeroBytes(), changed);
+  EXPECT_EQ(app.State().MasterBoot, other) << "the lists show the disk as it is";
+
+  // Save writes what the lists show; track 0 is whole after it.
+  SaveCommand(app.State(), prompts);
+  EXPECT_TRUE(std::equal(other.Bytes.begin(), other.Bytes.begin() + 440,
+                         disk.OnDiskMasterBoot().Bytes.begin()));
+  EXPECT_EQ(CheckTrackZero(disk.OnDiskMasterBoot(), disk.OnDiskManager()).State,
+            THalfWritten::None);
 }
 
 }  // namespace

@@ -390,6 +390,95 @@ TEST_F(OtherToolsTest, APartitionAddedInSlotThreeIsOfferedForTheMenu) {
   EXPECT_EQ(SectorOne(image_).BootSlot(3), added.BootSlot(3)) << "the boot table keeps it";
 }
 
+// --- Sector 1 rewritten by another program ------------------------------------------------
+
+class ChangedSectorOneTest : public OtherToolsTest {
+ protected:
+  // dd's copy of the first bytes of `from` over sector 1, as a user writes boot code or a saved
+  // boot sector.
+  void DdOverSectorOne(const std::string& from, int bytes) {
+    const std::optional<std::string> dd = FindProgram("dd");
+    ASSERT_TRUE(dd.has_value());
+    Run({*dd, "if=" + from, "of=" + image_, "bs=" + std::to_string(bytes), "count=1",
+         "conv=notrunc", "status=none"});
+  }
+
+  // veldor's start says that another program changed sector 1, offers nothing that writes over
+  // it (the other boxes are answered No), and the listing says the same with exit code 0.
+  void ExpectTakenForAnotherProgramsChange() {
+    const std::vector<uint8_t> trackZero = ImageBytes(image_, 0, 5 * 512);
+    const TProgramResult list =
+        RunProgram({VeldorPath(), "--list", "--geometry", "40,16,63", image_});
+    EXPECT_EQ(list.ExitCode, 0) << list.Output;
+    EXPECT_NE(list.Output.find("Track 0:       sector 1 was changed by another program"),
+              std::string::npos)
+        << list.Output;
+    EXPECT_EQ(list.Output.find("half-written"), std::string::npos) << list.Output;
+    {
+      TTerminal t{VeldorPath(), Args(), Options()};
+      ASSERT_TRUE(t.WaitUntil([&] {
+        return BoxText(t, "Sector 1 of").find("was changed by another program") !=
+               std::string::npos;
+      })) << t.Dump();
+      t.Settle();
+      EXPECT_FALSE(t.Contains("half-written")) << t.Dump();
+      EXPECT_FALSE(t.Contains("Write track 0 whole")) << t.Dump();
+      t.Press(TKey::Enter);
+      ASSERT_TRUE(t.WaitForTextGone("Sector 1 of")) << t.Dump();
+      // What else the start finds (the added partition's offer, CHS fields) is declined.
+      t.Settle();
+      for (int i = 0; i < 4 && t.Contains("Cancel"); ++i) {
+        t.Type("n");
+        t.Settle();
+      }
+      t.PressAlt('x');
+      ASSERT_EQ(t.WaitForExit(), 0) << t.Dump();
+    }
+    EXPECT_EQ(ImageBytes(image_, 0, 5 * 512), trackZero) << "nothing is written";
+  }
+};
+
+TEST_F(ChangedSectorOneTest, APartitionAddedAndTheBootCodeReplacedIsNotHalfWritten) {
+  ASSERT_NO_FATAL_FAILURE(MakeDisk());
+  ASSERT_NO_FATAL_FAILURE(Install());
+  ASSERT_NO_FATAL_FAILURE(Run({Sfdisk(), "--no-reread", "--append", image_},
+                              "start=" + std::to_string(kAddedStart) +
+                                  ", size=" + std::to_string(kAddedSize) + ", type=6\n"));
+  // Another boot loader's code where the system has one, else zeros.
+  const std::string mbrBin = "/usr/lib/syslinux/mbr/mbr.bin";
+  const bool syslinux = std::filesystem::exists(mbrBin);
+  ASSERT_NO_FATAL_FAILURE(DdOverSectorOne(syslinux ? mbrBin : "/dev/zero", 440));
+  const TMasterBoot changed = SectorOne(image_);
+  ASSERT_EQ(changed.BootSlot(2).FirstSector, uint32_t{kAddedStart});
+  ASSERT_NO_FATAL_FAILURE(ExpectTakenForAnotherProgramsChange());
+  EXPECT_EQ(SectorOne(image_).BootSlot(2), changed.BootSlot(2)) << "sfdisk's partition stays";
+}
+
+TEST_F(ChangedSectorOneTest, TheSavedBootSectorWrittenBackByHandAfterASaveIsNotHalfWritten) {
+  ASSERT_NO_FATAL_FAILURE(MakeDisk());
+  ASSERT_NO_FATAL_FAILURE(Install());
+  {
+    // The first entry removed from the menu and saved.
+    TTerminal t{VeldorPath(), Args(), Options()};
+    ASSERT_TRUE(t.WaitForText("Boottable")) << t.Dump();
+    t.Settle();
+    t.PressAlt('r');
+    ASSERT_TRUE(t.WaitForText("Are you sure to remove partition?")) << t.Dump();
+    t.Settle();
+    t.Type("y");
+    ASSERT_TRUE(t.WaitForTextGone("Are you sure to remove partition?")) << t.Dump();
+    t.Settle();
+    t.PressAlt('s');
+    ASSERT_TRUE(t.WaitUntil([&] { return !SectorOne(image_).PrimarySlot(2).Used(); })) << t.Dump();
+    t.Settle();
+    t.PressAlt('x');
+    ASSERT_EQ(t.WaitForExit(), 0) << t.Dump();
+  }
+  ASSERT_NO_FATAL_FAILURE(DdOverSectorOne(dir_.File("BOOTSECT.ORG"), 512));
+  ASSERT_EQ(ImageBytes(image_, 0, 512), ReadFileBytes(dir_.File("BOOTSECT.ORG")));
+  ASSERT_NO_FATAL_FAILURE(ExpectTakenForAnotherProgramsChange());
+}
+
 // --- CHS fields that sfdisk rewrote for 255 heads -----------------------------------------
 
 TEST_F(OtherToolsTest, RewrittenChsFieldsAreMendedAndTheLoaderFallbackBootsTheLastSelection) {

@@ -69,13 +69,63 @@ TEST_F(HalfWrittenTest, ASector1BehindItsBootManagerIsWrittenFromTheRecord) {
   EXPECT_TRUE(std::equal(f.Writes[0].Bytes.begin(), f.Writes[0].Bytes.end(), mb.Bytes.begin()));
 }
 
+// The boot sector an Install replaced: another loader, and in its boot table the partition that
+// the install moved into the menu.
+TMasterBoot ReplacedByInstall(const TMasterBoot& installed) {
+  TMasterBoot foreign = installed;
+  std::fill_n(foreign.Bytes.begin(), mbr_offset::kDiskIdentifier, uint8_t{0x90});
+  TPartitionEntry dos = installed.PrimarySlot(1);
+  dos.BootIndicator = 0x80;
+  foreign.SetBootSlot(1, dos);
+  return foreign;
+}
+
 TEST_F(HalfWrittenTest, AnotherLoaderGetsThisBuildsLoaderWhenTheRecordNamesIt) {
-  TMasterBoot foreign = mb;
-  std::fill_n(foreign.Bytes.begin(), mbr_offset::kLoaderAreaSize, uint8_t{0x90});
+  TMasterBoot foreign = ReplacedByInstall(mb);
   foreign.Bytes[mbr_offset::kBootTable + kEntrySize] = 0x80;  // its own slot 2 is not kept
   const TTrackZeroFinding f = CheckTrackZero(foreign, mi);
   ASSERT_EQ(f.State, THalfWritten::SectorOneMissing);
   EXPECT_TRUE(std::equal(f.Writes[0].Bytes.begin(), f.Writes[0].Bytes.end(), mb.Bytes.begin()));
+}
+
+// What other programs do to sector 1 after a whole write: no write of this program's explains
+// it, and nothing is offered that would write over it.
+TEST_F(HalfWrittenTest, AnotherProgramsSectorOneIsNoHalfWrite) {
+  TPartitionEntry added;
+  added.SysType = 0x83;
+  added.StartSector = 1;
+  added.StartCylinder = 5;
+  added.FirstSector = 5040;
+  added.SectorCount = 1008;
+  struct TCase {
+    const char* What;
+    TMasterBoot Sector1;
+  };
+  TMasterBoot zeroedCode = mb;  // dd if=/dev/zero bs=440 count=1
+  std::fill_n(zeroedCode.Bytes.begin(), 440, uint8_t{0});
+  TMasterBoot zeroedAndAdded = zeroedCode;  // after sfdisk --append
+  zeroedAndAdded.SetBootSlot(2, added);
+  TMasterBoot otherCode = mb;  // another boot loader's 446 bytes
+  std::fill_n(otherCode.Bytes.begin(), mbr_offset::kBootTable, uint8_t{0xFA});
+  // A boot sector saved before the tables changed, written back by hand: its boot table holds
+  // a partition that the last write no longer has.
+  TMasterBoot savedBefore = ReplacedByInstall(mb);
+  savedBefore.SetBootSlot(3, added);
+  TMasterBoot otherIdentifier = ReplacedByInstall(mb);
+  otherIdentifier.Bytes[mbr_offset::kDiskIdentifier] ^= 0x55;
+  for (const TCase& c :
+       {TCase{"boot code zeroed", zeroedCode},
+        TCase{"zeroed and a partition added", zeroedAndAdded}, TCase{"another loader", otherCode},
+        TCase{"an older saved boot sector", savedBefore},
+        TCase{"another disk's boot sector", otherIdentifier}}) {
+    SCOPED_TRACE(c.What);
+    const TTrackZeroFinding f = CheckTrackZero(c.Sector1, mi);
+    EXPECT_EQ(f.State, THalfWritten::ChangedByAnotherProgram);
+    EXPECT_TRUE(f.Writes.empty());
+    EXPECT_FALSE(IsHalfWritten(f.State));
+  }
+  EXPECT_TRUE(IsHalfWritten(CheckTrackZero(ReplacedByInstall(mb), mi).State));
+  EXPECT_FALSE(IsHalfWritten(THalfWritten::None));
 }
 
 TEST_F(HalfWrittenTest, ASector3LeftBehindIsCompletedBeforeSector1) {

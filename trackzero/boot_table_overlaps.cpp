@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "disk/chs_agreement.h"
 #include "trackzero/last_selection_check.h"
 #include "trackzero/pairing_record.h"
 
@@ -28,11 +27,8 @@ bool InMenu(const TMasterBoot& mb, int menuEntries, const TPartitionEntry& e) {
 
 std::optional<TSectorSpan> EntrySpan(const TDriveGeometry& g, const TPartitionEntry& e) {
   if (!e.Used()) return std::nullopt;
-  const bool linear = e.SectorCount != 0;
-  const bool chs = (e.StartSector & 0x3F) != 0;
-  if (linear && (!chs || !ChsFromLinear(g, e) || ChsDisagreesWithLinear(g, e)))
-    return TSectorSpan{e.FirstSector, int64_t{e.FirstSector} + e.SectorCount - 1};
-  if (!chs) return std::nullopt;
+  // No sector count and no valid CHS start (sector numbers begin at 1): it covers nothing.
+  if (e.SectorCount == 0 && (e.StartSector & 0x3F) == 0) return std::nullopt;
   const TSectorSpan span{EntryFirstSector(g, e), EntryLastSector(g, e)};
   if (span.Last < span.First) return std::nullopt;
   return span;

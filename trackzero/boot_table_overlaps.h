@@ -22,10 +22,8 @@ struct TSectorSpan {
   int64_t Last = 0;
 };
 
-// The sectors an entry covers, for telling whether two partitions share sectors: its CHS fields,
-// or its linear fields where the CHS fields say something else under g or cannot address the
-// entry (other programs keep the linear fields exact and write the CHS fields for a geometry of
-// their own). Nothing for an unused entry or one that covers no sector.
+// The sectors an entry covers, where the program's one rule says it lies (EntryFirstSector and
+// EntryLastSector); nothing for an unused entry or one that covers no sector.
 std::optional<TSectorSpan> EntrySpan(const TDriveGeometry& g, const TPartitionEntry& e);
 
 struct TBootTableOverlap {

@@ -13,7 +13,6 @@ namespace veldor {
 namespace {
 
 const TDriveGeometry kSixteenHeads{1023, 15, 63};
-const TDriveGeometry kLargeHeads{1023, 254, 63};
 
 using testing::SectorRangeEntry;
 
@@ -46,8 +45,7 @@ TEST(EntrySpan, ComesFromTheFieldsThatHoldTheEntry) {
   unused.SysType = 0;
   const TCase cases[] = {
       {"agreeing fields", Entry(0x06, 1008, 2015), TSectorSpan{1008, 2015}},
-      {"CHS of another geometry", SectorRangeEntry(kLargeHeads, 0x06, 20160, 40319),
-       TSectorSpan{20160, 40319}},
+      {"beyond CHS reach", Entry(0x0C, 1000000, 1100000), TSectorSpan{1000000, 1100000}},
       {"no sector count", noCount, TSectorSpan{1008, 2015}},
       {"no count and no CHS start", nothing, std::nullopt},
       {"unused", unused, std::nullopt},
@@ -65,10 +63,9 @@ TEST(EntrySpan, ComesFromTheFieldsThatHoldTheEntry) {
 
 TEST(FindBootTableOverlaps, NamesEverySlotOverAMenuPartitionOrTrackZero) {
   TMasterBoot mb = Installed();
-  mb.SetBootSlot(1, Entry(0x0E, 2048, 10239));  // inside menu entry 1
-  mb.SetBootSlot(3, Entry(0x0B, 2, 62));        // on sectors 3 to 5 of track 0
-  // On both menu partitions, its CHS fields written for 255 heads.
-  mb.SetBootSlot(4, SectorRangeEntry(kLargeHeads, 0x83, 18000, 22000));
+  mb.SetBootSlot(1, Entry(0x0E, 2048, 10239));   // inside menu entry 1
+  mb.SetBootSlot(3, Entry(0x0B, 2, 62));         // on sectors 3 to 5 of track 0
+  mb.SetBootSlot(4, Entry(0x83, 18000, 22000));  // on both menu partitions
   const std::vector<TBootTableOverlap> found = FindBootTableOverlaps(kSixteenHeads, mb, 2);
   ASSERT_EQ(found.size(), 3u);
   EXPECT_EQ(found[0].Slot, 1);
@@ -116,7 +113,7 @@ TEST_F(NewBootTablePartitions_, WhatWasThereAtTheLastWriteIsNotNew) {
 }
 
 TEST_F(NewBootTablePartitions_, APartitionAddedInFreeSpaceIsFoundInSlotsOneThreeAndFour) {
-  mb.SetBootSlot(3, SectorRangeEntry(kLargeHeads, 0x0C, 40320, 50399));
+  mb.SetBootSlot(3, Entry(0x0C, 40320, 50399));
   mb.SetBootSlot(4, Entry(0x0B, 50400, 60479));
   EXPECT_EQ(Found(), (std::vector<int>{3, 4}));
   mb.SetBootSlot(1, Entry(0x0B, 80640, 90000));

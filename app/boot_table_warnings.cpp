@@ -10,18 +10,17 @@ namespace {
 
 std::string MenuEntryText(const TProgramState& state, int k) {
   // Names made from the type begin with a blank, for the menu's column.
-  std::string name = Cp437ToUtf8(GetEntryName(state.Manager, k));
+  std::string name = Cp437ToUtf8(state.Tables.RecordName(k));
   const size_t first = name.find_first_not_of(' ');
   name.erase(0, first == std::string::npos ? name.size() : first);
   return "primary entry " + std::to_string(k) + (name.empty() ? "" : " \"" + name + "\"") + " (" +
-         EntryPlaceText(state.Geometry, state.MasterBoot.PrimarySlot(k)) + ")";
+         EntryPlaceText(state.Geometry, state.Tables.TableSlot(k)) + ")";
 }
 
 std::string OverlapText(const TProgramState& state, const TBootTableOverlap& o) {
   const std::string slot = "boot-table slot " + std::to_string(o.Slot);
   std::string text = "Boot-table slot " + std::to_string(o.Slot) + " (" +
-                     EntryPlaceText(state.Geometry, state.MasterBoot.BootSlot(o.Slot)) +
-                     ") lies on ";
+                     EntryPlaceText(state.Geometry, state.Tables.BootSlot(o.Slot)) + ") lies on ";
   std::string menu;
   for (size_t i = 0; i < o.MenuEntries.size(); ++i) {
     if (i > 0) menu += i + 1 == o.MenuEntries.size() ? " and " : ", ";
@@ -61,9 +60,9 @@ std::string EntryPlaceText(const TDriveGeometry& g, const TPartitionEntry& e) {
 std::vector<TOverlapWarning> BootTableOverlapWarnings(const TProgramState& state) {
   std::vector<TOverlapWarning> warnings;
   if (!state.Installed) return warnings;
-  const int menuEntries = CountPrimaryEntries(state.Manager);
+  const int menuEntries = state.Tables.MenuEntries();
   for (const TBootTableOverlap& o :
-       FindBootTableOverlaps(state.Geometry, state.MasterBoot, menuEntries))
+       FindBootTableOverlaps(state.Geometry, state.Tables.MasterBoot(), menuEntries))
     warnings.push_back({o.Slot, o.MenuEntries, o.TrackZero, OverlapText(state, o)});
   return warnings;
 }

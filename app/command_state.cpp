@@ -4,7 +4,7 @@ namespace veldor {
 
 void UpdateCommands(TProgramState& state) {
   const bool installed = state.Installed;
-  const bool entry = installed && !state.Tables.Primary.empty();
+  const bool entry = installed && state.Tables.PrimaryCount() > 0;
   state.Commands.Assign({{cmAdd, installed},
                          {cmEdit, entry},
                          {cmRemove, entry},

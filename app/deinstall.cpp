@@ -91,7 +91,7 @@ bool Deinstall(TProgramState& state, TPrompts& prompts) {
   // stopped before sectors 2 to 5 are cleared leaves a track 0 that the next start recognises
   // and completes. The record lies in bytes the boot manager never reads.
   // Sector 5 also holds the end of the boot manager's code: it is written back as read.
-  TManagerImage current = state.Manager;
+  TManagerImage current = state.Tables.Manager();
   if (!state.TrackZeroReadOk) {
     if (const uint8_t read = ReadTrackZeroSectors(disk, 5, 1, ManagerSector(current, 5));
         read != kStatusOk) {

@@ -38,7 +38,7 @@ int PrimaryCount(const TProgramState& state) {
 
 // The 1-based default entry and the name of its entry, or "no such entry".
 std::string DefaultEntryText(const TProgramState& state) {
-  const int index = GetDefaultEntry(state.Manager);
+  const int index = state.Tables.DefaultEntry();
   const std::string number = std::to_string(index + 1);
   if (index >= PrimaryCount(state)) return number + " (no such entry)";
   return number + " (" + Cp437ToUtf8(ShownName(state.Tables.PrimaryRow(index + 1))) + ")";
@@ -68,7 +68,7 @@ void WriteEntry(TJsonWriter& json, const TProgramState& state, const TPartitionE
 
 // What the check of track 0 for an interrupted write finds, for both forms of the listing.
 THalfWritten TrackZeroState(const TProgramState& state) {
-  return CheckTrackZero(state.MasterBoot, state.Manager).State;
+  return CheckTrackZero(state.Tables.MasterBoot(), state.Tables.Manager()).State;
 }
 
 std::string TrackZeroText(THalfWritten found) {
@@ -133,19 +133,20 @@ std::string ListingText(const TDiskFacts& disk, const TProgramState& state) {
   if (const std::string t = TrackZeroText(TrackZeroState(state)); !t.empty())
     out += "Track 0:       " + t + "\n";
   if (state.Installed) {
-    out += "Autoboot time: " + std::to_string(GetAutobootTime(state.Manager)) + " seconds\n";
+    out += "Autoboot time: " + std::to_string(state.Tables.AutobootTime()) + " seconds\n";
     out += "Default entry: " + DefaultEntryText(state) + "\n";
-    out += std::string("Thruboot:      ") + (GetThruboot(state.Manager) ? "on" : "off") + "\n";
+    out += std::string("Thruboot:      ") + (state.Tables.Thruboot() ? "on" : "off") + "\n";
   }
   for (const TOverlapWarning& w : BootTableOverlapWarnings(state))
     out += "Warning:       " + w.Text + "\n";
   out += "\nPrimary partitiontable\n";
-  for (const std::string& line : state.PrimaryList.Lines)
-    out += Cp437ToUtf8(ShownLine(line)) + "\n";
-  if (state.PrimaryList.Lines.empty())
+  const TLineList primary = PrimaryLines(state.Tables.Model());
+  for (const std::string& line : primary) out += Cp437ToUtf8(ShownLine(line)) + "\n";
+  if (primary.empty())
     out += state.Installed ? "(no entries)\n" : "(no entries: the boot manager is not installed)\n";
   out += "\nBoottable\n";
-  for (const std::string& line : state.BootList.Lines) out += Cp437ToUtf8(ShownLine(line)) + "\n";
+  for (const std::string& line : BootLines(state.Tables.Model()))
+    out += Cp437ToUtf8(ShownLine(line)) + "\n";
   return out;
 }
 
@@ -171,9 +172,9 @@ std::string ListingJson(const TDiskFacts& disk, const TProgramState& state) {
   json.Key("bootmanager").BeginObject();
   json.Key("installed").Bool(state.Installed);
   if (state.Installed) {
-    json.Key("autoboot").Number(GetAutobootTime(state.Manager));
-    json.Key("defaultentry").Number(GetDefaultEntry(state.Manager) + 1);
-    json.Key("thruboot").Bool(GetThruboot(state.Manager));
+    json.Key("autoboot").Number(state.Tables.AutobootTime());
+    json.Key("defaultentry").Number(state.Tables.DefaultEntry() + 1);
+    json.Key("thruboot").Bool(state.Tables.Thruboot());
   }
   json.EndObject();
 
@@ -200,12 +201,13 @@ std::string ListingJson(const TDiskFacts& disk, const TProgramState& state) {
   }
   json.EndArray();
 
+  const TLineList primary = PrimaryLines(state.Tables.Model());
   json.Key("primarytable").BeginArray();
   for (int i = 0; i < PrimaryCount(state); ++i) {
     const int slot = i + 1;
     json.BeginObject();
     json.Key("slot").Number(slot);
-    json.Key("line").String(Cp437ToUtf8(ShownLine(state.PrimaryList.Lines[size_t(i)])));
+    json.Key("line").String(Cp437ToUtf8(ShownLine(primary[size_t(i)])));
     const TPrimaryRow& row = state.Tables.PrimaryRow(slot);
     json.Key("name").String(Cp437ToUtf8(ShownName(row)));
     WriteEntry(json, state, row.Entry);
@@ -213,13 +215,14 @@ std::string ListingJson(const TDiskFacts& disk, const TProgramState& state) {
   }
   json.EndArray();
 
+  const TLineList boot = BootLines(state.Tables.Model());
   json.Key("boottable").BeginArray();
-  for (size_t i = 0; i < state.BootList.Lines.size(); ++i) {
+  for (size_t i = 0; i < boot.size(); ++i) {
     const int slot = static_cast<int>(i) + 1;
     const TPartitionEntry& e = state.Tables.BootSlot(slot);
     json.BeginObject();
     json.Key("slot").Number(slot);
-    json.Key("line").String(Cp437ToUtf8(ShownLine(state.BootList.Lines[i])));
+    json.Key("line").String(Cp437ToUtf8(ShownLine(boot[i])));
     json.Key("bootable").Bool(e.BootIndicator == 0x80);
     WriteEntry(json, state, e);
     json.EndObject();

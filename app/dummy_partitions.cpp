@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "app/command_state.h"
-#include "app/table_edits.h"
 #include "disk/type_names.h"
 
 namespace veldor {
@@ -44,20 +43,15 @@ std::vector<TRun> TaggedRuns(const TAreaTags& tags, const TAreaList& areas) {
 
 }  // namespace
 
-bool IsTagged(const std::string& line) {
-  return !line.empty() && line[0] == kTagMark;
-}
-
 void RemoveOldDummies(TProgramState& state, TPrompts& prompts) {
   const bool any = state.Tables.BootSlot(3).SysType == kTypeDummy ||
                    state.Tables.BootSlot(4).SysType == kTypeDummy;
   if (!any) return;
   prompts.MessageBox("Removing old dummy partitons", TMessageKind::Information, TButtons::Ok);
   for (int slot = kFirstDummySlot; slot <= kLastDummySlot; ++slot)
-    if (state.Tables.BootSlot(slot).SysType == kTypeDummy) SetBootSlot(state, slot, {});
+    if (state.Tables.BootSlot(slot).SysType == kTypeDummy) state.Tables.SetBootSlot(slot, {});
   // The removal outlasts a Cancel: it can be saved, or undone with Reload.
   TablesChanged(state);
-  state.NotifyListsChanged();
 }
 
 void Tag(TAreaTags& tags, size_t j, const TAreaList& areas, TPrompts& prompts) {
@@ -102,10 +96,9 @@ void MakeDummyEntry(TProgramState& state, int64_t first, int64_t last, int slot)
   TPartitionEntry e = state.Tables.BootSlot(slot);
   SetEntryRange(state.Geometry, e, first, last);
   e.SysType = kTypeDummy;
-  SetBootSlot(state, slot, e);
-  SetBootSlot(state, kLastSelectionSlot, {});
+  state.Tables.SetBootSlot(slot, e);
+  state.Tables.SetBootSlot(kLastSelectionSlot, {});
   TablesChanged(state);
-  state.NotifyListsChanged();
 }
 
 }  // namespace veldor

@@ -17,9 +17,6 @@ namespace veldor {
 // The tag mark in the first column of a tagged area line; untagged lines begin with a blank.
 inline constexpr char kTagMark = '#';
 
-// Whether a rendered area line shows the tag mark.
-bool IsTagged(const std::string& line);
-
 // The tags of the area list, one per area, in list order.
 using TAreaTags = std::vector<bool>;
 

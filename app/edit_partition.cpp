@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "app/range_checks.h"
-#include "app/table_edits.h"
 #include "disk/type_names.h"
 #include "text/cp437.h"
 #include "text/number_entry.h"
@@ -128,9 +127,8 @@ TDialogOutcome TEditPartitionBehaviour::Ok() {
   TPartitionEntry e = state_.Tables.PrimaryRow(entrySlot_).Entry;
   SetEntryRange(g, e, a, b);
   e.SysType = type;
-  EditPrimaryEntry(state_, entrySlot_, e, *name);
+  state_.Tables.EditPrimaryEntry(entrySlot_, e, *name);
   state_.PrimaryList.Focused = entrySlot_ - 1;
-  state_.NotifyListsChanged();
   return TDialogOutcome::Close;
 }
 

@@ -35,7 +35,7 @@ bool Bootable(uint8_t type) {
   return type != kTypeExtended && type != kTypeDummy && type != kTypeUnused;
 }
 
-TLineList SlotLines(const TTableModel& tables, const std::vector<int>& slots) {
+TLineList SlotLines(const TTables& tables, const std::vector<int>& slots) {
   TLineList lines;
   for (int d : slots) lines.push_back(BootSlotLine(tables.BootSlot(d)));
   return lines;
@@ -44,7 +44,10 @@ TLineList SlotLines(const TTableModel& tables, const std::vector<int>& slots) {
 }  // namespace
 
 TInstallBehaviour::TInstallBehaviour(TProgramState& state, TPrompts& prompts)
-    : BootSlots{1, 2, 3, 4}, state_(state), prompts_(prompts), diskManager_(state.Manager) {
+    : BootSlots{1, 2, 3, 4},
+      state_(state),
+      prompts_(prompts),
+      diskManager_(state.Tables.Manager()) {
   ShowLists();
 }
 
@@ -102,12 +105,13 @@ TDialogOutcome TInstallBehaviour::OkNotInstalled() {
         "saved. Nothing was written.");
     return TDialogOutcome::StayOpen;
   }
-  if (const std::string why = InstallRefusal(state_.Geometry, state_.MasterBoot); !why.empty()) {
+  if (const std::string why = InstallRefusal(state_.Geometry, state_.Tables.MasterBoot());
+      !why.empty()) {
     Error(why);
     return TDialogOutcome::StayOpen;
   }
   TMasterBoot fresh;
-  if (!ComposeInstallMasterBoot(state_.MasterBoot, ChosenSlots, fresh)) {
+  if (!ComposeInstallMasterBoot(state_.Tables.MasterBoot(), ChosenSlots, fresh)) {
     Error(
         "The boot table needs a free slot: the boot manager keeps its last selection in slot 2, "
         "and no slot is left for the partition there. Nothing was written.");
@@ -122,8 +126,7 @@ TDialogOutcome TInstallBehaviour::OkNotInstalled() {
   if (SaveOldTable && !SaveOldSector()) return TDialogOutcome::StayOpen;
 
   // Composed from the sectors as read, so that a second Ok composes the same image.
-  state_.Manager = diskManager_;
-  ComposeManagerImage(fresh, state_.Manager);
+  state_.Tables.ComposeBootManager(fresh, diskManager_);
   if (prompts_.MessageBox("Activate Boot-Manager now?", TMessageKind::Warning,
                           TButtons::YesNoCancel) != cmYes)
     return TDialogOutcome::StayOpen;
@@ -146,7 +149,8 @@ bool TInstallBehaviour::SaveOldSector() {
       prompts_.MessageBox(q.Text, q.Warning ? TMessageKind::Warning : TMessageKind::Confirmation,
                           TButtons::YesNoCancel) != cmYes)
     return false;
-  if (const std::string why = SaveBootSectorFile(*name, state_.MasterBoot, target); !why.empty()) {
+  if (const std::string why = SaveBootSectorFile(*name, state_.Tables.MasterBoot(), target);
+      !why.empty()) {
     Error("The old boot sector could not be saved to " + *name + " (" + why +
           "). Nothing was written to the disk.");
     return false;
@@ -160,8 +164,8 @@ void TInstallBehaviour::WriteComposed(const TMasterBoot& fresh) {
   // starts as before; what was written of the boot manager (and the sector whose write failed)
   // goes back to the sectors as read, sector 2 with its installed mark first, so that the disk
   // is not taken for installed.
-  const TPlanOutcome o =
-      CarryOut(*state_.Disk, PutBackOnFailure(BothImagesPlan(fresh, state_.Manager), diskManager_));
+  const TPlanOutcome o = CarryOut(
+      *state_.Disk, PutBackOnFailure(BothImagesPlan(fresh, state_.Tables.Manager()), diskManager_));
   const TTrackZeroStatus s = o.BothImages();
   if (s.ChangedOnDisk() && s.NothingWritten()) {
     Error(TrackZeroChangedText(state_.DiskName, false));

@@ -49,7 +49,7 @@ TAfterCommand TManagementApp::HandleCommand(TCommand command, TPrompts& prompts,
       dialogs.RunPartitionDialog(TPartitionMode::Add);
       break;
     case cmEdit:
-      if (state_.Tables.Primary.empty()) break;
+      if (state_.Tables.PrimaryCount() == 0) break;
       if (dialogs.RunEditPartition(state_.PrimaryList.Focused + 1) == cmOK) TablesChanged(state_);
       break;
     case cmRemove:

@@ -45,7 +45,7 @@ class TManagementApp {
   // written is open read-only; reports a read of track 0 that failed, else what the checks of
   // the tables find that other programs did to them, with their offers. Questions about what
   // start-up found are asked here, in order, through the prompts; a change they make goes through
-  // app/table_edits.h and app/command_state.h like any other.
+  // app/tables.h and app/command_state.h like any other.
   void ReportStartProblems(TPrompts& prompts);
   // A warning the start found before the screen existed (a mounted partition of the disk, say);
   // shown first by ReportStartProblems.

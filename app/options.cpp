@@ -9,7 +9,7 @@ namespace veldor {
 
 TOptionsBehaviour::TOptionsBehaviour(TProgramState& state, TPrompts& prompts)
     : state_(state), prompts_(prompts) {
-  const auto& bytes = state_.Manager.Bytes;
+  const auto& bytes = state_.Tables.Manager().Bytes;
   AutobootText = std::to_string(DecodeBcd(bytes[mgr_offset::kAutobootTime]));
   DefaultEntry = bytes[mgr_offset::kDefaultEntry];
   // The check box shows bit 0 of the flag byte.
@@ -52,9 +52,7 @@ std::optional<TCommand> TOptionsBehaviour::Ok() {
   }
   // Everything is checked before anything is stored, so that a refused OK followed by Cancel
   // leaves the options as they were.
-  SetDefaultEntry(state_.Manager, DefaultEntry);
-  SetThruboot(state_.Manager, Thruboot);
-  SetAutobootTime(state_.Manager, *seconds);
+  state_.Tables.SetOptions(DefaultEntry, Thruboot, *seconds);
   return cmOK;
 }
 

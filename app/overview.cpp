@@ -6,7 +6,6 @@
 
 #include "app/command_state.h"
 #include "app/dummy_partitions.h"
-#include "app/table_edits.h"
 #include "disk/type_names.h"
 #include "text/number_entry.h"
 #include "trackzero/track_zero.h"
@@ -38,14 +37,14 @@ std::string AreaSizeText(const TDiskArea& a) {
 
 // The line the main window shows for a table area's slot.
 std::string TableAreaLine(const TDiskArea& a, const TProgramState& state) {
-  const TTableModel& tables = state.Tables;
+  const TTables& tables = state.Tables;
   if (!a.InPrimaryTable && a.Slot >= 1 && a.Slot <= kBootSlots)
     return BootSlotLine(tables.BootSlot(a.Slot));
   if (a.InPrimaryTable && a.Slot >= 1 && a.Slot <= tables.PrimaryCount())
     return PrimaryRowLine(tables.PrimaryRow(a.Slot));
   // A used slot without a row of its own (an image whose records and slots disagree): show
   // what the table itself says.
-  return AreaSizeText(a) + TypeName(state.MasterBoot.PrimarySlot(a.Slot).SysType);
+  return AreaSizeText(a) + TypeName(state.Tables.TableSlot(a.Slot).SysType);
 }
 
 }  // namespace
@@ -91,10 +90,10 @@ TOverviewBehaviour::TOverviewBehaviour(TProgramState& state, TPrompts& prompts, 
     : state_(state), prompts_(prompts), mode_(mode) {
   std::array<TPartitionEntry, kAreaPrimarySlots> primary;
   for (size_t k = 1; k <= kAreaPrimarySlots; ++k)
-    primary[k - 1] = state_.MasterBoot.PrimarySlot(static_cast<int>(k));
+    primary[k - 1] = state_.Tables.TableSlot(static_cast<int>(k));
   std::array<TPartitionEntry, kAreaBootSlots> boot;
   for (size_t d = 1; d <= kAreaBootSlots; ++d)
-    boot[d - 1] = state_.MasterBoot.BootSlot(static_cast<int>(d));
+    boot[d - 1] = state_.Tables.BootSlot(static_cast<int>(d));
   areas_ = BuildAreaList(state_.Geometry, state_.Installed, primary, boot);
   // The lines show the tables as the dialog found them, also once the old dummies are gone.
   areaLines_ = AreaLines(areas_, state_);
@@ -118,10 +117,6 @@ void TOverviewBehaviour::ShowAreas() {
     else
       line[0] = kTagMark;
   }
-}
-
-bool TOverviewBehaviour::IsTagged(size_t j) const {
-  return j < tags_.size() && tags_[j];
 }
 
 size_t TOverviewBehaviour::FocusedIndex() const {
@@ -211,17 +206,16 @@ void TOverviewBehaviour::WriteNewPartitions() {
     if (k > kPrimarySlots) break;
     a.Slot = static_cast<uint8_t>(k);
     // The slot's byte 0 stays as it was: Save sets its drive bit.
-    TPartitionEntry e = state_.MasterBoot.PrimarySlot(k);
+    TPartitionEntry e = state_.Tables.TableSlot(k);
     SetEntryRange(state_.Geometry, e, a.FirstSector, a.LastSector);
     e.SysType = kTypeDummy;
-    AppendPrimaryRow(state_, e);
+    state_.Tables.AppendPrimaryRow(e);
     a.IsNew = false;
     wrote = true;
   }
   if (!wrote) return;
   // The tables now differ from the disk, also right after a Save or Reload.
   TablesChanged(state_);
-  state_.NotifyListsChanged();
 }
 
 }  // namespace veldor

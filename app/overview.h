@@ -57,8 +57,6 @@ class TOverviewBehaviour {
   void Add();
   // Tags or untags the focused line.
   void Tag();
-  // Whether area j is tagged; its line then shows the tag mark.
-  bool IsTagged(size_t j) const;
   // Add mode: appends the new partitions to the primary table, in disk order; dummy mode: makes
   // the dummy entries, which may keep the dialog open.
   TDialogOutcome Ok();

@@ -78,8 +78,8 @@ void CheckPartitionRange(const TProgramState& state, TPrompts& prompts, int k, c
   const int n = state.Tables.PrimaryCount();
   for (int i = 1; i <= n && i <= kPrimarySlots; ++i) {
     if (i == k) continue;
-    if (EndsInside(g, state.MasterBoot.PrimarySlot(i), a, b)) {
-      const std::string name = Cp437ToUtf8(GetEntryName(state.Manager, i));
+    if (EndsInside(g, state.Tables.TableSlot(i), a, b)) {
+      const std::string name = Cp437ToUtf8(state.Tables.RecordName(i));
       prompts.MessageBox("Range mismatch with partition " + name, TMessageKind::Warning,
                          TButtons::Ok);
       return;
@@ -87,7 +87,7 @@ void CheckPartitionRange(const TProgramState& state, TPrompts& prompts, int k, c
   }
   // Slot 2 holds a copy of the primary entry booted last, so it is not a partition of its own.
   for (const int d : {1, 3, 4}) {
-    const TPartitionEntry e = state.MasterBoot.BootSlot(d);
+    const TPartitionEntry e = state.Tables.BootSlot(d);
     if (EndsInside(g, e, a, b)) {
       prompts.MessageBox("Range mismatch with" + TypeName(e.SysType) + " partition in boot table",
                          TMessageKind::Warning, TButtons::Ok);

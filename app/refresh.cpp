@@ -3,15 +3,14 @@
 #include <cassert>
 
 #include "app/command_state.h"
-#include "app/table_edits.h"
 
 namespace veldor {
 
 TTrackZeroStatus RefreshFromDisk(TProgramState& state, TRefreshCause cause) {
   assert(state.Disk != nullptr);
-  const TTrackZeroStatus status = ReadTrackZero(*state.Disk, state.MasterBoot, state.Manager);
+  const TTrackZeroStatus status = state.Tables.Read(*state.Disk);
   state.TrackZeroReadOk = status.Ok();
-  if (cause != TRefreshCause::Reload) state.Installed = IsInstalled(state.Manager);
+  if (cause != TRefreshCause::Reload) state.Installed = state.Tables.ManagerInstalled();
 
   switch (cause) {
     case TRefreshCause::StartUp:
@@ -33,9 +32,8 @@ TTrackZeroStatus RefreshFromDisk(TProgramState& state, TRefreshCause cause) {
 
   state.PrimaryList.Focused = 0;
   state.BootList.Focused = 0;
-  TakeTablesFromImages(state);
+  state.Tables.TakeModel(state.Installed);
   UpdateCommands(state);
-  state.NotifyListsChanged();
   return status;
 }
 

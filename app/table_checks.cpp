@@ -4,7 +4,6 @@
 
 #include "app/boot_table_warnings.h"
 #include "app/command_state.h"
-#include "app/table_edits.h"
 #include "disk/type_names.h"
 #include "trackzero/boot_table_overlaps.h"
 #include "trackzero/chs_check.h"
@@ -33,27 +32,25 @@ std::string GeometryText(const TDriveGeometry& g) {
          std::to_string(c.Sectors) + " sectors";
 }
 
-// The model, lists and commands after an accepted offer changed the images, which still hold
-// nothing but what was just read and the offer's change.
+// The lists and commands after an accepted offer changed the tables, which still hold nothing
+// but what was just read and the offer's change.
 void ShowChangedTables(TProgramState& state) {
   state.PrimaryList.Focused = 0;
   state.BootList.Focused = 0;
-  TakeTablesFromImages(state);
   TablesChanged(state);
-  state.NotifyListsChanged();
 }
 
 }  // namespace
 
 void OfferChsRepair(TProgramState& state, TPrompts& prompts) {
-  const int menuEntries = state.Installed ? CountPrimaryEntries(state.Manager) : 0;
+  const int menuEntries = state.Installed ? state.Tables.MenuEntries() : 0;
   const std::vector<TSlotRef> found =
-      FindChsMismatches(state.Geometry, state.MasterBoot, menuEntries);
+      FindChsMismatches(state.Geometry, state.Tables.MasterBoot(), menuEntries);
   if (found.empty()) return;
   std::string list;
   for (const TSlotRef& ref : found) {
     if (!list.empty()) list += ", ";
-    list += SlotText(state.MasterBoot, ref);
+    list += SlotText(state.Tables.MasterBoot(), ref);
   }
   const std::string finding =
       "The cylinder/head/sector fields of " + list +
@@ -75,15 +72,15 @@ void OfferChsRepair(TProgramState& state, TPrompts& prompts) {
       "not the one the disk is booted with, answer No and start veldor with --geometry C,H,S.";
   if (prompts.MessageBox(question, TMessageKind::Confirmation, TButtons::YesNoCancel) != cmYes)
     return;
-  RewriteChsFromLinear(state.Geometry, state.MasterBoot, found);
+  state.Tables.RewriteChs(state.Geometry, found);
   ShowChangedTables(state);
 }
 
 void OfferLastSelectionRescue(TProgramState& state, TPrompts& prompts) {
   if (!state.Installed) return;
-  const int menuEntries = CountPrimaryEntries(state.Manager);
+  const int menuEntries = state.Tables.MenuEntries();
   const std::optional<TPartitionEntry> foreign =
-      ForeignLastSelection(state.MasterBoot, menuEntries);
+      ForeignLastSelection(state.Tables.MasterBoot(), menuEntries);
   if (!foreign) return;
   // A partition over another one is named by the overlap warning; taking it into the menu
   // would put both into the menu.
@@ -107,7 +104,7 @@ void OfferLastSelectionRescue(TProgramState& state, TPrompts& prompts) {
           finding + " Take it into the primary partition table? Save then writes it.",
           TMessageKind::Confirmation, TButtons::YesNoCancel) != cmYes)
     return;
-  AppendPrimaryEntry(state.MasterBoot, state.Manager, *foreign);
+  state.Tables.TakeInPrimaryEntry(*foreign);
   ShowChangedTables(state);
 }
 
@@ -124,16 +121,16 @@ void WarnOfBootTableOverlaps(TProgramState& state, TPrompts& prompts) {
 
 void OfferNewPartitionRescue(TProgramState& state, TPrompts& prompts) {
   if (!state.Installed) return;
-  for (const int d : NewBootTablePartitions(state.Geometry, state.MasterBoot, state.Manager,
-                                            CountPrimaryEntries(state.Manager))) {
-    const TPartitionEntry added = state.MasterBoot.BootSlot(d);
+  for (const int d : NewBootTablePartitions(state.Geometry, state.Tables.MasterBoot(),
+                                            state.Tables.Manager(), state.Tables.MenuEntries())) {
+    const TPartitionEntry added = state.Tables.BootSlot(d);
     const std::string finding =
         "Boot-table slot " + std::to_string(d) +
         " holds a partition that is not in the boot menu and was not there when veldor last "
         "wrote track 0: " +
         EntryPlaceText(state.Geometry, added) +
         ", probably added by another program. The boot menu cannot start it.";
-    if (CountPrimaryEntries(state.Manager) >= kPrimarySlots) {
+    if (state.Tables.MenuEntries() >= kPrimarySlots) {
       prompts.MessageBox(finding +
                              " The primary partition table is full, so it cannot be taken in: "
                              "remove an entry and Save, then Reload to take it in.",
@@ -144,7 +141,7 @@ void OfferNewPartitionRescue(TProgramState& state, TPrompts& prompts) {
             finding + " Take it into the primary partition table? Save then writes it.",
             TMessageKind::Confirmation, TButtons::YesNoCancel) != cmYes)
       continue;
-    AppendPrimaryEntry(state.MasterBoot, state.Manager, added);
+    state.Tables.TakeInPrimaryEntry(added);
     ShowChangedTables(state);
   }
 }

@@ -4,7 +4,6 @@
 
 #include "app/command_state.h"
 #include "app/refresh.h"
-#include "app/table_edits.h"
 #include "trackzero/track_zero_writer.h"
 
 namespace veldor {
@@ -38,9 +37,8 @@ void RemoveCommand(TProgramState& state, TPrompts& prompts) {
     return;
   const int k = std::clamp(state.PrimaryList.Focused, 0, n - 1) + 1;
   state.PrimaryList.Focused = 0;
-  RemovePrimaryRow(state, k);
+  state.Tables.RemovePrimaryRow(k);
   TablesChanged(state);
-  state.NotifyListsChanged();
 }
 
 void ReloadCommand(TProgramState& state, TPrompts& prompts) {
@@ -58,9 +56,8 @@ void SaveCommand(TProgramState& state, TPrompts& prompts) {
                        TMessageKind::Error, TButtons::Ok);
     return;
   }
-  MarkUsedEntries(state.MasterBoot);
-  const TTrackZeroStatus status =
-      CarryOut(*state.Disk, BothImagesPlan(state.MasterBoot, state.Manager)).BothImages();
+  state.Tables.MarkUsedEntries();
+  const TTrackZeroStatus status = CarryOut(*state.Disk, state.Tables.SavePlan()).BothImages();
   if (status.ChangedOnDisk()) {
     OfferReload(state);
     prompts.MessageBox(TrackZeroChangedText(state.DiskName, !status.NothingWritten()),

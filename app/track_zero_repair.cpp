@@ -43,7 +43,8 @@ std::string Remedy(THalfWritten state) {
 
 void OfferToCompleteTrackZero(TProgramState& state, TPrompts& prompts) {
   if (!state.TrackZeroReadOk || state.Disk == nullptr) return;
-  const TTrackZeroFinding finding = CheckTrackZero(state.MasterBoot, state.Manager);
+  const TTrackZeroFinding finding =
+      CheckTrackZero(state.Tables.MasterBoot(), state.Tables.Manager());
   if (finding.State == THalfWritten::None) return;
   if (finding.State == THalfWritten::ChangedByAnotherProgram) {
     // Completing the last write would put its tables over the other program's.

@@ -1,28 +1,18 @@
-// The list lines of the two tables, rendered straight from the track-0 images. The program
-// renders its lists from the table model (app/table_model.h), which uses PrimaryTableLine; the
-// whole-list functions read the images alone, so tests hold the model's lines against them.
+// The line of a primary entry as the program's lists show it. The lists are rendered from the
+// table model (app/table_model.h); tests hold them against whole lists rendered from the images
+// alone (tests/support/table_lines_oracle.h).
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "trackzero/manager_image.h"
 #include "trackzero/master_boot.h"
 
 namespace veldor {
 
 using TLineList = std::vector<std::string>;
 
-// size, " KB", type name, " AS ", name; one line per entry record, at most 12.
-TLineList PrimaryTableLines(const TMasterBoot& mb, const TManagerImage& mi);
-// size, " KB", type name, 39 blanks, "!", slot digit; always four lines.
-TLineList BootTableLines(const TMasterBoot& mb);
-
-// The line of one entry as the lists show it.
+// size, " KB", type name, " AS ", name.
 std::string PrimaryTableLine(const TPartitionEntry& e, const std::string& name);
-std::string BootTableLine(const TPartitionEntry& e, int slot);
-
-// "         0 KB unused", the line of an emptied lower-list slot.
-std::string UnusedLine();
 
 }  // namespace veldor

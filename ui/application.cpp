@@ -25,12 +25,10 @@ int RunUserInterface(TManagementApp& app, uint64_t diskSizeInSectors) {
   TMainWindow window{state};
   TScreenPrompts prompts{program};
   TScreenDialogs dialogs{TViewContext{program, state, prompts}};
-  state.ListsChanged = [&window] { window.ShowLists(); };
   window.OnCommand = [&](TCommand command) {
     if (app.HandleCommand(command, prompts, dialogs) == TAfterCommand::Quit) program.Quit();
   };
   program.Run(window, [&] { app.ReportStartProblems(prompts); });
-  state.ListsChanged = nullptr;
   return 0;
 }
 

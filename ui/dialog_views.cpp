@@ -1,5 +1,7 @@
 #include "ui/dialog_views.h"
 
+#include <algorithm>
+
 #include "app/deinstall.h"
 #include "text/text_wrap.h"
 
@@ -18,6 +20,20 @@ void ShowLines(TListBox& list, const TListState& state) {
 
 void StoreFocus(const TListBox& list, TListState& state) {
   state.Focused = list.FocusedLine();
+}
+
+void ShowLines(TListBox& list, const TLineList& lines, const TListFocus& focus) {
+  std::vector<std::wstring> wide;
+  wide.reserve(lines.size());
+  for (const std::string& line : lines) wide.push_back(Cp437ToWide(line));
+  const int last = static_cast<int>(wide.size()) - 1;
+  const int focused = wide.empty() ? 0 : std::clamp(focus.Focused, 0, last);
+  if (wide == list.Lines() && focused == list.FocusedLine()) return;
+  list.SetLines(std::move(wide), focused);
+}
+
+void StoreFocus(const TListBox& list, TListFocus& focus) {
+  focus.Focused = list.FocusedLine();
 }
 
 std::wstring Wide(const std::string& utf8) {

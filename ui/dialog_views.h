@@ -48,6 +48,10 @@ class TScreenDialogs final : public TDialogRunner {
 // its focused line, and the list's focused line stored back.
 void ShowLines(TListBox& list, const TListState& state);
 void StoreFocus(const TListBox& list, TListState& state);
+// A main-window list: lines rendered from the tables and the focus kept in the program state.
+// Lines and focus as the list shows them already leave it as it is.
+void ShowLines(TListBox& list, const TLineList& lines, const TListFocus& focus);
+void StoreFocus(const TListBox& list, TListFocus& focus);
 
 // UTF-8 text of the behaviour code as the widgets' wide text, and back.
 std::wstring Wide(const std::string& utf8);

@@ -29,8 +29,8 @@ TMainWindow::TMainWindow(TProgramState& state) : TDialog({0, 0, 80, 23}, L""), s
 }
 
 void TMainWindow::ShowLists() {
-  ShowLines(primaryList_, state_.PrimaryList);
-  ShowLines(bootList_, state_.BootList);
+  ShowLines(primaryList_, PrimaryLines(state_.Tables.Model()), state_.PrimaryList);
+  ShowLines(bootList_, BootLines(state_.Tables.Model()), state_.BootList);
 }
 
 void TMainWindow::Issue(TCommand command) {

@@ -17,8 +17,10 @@ class TMainWindow final : public TDialog {
   // Receives every command the window issues.
   std::function<void(TCommand)> OnCommand;
 
-  // Shows the lines of both lists as the program state holds them.
+  // Shows both lists as the tables of the program state hold them now; called before each
+  // redraw. A list whose lines and focus are as shown is left as it is, scrolled as it was.
   void ShowLists();
+  void Refresh() override { ShowLists(); }
 
   const TListBox& PrimaryList() const { return primaryList_; }
   const TListBox& BootList() const { return bootList_; }

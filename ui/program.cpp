@@ -115,6 +115,7 @@ void TProgram::Redraw() {
   const TRect desktop{0, 1, canvas_.Width(), std::max(canvas_.Height() - 1, 1)};
   canvas_.Fill(desktop, glyph::kLightShade, TRole::Desktop);
   canvas_.SetClip(desktop);
+  for (TDialog* d : stack_) d->Refresh();
   for (const TDialog* d : stack_) {
     d->Draw(canvas_, {0, 1});
     // The shadow: two columns to the right and one row below, inside the desktop.

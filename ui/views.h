@@ -279,6 +279,9 @@ class TDialog : public TView {
   // a dialog without a handler ignores them.
   std::function<void(TCommand)> OnStatusCommand;
 
+  // Before each redraw: brings the controls up to date with what they show.
+  virtual void Refresh() {}
+
   void Draw(TCanvas& canvas, TPoint origin) const override;
   bool HandleKey(TKeyCode k) override;
   void HandleClick(TPoint p) override;

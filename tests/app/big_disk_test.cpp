@@ -13,6 +13,7 @@
 #include "disk/type_names.h"
 #include "tests/app/edit_partition_fixture.h"
 #include "tests/app/overview_fixture.h"
+#include "tests/support/change_images.h"
 
 namespace veldor::testing {
 namespace {
@@ -67,9 +68,11 @@ TEST(BigDisk, SfdiskEntriesAreWhatThisProgramWritesToo) {
 struct TPlainBigDisk : TOverviewFixture {
   TPlainBigDisk() : TOverviewFixture(false) {
     State.Geometry = kBig;
-    State.MasterBoot.SetBootSlot(1, Made(kFat32));
-    State.MasterBoot.SetBootSlot(3, Made(kNtfs));  // NTFS before Linux in the table
-    State.MasterBoot.SetBootSlot(4, Made(kLinux));
+    testing::ChangeImages(State.Tables, [](TMasterBoot& mb, TManagerImage&) {
+      mb.SetBootSlot(1, Made(kFat32));
+      mb.SetBootSlot(3, Made(kNtfs));  // NTFS before Linux in the table
+      mb.SetBootSlot(4, Made(kLinux));
+    });
     ShowLines();
   }
 };
@@ -81,17 +84,19 @@ TEST(BigDisk, OverviewNamesTheWholeDiskAndMapsItInDiskOrderToItsEnd) {
   const TLineList& lines = overview.AreaList.Lines;
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[0], RightAligned10(992) + " KB free");
-  EXPECT_EQ(lines[1], f.State.BootList.Lines[0]);  // FAT32
-  EXPECT_EQ(lines[2], f.State.BootList.Lines[3]);  // Linux
-  EXPECT_EQ(lines[3], f.State.BootList.Lines[2]);  // NTFS
+  EXPECT_EQ(lines[1], BootLines(f.State.Tables.Model())[0]);  // FAT32
+  EXPECT_EQ(lines[2], BootLines(f.State.Tables.Model())[3]);  // Linux
+  EXPECT_EQ(lines[3], BootLines(f.State.Tables.Model())[2]);  // NTFS
   EXPECT_EQ(lines[4], RightAligned10(40959) + " MB free");
   EXPECT_EQ(overview.Areas()[4].LastSector, int64_t{kDiskSectors} - 1);
-  EXPECT_EQ(f.State.BootList.Lines[3].substr(0, 13), "  31457280 KB");
+  EXPECT_EQ(BootLines(f.State.Tables.Model())[3].substr(0, 13), "  31457280 KB");
 }
 
 TEST(BigDisk, DummyBeyondCylinder1023HasExactLinearFieldsAndSaturatedChs) {
   TPlainBigDisk f;
-  f.State.MasterBoot.SetBootSlot(4, {});  // slot 4 free for a dummy; Linux unlisted now
+  // Slot 4 free for a dummy; Linux unlisted now.
+  testing::ChangeImages(f.State.Tables,
+                        [](TMasterBoot& mb, TManagerImage&) { mb.SetBootSlot(4, {}); });
   f.ShowLines();
   TOverviewBehaviour overview(f.State, f.Prompts, TPartitionMode::Dummy);
   ASSERT_EQ(overview.Areas().size(), 5u);
@@ -110,7 +115,9 @@ TEST(BigDisk, DummyBeyondCylinder1023HasExactLinearFieldsAndSaturatedChs) {
 TEST(BigDisk, AddPlacesAPartitionInTheFreeSpaceBeyondCylinder1023) {
   TOverviewFixture f;
   f.State.Geometry = kBig;
-  AppendPrimaryEntry(f.State.MasterBoot, f.State.Manager, Made(kFat32));
+  testing::ChangeImages(f.State.Tables, [](TMasterBoot& mb, TManagerImage& mi) {
+    AppendPrimaryEntry(mb, mi, Made(kFat32));
+  });
   f.ShowLines();
   TOverviewBehaviour overview(f.State, f.Prompts, TPartitionMode::Add);
   ASSERT_EQ(overview.Areas().size(), 3u);
@@ -228,9 +235,10 @@ TEST(BigDisk, A2TiBPartitionShowsItsSizeUnsigned) {
   TPartitionEntry e;
   e.SysType = kTypeExtended;
   SetEntryRange(huge, e, 2048, (int64_t{1} << 32) - 1);
-  f.State.MasterBoot.SetBootSlot(1, e);
+  testing::ChangeImages(f.State.Tables,
+                        [&e](TMasterBoot& mb, TManagerImage&) { mb.SetBootSlot(1, e); });
   f.ShowLines();
-  EXPECT_EQ(f.State.BootList.Lines[0].substr(0, 13), "2147482624 KB");
+  EXPECT_EQ(BootLines(f.State.Tables.Model())[0].substr(0, 13), "2147482624 KB");
   TOverviewBehaviour overview(f.State, f.Prompts, TPartitionMode::Dummy);
   EXPECT_EQ(overview.GeometryText(), "2097152 MB with 267349 tracks, 255 sides, 63 sectors");
   EXPECT_EQ(overview.AreaList.Lines.size(), 2u);  // the free start and the partition

@@ -43,7 +43,7 @@ class ChangedTrackZero : public ::testing::Test {
 };
 
 TEST_F(ChangedTrackZero, SaveWritesNothingAndEnablesReload) {
-  SetEntryName(state.Manager, 1, "Renamed");
+  state.Tables.EditPrimaryEntry(1, state.Tables.PrimaryRow(1).Entry, "Renamed");
   state.Commands.Disable(cmReload);
   BootManagerRecordsABoot();
   const std::vector<uint8_t> before = disk.TrackZeroBytes();
@@ -60,9 +60,9 @@ TEST_F(ChangedTrackZero, SaveWritesNothingAndEnablesReload) {
 
   // Reload shows what the disk holds; a Save after it goes through and keeps that boot.
   ReloadCommand(state, prompts);
-  EXPECT_EQ(state.MasterBoot.BootSlot(2).SysType, kNt.SysType);
-  EXPECT_EQ(GetEntryName(state.Manager, 1), "DOS");
-  SetEntryName(state.Manager, 1, "Renamed");
+  EXPECT_EQ(state.Tables.MasterBoot().BootSlot(2).SysType, kNt.SysType);
+  EXPECT_EQ(GetEntryName(state.Tables.Manager(), 1), "DOS");
+  state.Tables.EditPrimaryEntry(1, state.Tables.PrimaryRow(1).Entry, "Renamed");
   SaveCommand(state, prompts);
   EXPECT_EQ(prompts.Messages.size(), 1u);
   EXPECT_EQ(GetEntryName(disk.OnDiskManager(), 1), "Renamed");

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/refresh.h"
-#include "app/table_edits.h"
+#include "app/tables.h"
 #include "tests/app/track_zero_fixture.h"
 #include "trackzero/track_zero.h"
 
@@ -27,7 +27,7 @@ TEST_P(CommandStateTest, FollowFromTheState) {
   const TStateCase& c = GetParam();
   TProgramState state;
   state.Installed = c.Installed;
-  state.Tables.Primary.resize(static_cast<size_t>(c.Entries));
+  for (int k = 1; k <= c.Entries; ++k) state.Tables.AppendPrimaryRow({});
   state.SaveOffered = c.SaveOffered;
   state.ReloadOffered = c.ReloadOffered;
   // Whatever the set held before does not matter.
@@ -80,15 +80,12 @@ class RefreshTest : public ::testing::Test {
   TProgramState& Started() {
     state.Disk = &disk.Disk();
     state.Geometry = kTestGeometry;
-    state.ListsChanged = [this] { ++redraws; };
     RefreshFromDisk(state, TRefreshCause::StartUp);
-    redraws = 0;
     return state;
   }
 
   TTrackZeroDisk disk;
   TProgramState state;
-  int redraws = 0;
 };
 
 TEST_F(RefreshTest, StartUpTakesTheInstalledTestAndOffersSaveAndReload) {
@@ -96,22 +93,22 @@ TEST_F(RefreshTest, StartUpTakesTheInstalledTestAndOffersSaveAndReload) {
   Started();
   EXPECT_TRUE(state.Installed);
   EXPECT_TRUE(state.TrackZeroReadOk);
-  EXPECT_EQ(state.Tables, ModelFromImages(disk.OnDiskMasterBoot(), disk.OnDiskManager(), true));
-  EXPECT_EQ(state.PrimaryList.Lines, (TLineList{"      1480 KB BIGDOS AS DOS"}));
+  EXPECT_EQ(state.Tables.Model(),
+            ModelFromImages(disk.OnDiskMasterBoot(), disk.OnDiskManager(), true));
+  EXPECT_EQ(PrimaryLines(state.Tables.Model()), (TLineList{"      1480 KB BIGDOS AS DOS"}));
   EXPECT_TRUE(Disabled(state.Commands).empty());
 }
 
 TEST_F(RefreshTest, ReloadDropsTheChangesAndBothOffers) {
   disk.Install({{kDos, "DOS"}, {kNt, "NT"}}, {});
   Started();
-  RemovePrimaryRow(state, 1);
+  state.Tables.RemovePrimaryRow(1);
   TablesChanged(state);
   state.PrimaryList.Focused = 0;
   const TTrackZeroStatus s = RefreshFromDisk(state, TRefreshCause::Reload);
   EXPECT_TRUE(s.Ok());
   EXPECT_EQ(state.Tables.PrimaryCount(), 2);
   EXPECT_EQ(Disabled(state.Commands), (std::vector<TCommand>{cmReload, cmSave}));
-  EXPECT_EQ(redraws, 1);
 }
 
 TEST_F(RefreshTest, ReloadKeepsTheInstalledFlagOfStartUp) {
@@ -160,7 +157,7 @@ TEST_F(RefreshTest, TheInstallDialogsEndTakesTheInstalledTestAgain) {
   disk.Plain({kDos});
   RefreshFromDisk(state, TRefreshCause::InstallClosed);
   EXPECT_FALSE(state.Installed);
-  EXPECT_TRUE(state.PrimaryList.Lines.empty());
+  EXPECT_TRUE(PrimaryLines(state.Tables.Model()).empty());
   EXPECT_EQ(Disabled(state.Commands), (std::vector<TCommand>{cmAdd, cmEdit, cmRemove, cmReload,
                                                              cmSave, cmDummy, cmDeinstall}));
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/app/support/scripted_prompts.h"
+#include "tests/support/change_images.h"
 #include "tests/support/fault_disk.h"
 #include "tests/support/test_dir.h"
 #include "trackzero/pairing_record.h"
@@ -49,8 +50,10 @@ class DeinstallTest : public ::testing::Test {
     state_.Disk = &disk_;
     state_.Geometry = kGeometry;
     state_.Installed = true;
-    state_.MasterBoot.Bytes[0] = 0x11;
-    state_.Manager.Bytes[0] = 0xB8;
+    testing::ChangeImages(state_.Tables, [](TMasterBoot& mb, TManagerImage& mi) {
+      mb.Bytes[0] = 0x11;
+      mi.Bytes[0] = 0xB8;
+    });
   }
   ~DeinstallTest() override { testing::RemoveTestDir(dir_); }
 
@@ -87,8 +90,8 @@ class DeinstallTest : public ::testing::Test {
 
 TEST_F(DeinstallTest, ValidFileRestoresSectorOneAndClearsTheManager) {
   const std::vector<uint8_t> file = SavedSector(700);  // bytes after the first 512 are ignored
-  const TMasterBoot mb = state_.MasterBoot;
-  const TManagerImage mi = state_.Manager;
+  const TMasterBoot mb = state_.Tables.MasterBoot();
+  const TManagerImage mi = state_.Tables.Manager();
   prompts_.MessageAnswers = {cmYes, cmYes, cmOK};
   prompts_.FileAnswers = {WriteFile(file)};
   int hookCalls = 0;
@@ -113,8 +116,8 @@ TEST_F(DeinstallTest, ValidFileRestoresSectorOneAndClearsTheManager) {
   EXPECT_EQ(prompts_.Messages[2].Text, "VELDOR deinstall! Please reboot!");
   EXPECT_EQ(prompts_.Messages[2].Kind, TMessageKind::Information);
   EXPECT_EQ(hookCalls, 1);
-  EXPECT_EQ(state_.MasterBoot, mb);
-  EXPECT_EQ(state_.Manager, mi);
+  EXPECT_EQ(state_.Tables.MasterBoot(), mb);
+  EXPECT_EQ(state_.Tables.Manager(), mi);
   // Sector 5 announces the deinstall, then sector 1, then sectors 2 to 5 one at a time.
   std::vector<uint8_t> order;
   for (const auto& a : disk_.Attempts())

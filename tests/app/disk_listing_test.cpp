@@ -6,6 +6,7 @@
 #include "app/json_text.h"
 #include "tests/app/track_zero_fixture.h"
 #include "tests/support/track_zero_write.h"
+#include "tests/support/change_images.h"
 
 namespace veldor::testing {
 namespace {
@@ -27,9 +28,7 @@ TEST_F(DiskListing, TextOfAnInstalledDiskShowsTheOptionsAndTheMainWindowLines) {
   disk.Install({{CylinderEntry(0x06, 0, 4), "DOS \x8E"}, {CylinderEntry(0x83, 5, 9), "Linux"}},
                {CylinderEntry(0x0C, 5, 9), Active(CylinderEntry(0x06, 0, 4))});
   TStartedState s{disk.Disk()};
-  SetAutobootTime(s.State.Manager, 15);
-  SetDefaultEntry(s.State.Manager, 1);
-  SetThruboot(s.State.Manager, true);
+  s.State.Tables.SetOptions(1, true, 15);
   EXPECT_EQ(ListingText(kFacts, s.State),
             "Disk:          disk.img\n"
             "Size:          4 MB, 5160960 bytes, 10080 sectors\n"
@@ -89,7 +88,8 @@ TEST_F(DiskListing, AGeometryNoticeFollowsTheGeometry) {
 TEST_F(DiskListing, ADefaultEntryBeyondTheEntriesIsSaidSo) {
   disk.Install({{CylinderEntry(0x06, 0, 4), "DOS"}}, {});
   TStartedState s{disk.Disk()};
-  SetDefaultEntry(s.State.Manager, 11);
+  testing::ChangeImages(s.State.Tables,
+                        [](TMasterBoot&, TManagerImage& mi) { SetDefaultEntry(mi, 11); });
   const std::string text = ListingText(kFacts, s.State);
   EXPECT_NE(text.find("Default entry: 12 (no such entry)\n"), std::string::npos) << text;
 }
@@ -210,8 +210,8 @@ TEST_F(DiskListing, AHalfWrittenTrackZeroIsSaidInBothForms) {
   {
     TStartedState s{disk.Disk()};
     EXPECT_FALSE(ListsHalfWrittenTrackZero(s.State));
-    TMasterBoot mb = s.State.MasterBoot;
-    TManagerImage mi = s.State.Manager;
+    TMasterBoot mb = s.State.Tables.MasterBoot();
+    TManagerImage mi = s.State.Tables.Manager();
     RemovePrimaryEntry(mb, mi, 1);
     disk.Disk().CrashAfterSectorWrites(4);
     EXPECT_FALSE(WriteTrackZero(disk.Disk(), mb, mi).Ok());

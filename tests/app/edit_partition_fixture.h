@@ -14,8 +14,9 @@
 
 #include "app/program_state.h"
 #include "app/prompts.h"
-#include "app/table_edits.h"
+#include "app/tables.h"
 #include "disk/partition_entry.h"
+#include "tests/support/change_images.h"
 #include "trackzero/table_lines.h"
 #include "trackzero/templates.h"
 #include "trackzero/track_zero.h"
@@ -36,22 +37,21 @@ inline TPartitionEntry EntryOf(const TDriveGeometry& g, int32_t first, int32_t l
 
 struct TInstalledDisk {
   TProgramState State;
-  int ListChanges = 0;
 
   explicit TInstalledDisk(const TDriveGeometry& g = kSmallGeometry) {
     State.Geometry = g;
     State.Installed = true;
-    State.MasterBoot = MasterBootTemplate();
-    State.Manager = ManagerTemplate();
-    State.ListsChanged = [this] { ++ListChanges; };
+    State.Tables.Load(MasterBootTemplate(), ManagerTemplate());
   }
 
-  // Appends an entry with its name (code page 437 bytes) and takes the table model and the
-  // lines anew from the images.
+  // Appends an entry with its name (code page 437 bytes) and takes the table model anew from
+  // the images.
   void AddPrimary(const TPartitionEntry& e, const std::string& name) {
-    AppendPrimaryEntry(State.MasterBoot, State.Manager, e);
-    SetEntryName(State.Manager, CountPrimaryEntries(State.Manager), name);
-    TakeTablesFromImages(State);
+    ChangeImages(State.Tables, [&](TMasterBoot& mb, TManagerImage& mi) {
+      AppendPrimaryEntry(mb, mi, e);
+      SetEntryName(mi, CountPrimaryEntries(mi), name);
+    });
+    State.Tables.TakeModel(State.Installed);
   }
 };
 

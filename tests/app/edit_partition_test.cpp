@@ -7,6 +7,7 @@
 
 #include "disk/type_names.h"
 #include "tests/app/edit_partition_fixture.h"
+#include "tests/support/change_images.h"
 
 namespace veldor {
 namespace {
@@ -104,10 +105,12 @@ TEST_F(EditPartitionTest, AnUnlistedTypeOpensOnTheOtherItemWithItsCode) {
 
 TEST_F(EditPartitionTest, TakesTheNameAfterTheFirstAsOfTheLine) {
   Build(0x04, "HOST AS GUEST");
-  SetEntryName(disk.State.Manager, 3,
-               "\x8E"
-               "rger");  // code page 437 A-umlaut
-  TakeTablesFromImages(disk.State);
+  testing::ChangeImages(disk.State.Tables, [](TMasterBoot&, TManagerImage& mi) {
+    SetEntryName(mi, 3,
+                 "\x8E"
+                 "rger");  // code page 437 A-umlaut
+  });
+  disk.State.Tables.TakeModel(disk.State.Installed);
   EXPECT_EQ(TEditPartitionBehaviour(disk.State, prompts, 2).EditData.NameText, "HOST AS GUEST");
   EXPECT_EQ(TEditPartitionBehaviour(disk.State, prompts, 3).EditData.NameText, "\xC3\x84rger");
 }
@@ -115,7 +118,7 @@ TEST_F(EditPartitionTest, TakesTheNameAfterTheFirstAsOfTheLine) {
 TEST_F(EditPartitionTest, OkStoresAddressTypeLineAndNameRecord) {
   Build(0x04);
   disk.State.PrimaryList.Focused = 0;
-  const TManagerImage before = disk.State.Manager;
+  const TManagerImage before = disk.State.Tables.Manager();
   TEditPartitionBehaviour edit(disk.State, prompts, 2);
   TypeAddress(edit, 21168, 23215);  // 2048 sectors from cylinder 21, head 0, sector 1
   edit.EditData.TypeIndex = 0;      // FAT 12
@@ -124,7 +127,7 @@ TEST_F(EditPartitionTest, OkStoresAddressTypeLineAndNameRecord) {
   EXPECT_TRUE(prompts.Messages.empty());
   EXPECT_TRUE(prompts.Inputs.empty());
 
-  const TPartitionEntry e = disk.State.MasterBoot.PrimarySlot(2);
+  const TPartitionEntry e = disk.State.Tables.MasterBoot().PrimarySlot(2);
   EXPECT_EQ(e.BootIndicator, 0x00);  // marked only by Save
   EXPECT_EQ(e.SysType, 0x01);
   EXPECT_EQ(e.StartHead, 0);
@@ -136,24 +139,24 @@ TEST_F(EditPartitionTest, OkStoresAddressTypeLineAndNameRecord) {
   EXPECT_EQ(e.EndCylinder, end.Cylinder);
   EXPECT_EQ(e.FirstSector, 21168u);
   EXPECT_EQ(e.SectorCount, 2048u);
-  EXPECT_EQ(disk.State.MasterBoot.PrimarySlot(1), EntryOf(kSmallGeometry, 63, 20159, 0x06));
+  EXPECT_EQ(disk.State.Tables.MasterBoot().PrimarySlot(1),
+            EntryOf(kSmallGeometry, 63, 20159, 0x06));
 
-  const TLineList& lines = disk.State.PrimaryList.Lines;
+  const TLineList& lines = PrimaryLines(disk.State.Tables.Model());
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[1], "      1024 KB FAT 12 AS  Games");
   EXPECT_EQ(lines[0], "     10048 KB BIGDOS AS DOS 6.22");
   EXPECT_EQ(disk.State.PrimaryList.Focused, 1);
-  EXPECT_GE(disk.ListChanges, 1);
 
   // The leading blank stays; bytes 0-4 and 45-47 and every other record are untouched.
-  EXPECT_EQ(NameField(disk.State.Manager, 2), " Games" + std::string(34, ' '));
-  const auto now = disk.State.Manager.Record(2);
+  EXPECT_EQ(NameField(disk.State.Tables.Manager(), 2), " Games" + std::string(34, ' '));
+  const auto now = disk.State.Tables.Manager().Record(2);
   const auto old = before.Record(2);
   EXPECT_TRUE(std::equal(now.begin(), now.begin() + 5, old.begin()));
   EXPECT_TRUE(std::equal(now.begin() + 45, now.end(), old.begin() + 45));
   TManagerImage expected = before;
   std::memcpy(expected.Record(2).data(), now.data(), kRecordSize);
-  EXPECT_EQ(disk.State.Manager, expected);
+  EXPECT_EQ(disk.State.Tables.Manager(), expected);
 }
 
 TEST_F(EditPartitionTest, OkPacksCylindersAbove255) {
@@ -167,7 +170,7 @@ TEST_F(EditPartitionTest, OkPacksCylindersAbove255) {
   edit.EditData.LastHeadText = "15";
   edit.EditData.LastSectorText = "63";
   ASSERT_EQ(edit.Ok(), TDialogOutcome::Close);
-  const TPartitionEntry e = big.State.MasterBoot.PrimarySlot(1);
+  const TPartitionEntry e = big.State.Tables.MasterBoot().PrimarySlot(1);
   EXPECT_EQ(e.StartCylinder, 300 - 256);
   EXPECT_EQ(e.StartSector, 0x40 | 5);
   EXPECT_EQ(e.EndCylinder, 0xFF);
@@ -186,16 +189,16 @@ TEST_F(EditPartitionTest, NamesOfFortyAndOfNoCharacters) {
     TEditPartitionBehaviour edit(disk.State, prompts, 1);
     edit.EditData.NameText = forty;
     ASSERT_EQ(edit.Ok(), TDialogOutcome::Close);
-    EXPECT_EQ(NameField(disk.State.Manager, 1), forty);
-    EXPECT_EQ(disk.State.Manager.Record(1)[45], ' ');
-    EXPECT_EQ(disk.State.Manager.Record(1)[46], kFrameVertical);
+    EXPECT_EQ(NameField(disk.State.Tables.Manager(), 1), forty);
+    EXPECT_EQ(disk.State.Tables.Manager().Record(1)[45], ' ');
+    EXPECT_EQ(disk.State.Tables.Manager().Record(1)[46], kFrameVertical);
   }
   {
     TEditPartitionBehaviour edit(disk.State, prompts, 3);
     edit.EditData.NameText = "";
     ASSERT_EQ(edit.Ok(), TDialogOutcome::Close);
-    EXPECT_EQ(NameField(disk.State.Manager, 3), std::string(40, ' '));
-    const std::string& line = disk.State.PrimaryList.Lines[2];
+    EXPECT_EQ(NameField(disk.State.Tables.Manager(), 3), std::string(40, ' '));
+    const std::string& line = PrimaryLines(disk.State.Tables.Model())[2];
     EXPECT_EQ(line.substr(line.size() - 4), " AS ");
   }
 }
@@ -205,8 +208,8 @@ TEST_F(EditPartitionTest, NamesAreStoredInCodePage437) {
   TEditPartitionBehaviour edit(disk.State, prompts, 1);
   edit.EditData.NameText = "\xC3\x84rger";  // A-umlaut in UTF-8
   ASSERT_EQ(edit.Ok(), TDialogOutcome::Close);
-  EXPECT_EQ(GetEntryName(disk.State.Manager, 1), "\x8Erger");
-  EXPECT_EQ(disk.State.PrimaryList.Lines[0], "     10048 KB BIGDOS AS \x8Erger");
+  EXPECT_EQ(GetEntryName(disk.State.Tables.Manager(), 1), "\x8Erger");
+  EXPECT_EQ(PrimaryLines(disk.State.Tables.Model())[0], "     10048 KB BIGDOS AS \x8Erger");
 }
 
 TEST_F(EditPartitionTest, OkRefusesAndChangesNothing) {
@@ -242,9 +245,9 @@ TEST_F(EditPartitionTest, OkRefusesAndChangesNothing) {
   };
   Build();
   for (const TCase& c : cases) {
-    const TMasterBoot mb = disk.State.MasterBoot;
-    const TManagerImage mi = disk.State.Manager;
-    const TListState list = disk.State.PrimaryList;
+    const TMasterBoot mb = disk.State.Tables.MasterBoot();
+    const TManagerImage mi = disk.State.Tables.Manager();
+    const TLineList lines = PrimaryLines(disk.State.Tables.Model());
     TRecordingPrompts p;
     TEditPartitionBehaviour edit(disk.State, p, 2);
     edit.EditData = {c.Name,     c.Texts[0], c.Texts[1], c.Texts[2],
@@ -252,9 +255,9 @@ TEST_F(EditPartitionTest, OkRefusesAndChangesNothing) {
     EXPECT_EQ(edit.Ok(), TDialogOutcome::StayOpen) << c.What;
     EXPECT_EQ(p.Texts(), std::vector<std::string>{c.Message}) << c.What;
     EXPECT_TRUE(p.Inputs.empty()) << c.What;  // refused before the type is asked for
-    EXPECT_EQ(disk.State.MasterBoot, mb) << c.What;
-    EXPECT_EQ(disk.State.Manager, mi) << c.What;
-    EXPECT_EQ(disk.State.PrimaryList.Lines, list.Lines) << c.What;
+    EXPECT_EQ(disk.State.Tables.MasterBoot(), mb) << c.What;
+    EXPECT_EQ(disk.State.Tables.Manager(), mi) << c.What;
+    EXPECT_EQ(PrimaryLines(disk.State.Tables.Model()), lines) << c.What;
     EXPECT_EQ(edit.EditData.FirstSectorText, c.Texts[2]) << c.What;  // the texts as typed
   }
 }
@@ -265,7 +268,7 @@ TEST_F(EditPartitionTest, OkStoresAnOverlapWithoutAQuestion) {
   TypeAddress(edit, 10000, 50000);  // reaches into entries 1 and 3
   EXPECT_EQ(edit.Ok(), TDialogOutcome::Close);
   EXPECT_TRUE(prompts.Messages.empty());
-  EXPECT_EQ(disk.State.MasterBoot.PrimarySlot(2).FirstSector, 10000u);
+  EXPECT_EQ(disk.State.Tables.MasterBoot().PrimarySlot(2).FirstSector, 10000u);
 }
 
 TEST_F(EditPartitionTest, OkFocusesTheEditedLine) {
@@ -305,7 +308,7 @@ TEST_F(EditPartitionTest, TheOtherItemAsksForTheCodeUntilItIsValid) {
     TEditPartitionBehaviour edit(d.State, p, 1);
     edit.EditData.TypeIndex = kOtherTypeIndex;
     ASSERT_EQ(edit.Ok(), TDialogOutcome::Close) << c.What;
-    EXPECT_EQ(d.State.MasterBoot.PrimarySlot(1).SysType, c.Type) << c.What;
+    EXPECT_EQ(d.State.Tables.MasterBoot().PrimarySlot(1).SysType, c.Type) << c.What;
     EXPECT_EQ(p.Texts(), c.Messages) << c.What;
     ASSERT_EQ(p.Inputs.size(), c.Answers.size()) << c.What;
     for (const auto& input : p.Inputs) {
@@ -315,8 +318,8 @@ TEST_F(EditPartitionTest, TheOtherItemAsksForTheCodeUntilItIsValid) {
       EXPECT_EQ(input.Limit, 4);
     }
     for (const auto& m : p.Messages) EXPECT_EQ(m.Kind, TMessageKind::Error);
-    EXPECT_EQ(d.State.PrimaryList.Lines[0],
-              PrimaryTableLine(d.State.MasterBoot.PrimarySlot(1), "A"))
+    EXPECT_EQ(PrimaryLines(d.State.Tables.Model())[0],
+              PrimaryTableLine(d.State.Tables.MasterBoot().PrimarySlot(1), "A"))
         << c.What;
   }
 }
@@ -329,8 +332,8 @@ TEST_F(EditPartitionTest, AnUnlistedTypeIsProposedAndKeptByEnter) {
   ASSERT_EQ(edit.Ok(), TDialogOutcome::Close);
   ASSERT_EQ(prompts.Inputs.size(), 1u);
   EXPECT_EQ(prompts.Inputs[0].Initial, "05h");
-  EXPECT_EQ(disk.State.MasterBoot.PrimarySlot(2).SysType, 0x05);
-  EXPECT_EQ(disk.State.PrimaryList.Lines[1], "     10080 KB EXTENDED AS DATA");
+  EXPECT_EQ(disk.State.Tables.MasterBoot().PrimarySlot(2).SysType, 0x05);
+  EXPECT_EQ(PrimaryLines(disk.State.Tables.Model())[1], "     10080 KB EXTENDED AS DATA");
 }
 
 TEST_F(EditPartitionTest, AListedTypeNeedsNoQuestion) {
@@ -339,7 +342,7 @@ TEST_F(EditPartitionTest, AListedTypeNeedsNoQuestion) {
   edit.EditData.TypeIndex = 12;
   ASSERT_EQ(edit.Ok(), TDialogOutcome::Close);
   EXPECT_TRUE(prompts.Inputs.empty());
-  EXPECT_EQ(disk.State.MasterBoot.PrimarySlot(2).SysType, 0xDB);
+  EXPECT_EQ(disk.State.Tables.MasterBoot().PrimarySlot(2).SysType, 0xDB);
 }
 
 TEST_F(EditPartitionTest, CheckShowsOneFindingAndChangesNothing) {
@@ -360,9 +363,9 @@ TEST_F(EditPartitionTest, CheckShowsOneFindingAndChangesNothing) {
   };
   Build();
   for (const TCase& c : cases) {
-    const TMasterBoot mb = disk.State.MasterBoot;
-    const TManagerImage mi = disk.State.Manager;
-    const TLineList lines = disk.State.PrimaryList.Lines;
+    const TMasterBoot mb = disk.State.Tables.MasterBoot();
+    const TManagerImage mi = disk.State.Tables.Manager();
+    const TLineList lines = PrimaryLines(disk.State.Tables.Model());
     TRecordingPrompts p;
     TEditPartitionBehaviour edit(disk.State, p, 2);
     TypeAddress(edit, c.First, c.Last);
@@ -373,9 +376,9 @@ TEST_F(EditPartitionTest, CheckShowsOneFindingAndChangesNothing) {
     edit.Check();
     EXPECT_EQ(p.Texts(), std::vector<std::string>{c.Message}) << c.What;
     EXPECT_TRUE(p.Inputs.empty()) << c.What;
-    EXPECT_EQ(disk.State.MasterBoot, mb) << c.What;
-    EXPECT_EQ(disk.State.Manager, mi) << c.What;
-    EXPECT_EQ(disk.State.PrimaryList.Lines, lines) << c.What;
+    EXPECT_EQ(disk.State.Tables.MasterBoot(), mb) << c.What;
+    EXPECT_EQ(disk.State.Tables.Manager(), mi) << c.What;
+    EXPECT_EQ(PrimaryLines(disk.State.Tables.Model()), lines) << c.What;
   }
 }
 
@@ -385,14 +388,14 @@ TEST_F(EditPartitionTest, CheckShowsOneFindingAndChangesNothing) {
 TEST_F(EditPartitionTest, AnEntryPastTheEndOfTheDiskIsARangeErrorForCheckAndOk) {
   Build();
   disk.AddPrimary(EntryOf(kSmallGeometry, 150 * 1008, 161 * 1008 - 1, 0x06), "BIGGER");
-  const TMasterBoot mb = disk.State.MasterBoot;
+  const TMasterBoot mb = disk.State.Tables.MasterBoot();
   TEditPartitionBehaviour edit(disk.State, prompts, 4);
   EXPECT_EQ(edit.EditData.FirstTrackText, "150");
   edit.Check();
   EXPECT_EQ(edit.Ok(), TDialogOutcome::StayOpen);
   EXPECT_EQ(prompts.Texts(),
             (std::vector<std::string>{"Range error in input field", "Range error in input field"}));
-  EXPECT_EQ(disk.State.MasterBoot, mb);
+  EXPECT_EQ(disk.State.Tables.MasterBoot(), mb);
 }
 
 }  // namespace

@@ -22,12 +22,13 @@
 #include "app/install_checks.h"
 #include "app/install_compose.h"
 #include "app/refresh.h"
-#include "app/table_edits.h"
+#include "app/tables.h"
 #include "app/track_zero_commands.h"
 #include "tests/app/support/scripted_prompts.h"
 #include "tests/support/fault_disk.h"
 #include "tests/support/loop_device.h"
 #include "tests/support/test_dir.h"
+#include "tests/support/table_lines_oracle.h"
 #include "tests/support/track_zero_write.h"
 #include "trackzero/pairing_record.h"
 #include "trackzero/templates.h"
@@ -273,7 +274,7 @@ TEST_F(InstallTest, OkSavesTheOldSectorBeforeWritingTheBootManager) {
   EXPECT_EQ(fileAtFirstWrite, Bytes(old.Bytes));
   EXPECT_EQ(ReadFile(backup), Bytes(old.Bytes));
   EXPECT_EQ(hookCalls, 1);
-  EXPECT_EQ(state_.MasterBoot, old) << "Ok does not change the sector 1 in memory";
+  EXPECT_EQ(state_.Tables.MasterBoot(), old) << "Ok does not change the sector 1 in memory";
 
   TMasterBoot written;
   std::copy_n(disk_.Sector(0).begin(), 512, written.Bytes.begin());
@@ -286,17 +287,17 @@ TEST_F(InstallTest, OkSavesTheOldSectorBeforeWritingTheBootManager) {
   EXPECT_TRUE(IsInstalled(manager));
   EXPECT_EQ(CountPrimaryEntries(manager), 1);
   EXPECT_EQ(GetEntryName(manager, 1), " FAT 16");
-  TManagerImage stamped = state_.Manager;
+  TManagerImage stamped = state_.Tables.Manager();
   StampPairingRecord(written, stamped);
   EXPECT_EQ(manager, stamped) << "as composed, with the record that ties it to sector 1";
 
   dialog.Close();
   EXPECT_EQ(prompts_.Beeps, 1);
   EXPECT_TRUE(state_.Installed);
-  EXPECT_EQ(state_.MasterBoot, written);
-  EXPECT_EQ(state_.BootList.Lines, BootLines(ModelFromImages(written, {}, false)));
-  EXPECT_EQ(state_.PrimaryList.Lines, PrimaryTableLines(written, manager));
-  EXPECT_EQ(state_.PrimaryList.Lines.size(), 1u);
+  EXPECT_EQ(state_.Tables.MasterBoot(), written);
+  EXPECT_EQ(BootLines(state_.Tables.Model()), BootLines(ModelFromImages(written, {}, false)));
+  EXPECT_EQ(PrimaryLines(state_.Tables.Model()), testing::PrimaryTableLines(written, manager));
+  EXPECT_EQ(PrimaryLines(state_.Tables.Model()).size(), 1u);
   for (TCommand c : {cmAdd, cmEdit, cmRemove, cmSave, cmDummy, cmInstall, cmDeinstall})
     EXPECT_TRUE(state_.Commands.IsEnabled(c)) << c;
 }
@@ -315,11 +316,11 @@ TEST_F(InstallTest, OkNoOkComposesTheSameImagesAndSavesAgain) {
   EXPECT_EQ(dialog.Ok(), TDialogOutcome::StayOpen);
   EXPECT_EQ(disk_.CountAttempts(TOp::Write), 0);
   EXPECT_EQ(TrackZeroOnDisk(), original_);
-  const TManagerImage first = state_.Manager;
+  const TManagerImage first = state_.Tables.Manager();
   ASSERT_TRUE(std::filesystem::remove(backup));
 
   EXPECT_EQ(dialog.Ok(), TDialogOutcome::Close);
-  EXPECT_EQ(state_.Manager, first);
+  EXPECT_EQ(state_.Tables.Manager(), first);
   EXPECT_EQ(ReadFile(backup), Bytes(old.Bytes)) << "written again by the second Ok";
   EXPECT_EQ(prompts_.FileTitles.size(), 2u);
   TMasterBoot written;
@@ -337,16 +338,17 @@ TEST_F(InstallTest, OkNoThenCancelLeavesTrackZeroAndTheWindowAsTheyWere) {
     dialog.SaveOldTable = false;
     prompts_.MessageAnswers = {cmNo};
     EXPECT_EQ(dialog.Ok(), TDialogOutcome::StayOpen);
-    EXPECT_TRUE(IsInstalled(state_.Manager)) << "composed, not written";
+    EXPECT_TRUE(IsInstalled(state_.Tables.Manager())) << "composed, not written";
     dialog.Close();
   }
   EXPECT_TRUE(prompts_.FileTitles.empty());
   EXPECT_EQ(disk_.CountAttempts(TOp::Write), 0);
   EXPECT_EQ(TrackZeroOnDisk(), original_);
   EXPECT_FALSE(state_.Installed);
-  EXPECT_FALSE(IsInstalled(state_.Manager));
-  EXPECT_EQ(state_.BootList.Lines, BootLines(ModelFromImages(state_.MasterBoot, {}, false)));
-  EXPECT_TRUE(state_.PrimaryList.Lines.empty());
+  EXPECT_FALSE(IsInstalled(state_.Tables.Manager()));
+  EXPECT_EQ(BootLines(state_.Tables.Model()),
+            BootLines(ModelFromImages(state_.Tables.MasterBoot(), {}, false)));
+  EXPECT_TRUE(PrimaryLines(state_.Tables.Model()).empty());
   for (TCommand c : {cmAdd, cmEdit, cmRemove, cmReload, cmSave, cmDummy, cmDeinstall})
     EXPECT_FALSE(state_.Commands.IsEnabled(c)) << c;
   EXPECT_TRUE(state_.Commands.IsEnabled(cmInstall));
@@ -490,7 +492,7 @@ TEST_P(BackupFailureTest, StopsTheInstallationAndNamesFileAndReason) {
   EXPECT_NE(m.Text.find(path), std::string::npos) << m.Text;
   EXPECT_NE(m.Text.find(GetParam().Reason), std::string::npos) << m.Text;
   EXPECT_EQ(disk_.CountAttempts(TOp::Write), 0);
-  EXPECT_FALSE(IsInstalled(state_.Manager)) << "nothing composed";
+  EXPECT_FALSE(IsInstalled(state_.Tables.Manager())) << "nothing composed";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -797,7 +799,7 @@ class InstalledTest : public InstallTest {
     PutTrackZero(fresh, &mi);
     Start();
     ASSERT_TRUE(state_.Installed);
-    ASSERT_EQ(state_.PrimaryList.Lines.size(), static_cast<size_t>(entries));
+    ASSERT_EQ(PrimaryLines(state_.Tables.Model()).size(), static_cast<size_t>(entries));
   }
 };
 
@@ -826,35 +828,33 @@ TEST_F(InstalledTest, OkChangesNothingAndWarnsWhenThePrimaryTableIsFull) {
 
 TEST_F(InstalledTest, CancelShowsTheDiskAgainAndDropsUnsavedChanges) {
   SetUpInstalled(2);
-  const TLineList diskPrimary = state_.PrimaryList.Lines;
-  const TLineList diskBoot = state_.BootList.Lines;
+  const TLineList diskPrimary = PrimaryLines(state_.Tables.Model());
+  const TLineList diskBoot = BootLines(state_.Tables.Model());
   // Unsaved changes made before the dialog: an entry removed, Save and Edit switched off.
-  RemovePrimaryRow(state_, 1);
-  SetBootSlot(state_, 1, {});
+  state_.Tables.RemovePrimaryRow(1);
+  state_.Tables.SetBootSlot(1, {});
   state_.Commands.DisableCommands({cmSave, cmEdit, cmRemove});
-  int redraws = 0;
-  state_.ListsChanged = [&] { ++redraws; };
 
   TInstallBehaviour dialog(state_, prompts_);
   dialog.Close();
-  EXPECT_EQ(state_.PrimaryList.Lines, diskPrimary);
-  EXPECT_EQ(state_.BootList.Lines, diskBoot);
-  EXPECT_EQ(GetAutobootTime(state_.Manager), 5);
+  EXPECT_EQ(PrimaryLines(state_.Tables.Model()), diskPrimary);
+  EXPECT_EQ(BootLines(state_.Tables.Model()), diskBoot);
+  EXPECT_EQ(GetAutobootTime(state_.Tables.Manager()), 5);
   EXPECT_TRUE(state_.Commands.IsEnabled(cmSave));
   EXPECT_TRUE(state_.Commands.IsEnabled(cmEdit));
-  EXPECT_EQ(redraws, 1);
   EXPECT_EQ(prompts_.Beeps, 1);
   EXPECT_EQ(disk_.CountAttempts(TOp::Write), 0);
 }
 
 TEST_F(InstalledTest, ClosingWithNoEntriesLeavesEditAndRemoveOff) {
   SetUpInstalled(1);
-  RemovePrimaryEntry(state_.MasterBoot, state_.Manager, 1);
-  ASSERT_TRUE(testing::WriteTrackZero(disk_, state_.MasterBoot, state_.Manager).Ok());
+  state_.Tables.RemovePrimaryRow(1);
+  ASSERT_TRUE(
+      testing::WriteTrackZero(disk_, state_.Tables.MasterBoot(), state_.Tables.Manager()).Ok());
   TInstallBehaviour dialog(state_, prompts_);
   dialog.Close();
   EXPECT_TRUE(state_.Installed);
-  EXPECT_TRUE(state_.PrimaryList.Lines.empty());
+  EXPECT_TRUE(PrimaryLines(state_.Tables.Model()).empty());
   EXPECT_FALSE(state_.Commands.IsEnabled(cmEdit));
   EXPECT_FALSE(state_.Commands.IsEnabled(cmRemove));
   EXPECT_TRUE(state_.Commands.IsEnabled(cmAdd));
@@ -893,7 +893,7 @@ TEST_F(InstalledTest, FailedRereadLeavesReloadToTryAgain) {
 TEST_F(InstalledTest, AfterYesTheOptionsAreTheTemplatesAgain) {
   // An earlier boot manager whose signature was lost: installed over as a new one.
   SetUpInstalled(1);
-  TManagerImage old = state_.Manager;
+  TManagerImage old = state_.Tables.Manager();
   old.Bytes[0] = 0x00;
   PutTrackZero(ForeignMasterBoot({Partition(0x06, 1, 2), {}, {}, {}}), &old);
   Start();
@@ -904,9 +904,9 @@ TEST_F(InstalledTest, AfterYesTheOptionsAreTheTemplatesAgain) {
   prompts_.MessageAnswers = {cmYes, cmYes};  // the foreign data, then activation
   EXPECT_EQ(dialog.Ok(), TDialogOutcome::Close);
   dialog.Close();
-  EXPECT_EQ(GetAutobootTime(state_.Manager), 60);
-  EXPECT_EQ(GetDefaultEntry(state_.Manager), 0);
-  EXPECT_FALSE(GetThruboot(state_.Manager));
+  EXPECT_EQ(GetAutobootTime(state_.Tables.Manager()), 60);
+  EXPECT_EQ(GetDefaultEntry(state_.Tables.Manager()), 0);
+  EXPECT_FALSE(GetThruboot(state_.Tables.Manager()));
 }
 
 }  // namespace
@@ -930,7 +930,7 @@ class InstallSpecialFileTest : public InstallTest {
   InstallSpecialFileTest() {
     PutTrackZero(ForeignMasterBoot({Partition(0x06, 1, 4), {}, {}, {}}));
     Start();
-    old_ = state_.MasterBoot;
+    old_ = state_.Tables.MasterBoot();
     backup_ = FilePath("BOOTSECT.ORG");
   }
   TMasterBoot old_;

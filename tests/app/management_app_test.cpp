@@ -61,7 +61,7 @@ TEST_F(ManagementApp, StartReadsTheGeometryThenTrackZero) {
   app.LoadTrackZeroAndPrepare();
   EXPECT_TRUE(app.State().Installed);
   EXPECT_TRUE(app.State().TrackZeroReadOk);
-  EXPECT_EQ(app.State().PrimaryList.Lines.size(), 2u);
+  EXPECT_EQ(PrimaryLines(app.State().Tables.Model()).size(), 2u);
   EXPECT_EQ(app.State().DiskName, "test.img");
   app.ReportStartProblems(prompts);
   EXPECT_TRUE(prompts.Messages.empty());
@@ -156,9 +156,9 @@ TEST_F(ManagementApp, RemoveReloadAndSaveGoThroughTheDispatcher) {
   app.LoadTrackZeroAndPrepare();
   prompts.MessageAnswers = {cmYes};
   app.HandleCommand(cmRemove, prompts, dialogs);
-  EXPECT_EQ(app.State().PrimaryList.Lines.size(), 1u);
+  EXPECT_EQ(PrimaryLines(app.State().Tables.Model()).size(), 1u);
   app.HandleCommand(cmReload, prompts, dialogs);
-  EXPECT_EQ(app.State().PrimaryList.Lines.size(), 2u);
+  EXPECT_EQ(PrimaryLines(app.State().Tables.Model()).size(), 2u);
   EXPECT_FALSE(app.State().Commands.IsEnabled(cmSave));
   EXPECT_EQ(disk.Disk().CountAttempts(TFaultDisk::TOp::Write), 0);
   app.State().Commands.Enable(cmSave);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/app/edit_partition_fixture.h"
+#include "tests/support/change_images.h"
 
 namespace veldor {
 namespace {
@@ -16,14 +17,21 @@ constexpr const char* kUnused = "You have selected an unused partition as defaul
 constexpr const char* kAutobootError = "Error in Autoboot field";
 constexpr const char* kAutobootRange = "Autoboot time out of range (1..99)";
 
-uint8_t& AutobootByte(TInstalledDisk& d) {
-  return d.State.Manager.Bytes[0x283];
+constexpr size_t kAutobootAt = 0x283, kDefaultAt = 0x284, kThrubootAt = 0x285;
+
+uint8_t AutobootByte(TInstalledDisk& d) {
+  return d.State.Tables.Manager().Bytes[kAutobootAt];
 }
-uint8_t& DefaultByte(TInstalledDisk& d) {
-  return d.State.Manager.Bytes[0x284];
+uint8_t DefaultByte(TInstalledDisk& d) {
+  return d.State.Tables.Manager().Bytes[kDefaultAt];
 }
-uint8_t& ThrubootByte(TInstalledDisk& d) {
-  return d.State.Manager.Bytes[0x285];
+uint8_t ThrubootByte(TInstalledDisk& d) {
+  return d.State.Tables.Manager().Bytes[kThrubootAt];
+}
+// An option byte as the disk holds it when the dialog opens.
+void SetByte(TInstalledDisk& d, size_t at, uint8_t value) {
+  testing::ChangeImages(d.State.Tables,
+                        [&](TMasterBoot&, TManagerImage& mi) { mi.Bytes[at] = value; });
 }
 
 class OptionsTest : public ::testing::Test {
@@ -48,9 +56,9 @@ TEST_F(OptionsTest, OpensWithTheThreeOptionBytes) {
   for (const TCase& c : {TCase{0x60, 0, 0, "60", false}, TCase{0x05, 2, 1, "5", true},
                          TCase{0x7F, 11, 0, "85", false},  // not BCD: 7*10 + 15
                          TCase{0x99, 12, 0x02, "99", false}, TCase{0x00, 0xFF, 0x03, "0", true}}) {
-    AutobootByte(disk) = c.Autoboot;
-    DefaultByte(disk) = c.Default;
-    ThrubootByte(disk) = c.Thruboot;
+    SetByte(disk, kAutobootAt, c.Autoboot);
+    SetByte(disk, kDefaultAt, c.Default);
+    SetByte(disk, kThrubootAt, c.Thruboot);
     TOptionsBehaviour options(disk.State, prompts);
     EXPECT_EQ(options.AutobootText, c.Text);
     EXPECT_EQ(options.DefaultEntry, c.Default);
@@ -60,10 +68,12 @@ TEST_F(OptionsTest, OpensWithTheThreeOptionBytes) {
 
 TEST_F(OptionsTest, NamesTheItemsAfterTheUpperList) {
   AddEntries(3);
-  SetEntryName(disk.State.Manager, 2,
-               "\x8E"
-               "rger");  // code page 437 A-umlaut
-  TakeTablesFromImages(disk.State);
+  testing::ChangeImages(disk.State.Tables, [](TMasterBoot&, TManagerImage& mi) {
+    SetEntryName(mi, 2,
+                 "\x8E"
+                 "rger");  // code page 437 A-umlaut
+  });
+  disk.State.Tables.TakeModel(disk.State.Installed);
   TOptionsBehaviour options(disk.State, prompts);
   EXPECT_EQ(options.EntryItemText(0), "SYSTEM 1");
   EXPECT_EQ(options.EntryItemText(1), "\xC3\x84rger");
@@ -83,7 +93,7 @@ TEST_F(OptionsTest, OkStoresTheAutobootTimeAsPackedBcd) {
   };
   for (const TCase& c : {TCase{"5", 0x05}, TCase{"99", 0x99}, TCase{"10", 0x10}, TCase{"1", 0x01},
                          TCase{" 42", 0x42}, TCase{"+7", 0x07}, TCase{"$1E", 0x30}}) {
-    AutobootByte(disk) = 0x60;
+    SetByte(disk, kAutobootAt, 0x60);
     TOptionsBehaviour options(disk.State, prompts);
     options.AutobootText = c.Text;
     EXPECT_EQ(options.HandleCommand(cmSave), std::optional<TCommand>{cmOK}) << c.Text;
@@ -94,8 +104,8 @@ TEST_F(OptionsTest, OkStoresTheAutobootTimeAsPackedBcd) {
 
 TEST_F(OptionsTest, OkStoresTheDefaultEntryAndThruboot) {
   AddEntries(3);
-  DefaultByte(disk) = 0;
-  ThrubootByte(disk) = 0;
+  SetByte(disk, kDefaultAt, 0);
+  SetByte(disk, kThrubootAt, 0);
   TOptionsBehaviour options(disk.State, prompts);
   options.DefaultEntry = 2;
   options.Thruboot = true;
@@ -103,7 +113,7 @@ TEST_F(OptionsTest, OkStoresTheDefaultEntryAndThruboot) {
   EXPECT_EQ(DefaultByte(disk), 2);
   EXPECT_EQ(ThrubootByte(disk), 1);
 
-  ThrubootByte(disk) = 0x03;
+  SetByte(disk, kThrubootAt, 0x03);
   TOptionsBehaviour again(disk.State, prompts);
   again.Thruboot = false;
   ASSERT_EQ(again.HandleCommand(cmSave), std::optional<TCommand>{cmOK});
@@ -136,10 +146,10 @@ TEST_F(OptionsTest, RefusalsLeaveTheDialogOpenAndStoreNothing) {
     TInstalledDisk d;
     for (int i = 0; i < c.Entries; ++i)
       d.AddPrimary(EntryOf(kSmallGeometry, 63 + 1008 * i, 1007 + 1008 * i, 0x06), "S");
-    AutobootByte(d) = 0x60;
-    DefaultByte(d) = 0;
-    ThrubootByte(d) = 0;
-    const TManagerImage before = d.State.Manager;
+    SetByte(d, kAutobootAt, 0x60);
+    SetByte(d, kDefaultAt, 0);
+    SetByte(d, kThrubootAt, 0);
+    const TManagerImage before = d.State.Tables.Manager();
     TRecordingPrompts p;
     TOptionsBehaviour options(d.State, p);
     options.DefaultEntry = c.Default;
@@ -150,17 +160,17 @@ TEST_F(OptionsTest, RefusalsLeaveTheDialogOpenAndStoreNothing) {
     EXPECT_EQ(p.Messages[0].Text, c.Message) << c.What;
     EXPECT_EQ(p.Messages[0].Kind, TMessageKind::Information) << c.What;
     EXPECT_EQ(p.Messages[0].Buttons, TButtons::Ok) << c.What;
-    EXPECT_EQ(d.State.Manager, before) << c.What;
+    EXPECT_EQ(d.State.Tables.Manager(), before) << c.What;
     EXPECT_EQ(options.AutobootText, c.Text) << c.What;  // the input as it was
     // Cancel after the refusal leaves every option byte as it was.
     EXPECT_EQ(options.HandleCommand(cmCancel), std::optional<TCommand>{cmCancel}) << c.What;
-    EXPECT_EQ(d.State.Manager, before) << c.What;
+    EXPECT_EQ(d.State.Tables.Manager(), before) << c.What;
   }
 }
 
 TEST_F(OptionsTest, RefusedUntilAnotherItemIsChosen) {
   AddEntries(12);
-  DefaultByte(disk) = 12;
+  SetByte(disk, kDefaultAt, 12);
   TOptionsBehaviour options(disk.State, prompts);
   options.AutobootText = "5";
   EXPECT_EQ(options.HandleCommand(cmSave), std::nullopt);
@@ -173,25 +183,25 @@ TEST_F(OptionsTest, RefusedUntilAnotherItemIsChosen) {
 TEST_F(OptionsTest, OkDoesNothingWhileSaveIsDisabled) {
   AddEntries(3);
   disk.State.Commands.Disable(cmSave);
-  const TManagerImage before = disk.State.Manager;
+  const TManagerImage before = disk.State.Tables.Manager();
   TOptionsBehaviour options(disk.State, prompts);
   options.AutobootText = "7";
   options.DefaultEntry = 5;  // would be refused with a message
   EXPECT_EQ(options.HandleCommand(cmSave), std::nullopt);
   EXPECT_TRUE(prompts.Messages.empty());
-  EXPECT_EQ(disk.State.Manager, before);
+  EXPECT_EQ(disk.State.Tables.Manager(), before);
   EXPECT_EQ(options.HandleCommand(cmCancel), std::optional<TCommand>{cmCancel});
 }
 
 TEST_F(OptionsTest, AnyOtherCommandClosesWithoutStoring) {
   AddEntries(3);
-  const TManagerImage before = disk.State.Manager;
+  const TManagerImage before = disk.State.Tables.Manager();
   for (const TCommand c : {cmQuit, cmAbout, cmOK}) {
     TOptionsBehaviour options(disk.State, prompts);
     options.AutobootText = "7";
     options.DefaultEntry = 1;
     EXPECT_EQ(options.HandleCommand(c), std::optional<TCommand>{cmOK}) << c;
-    EXPECT_EQ(disk.State.Manager, before) << c;
+    EXPECT_EQ(disk.State.Tables.Manager(), before) << c;
   }
   EXPECT_TRUE(prompts.Messages.empty());
 }
@@ -201,7 +211,7 @@ TEST_F(OptionsTest, NeitherWritesNorChangesTheEnabledCommands) {
   disk.State.Commands.DisableCommands({cmReload, cmDeinstall});
   int changes = 0;
   disk.State.Commands.SetObserver([&] { ++changes; });
-  const TMasterBoot mb = disk.State.MasterBoot;
+  const TMasterBoot mb = disk.State.Tables.MasterBoot();
   TOptionsBehaviour options(disk.State, prompts);
   options.AutobootText = "12";
   ASSERT_EQ(options.HandleCommand(cmSave), std::optional<TCommand>{cmOK});
@@ -209,7 +219,7 @@ TEST_F(OptionsTest, NeitherWritesNorChangesTheEnabledCommands) {
   EXPECT_TRUE(disk.State.Commands.IsEnabled(cmSave));
   EXPECT_FALSE(disk.State.Commands.IsEnabled(cmReload));
   EXPECT_FALSE(disk.State.Commands.IsEnabled(cmDeinstall));
-  EXPECT_EQ(disk.State.MasterBoot, mb);
+  EXPECT_EQ(disk.State.Tables.MasterBoot(), mb);
   EXPECT_EQ(AutobootByte(disk), 0x12);
 }
 

@@ -9,8 +9,9 @@
 
 #include "app/command_state.h"
 #include "app/program_state.h"
-#include "app/table_edits.h"
+#include "app/tables.h"
 #include "tests/app/support/scripted_prompts.h"
+#include "tests/support/change_images.h"
 #include "trackzero/table_lines.h"
 #include "trackzero/templates.h"
 #include "trackzero/track_zero.h"
@@ -56,26 +57,30 @@ struct TOverviewFixture {
 
   explicit TOverviewFixture(bool installed = true) {
     State.Geometry = kOverviewGeometry;
-    State.MasterBoot = MasterBootTemplate();
     // The menu records stay usable either way; a disk without the boot manager lacks only its
     // B8h 03h.
-    State.Manager = ManagerTemplate();
-    if (!installed) State.Manager.Bytes[0] = State.Manager.Bytes[1] = 0;
+    TManagerImage mi = ManagerTemplate();
+    if (!installed) mi.Bytes[0] = mi.Bytes[1] = 0;
+    State.Tables.Load(MasterBootTemplate(), mi);
     State.Installed = installed;
   }
 
   void AddPrimary(int32_t first, int32_t last, uint8_t type, const std::string& name) {
-    AppendPrimaryEntry(State.MasterBoot, State.Manager, RangeEntry(first, last, type));
-    SetEntryName(State.Manager, CountPrimaryEntries(State.Manager), name);
+    ChangeImages(State.Tables, [&](TMasterBoot& mb, TManagerImage& mi) {
+      AppendPrimaryEntry(mb, mi, RangeEntry(first, last, type));
+      SetEntryName(mi, CountPrimaryEntries(mi), name);
+    });
   }
 
   void SetBoot(int slot, int32_t first, int32_t last, uint8_t type) {
-    State.MasterBoot.SetBootSlot(slot, RangeEntry(first, last, type));
+    ChangeImages(State.Tables, [&](TMasterBoot& mb, TManagerImage&) {
+      mb.SetBootSlot(slot, RangeEntry(first, last, type));
+    });
   }
 
   // The table model, lines and enabled commands the main window has after start-up.
   void ShowLines() {
-    TakeTablesFromImages(State);
+    State.Tables.TakeModel(State.Installed);
     State.SaveOffered = State.ReloadOffered = State.Installed;
     UpdateCommands(State);
   }

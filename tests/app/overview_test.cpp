@@ -4,6 +4,7 @@
 
 #include "disk/type_names.h"
 #include "tests/app/overview_fixture.h"
+#include "tests/support/table_lines_oracle.h"
 
 namespace veldor {
 namespace {
@@ -28,13 +29,13 @@ TEST(OverviewLines, FreeAndNewAreasShowTheirSizeTableAreasTheMainWindowLine) {
   f.SetBoot(2, 2109, 10079, 0x06);  // the last selection: never listed
   f.ShowLines();
   // A name given in the edit dialog and not saved yet.
-  f.State.Tables.Primary[0].Name = "changed by the edit dialog";
-  ShowTables(f.State);
+  f.State.Tables.EditPrimaryEntry(1, f.State.Tables.PrimaryRow(1).Entry,
+                                  "changed by the edit dialog");
   TOverviewBehaviour overview(f.State, f.Prompts, TPartitionMode::Add);
   EXPECT_EQ(
       overview.AreaList.Lines,
       (TLineList{Line(1023, " KB free"), Line(3985, " KB BIGDOS AS changed by the edit dialog"),
-                 f.State.BootList.Lines[0], Line(34, " MB free")}));
+                 BootLines(f.State.Tables.Model())[0], Line(34, " MB free")}));
   EXPECT_EQ(overview.AreaList.Focused, 0);
 }
 
@@ -46,8 +47,9 @@ TEST(OverviewLines, WithoutTheBootManagerOnlyTheBootTableIsShown) {
   f.SetBoot(4, 5040, 6047, kTypeDummy);
   f.ShowLines();
   TOverviewBehaviour overview(f.State, f.Prompts, TPartitionMode::Add);
-  EXPECT_EQ(overview.AreaList.Lines, (TLineList{f.State.BootList.Lines[0], Line(504, " KB free"),
-                                                f.State.BootList.Lines[2], Line(47, " MB free")}));
+  EXPECT_EQ(overview.AreaList.Lines,
+            (TLineList{BootLines(f.State.Tables.Model())[0], Line(504, " KB free"),
+                       BootLines(f.State.Tables.Model())[2], Line(47, " MB free")}));
 }
 
 TEST(OverviewSizeEntry, ReadsNumberAndUnit) {
@@ -181,20 +183,20 @@ TEST_F(OverviewAddTest, ExactlyTheFreeSizeTurnsTheWholeAreaIntoThePartition) {
 }
 
 TEST_F(OverviewAddTest, CancelAfterAddChangesNoTableAndNoList) {
-  const TMasterBoot mb = f_.State.MasterBoot;
-  const TManagerImage mi = f_.State.Manager;
-  const TLineList primary = f_.State.PrimaryList.Lines;
-  const TLineList boot = f_.State.BootList.Lines;
+  const TMasterBoot mb = f_.State.Tables.MasterBoot();
+  const TManagerImage mi = f_.State.Tables.Manager();
+  const TLineList primary = PrimaryLines(f_.State.Tables.Model());
+  const TLineList boot = BootLines(f_.State.Tables.Model());
   {
     TOverviewBehaviour overview(f_.State, f_.Prompts, TPartitionMode::Add);
     f_.Prompts.Script.InputAnswers = {"100 KB"};
     overview.Add();
     ASSERT_EQ(overview.Areas().size(), 4u);
   }
-  EXPECT_EQ(f_.State.MasterBoot, mb);
-  EXPECT_EQ(f_.State.Manager, mi);
-  EXPECT_EQ(f_.State.PrimaryList.Lines, primary);
-  EXPECT_EQ(f_.State.BootList.Lines, boot);
+  EXPECT_EQ(f_.State.Tables.MasterBoot(), mb);
+  EXPECT_EQ(f_.State.Tables.Manager(), mi);
+  EXPECT_EQ(PrimaryLines(f_.State.Tables.Model()), primary);
+  EXPECT_EQ(BootLines(f_.State.Tables.Model()), boot);
 }
 
 TEST(OverviewOk, WritesTheNewPartitionsInDiskOrderAndEnablesEditAndRemove) {
@@ -202,8 +204,6 @@ TEST(OverviewOk, WritesTheNewPartitionsInDiskOrderAndEnablesEditAndRemove) {
   f.SetBoot(1, 20160, 30239, 0x06);
   f.ShowLines();
   ASSERT_FALSE(f.State.Commands.IsEnabled(cmEdit));
-  int changes = 0;
-  f.State.ListsChanged = [&] { ++changes; };
   TOverviewBehaviour overview(f.State, f.Prompts, TPartitionMode::Add);
   // Areas: free 63..20159, the boot-table partition, free 30240..100799.
   f.Prompts.Script.InputAnswers = {"10 MB", "1 MB"};
@@ -213,8 +213,8 @@ TEST(OverviewOk, WritesTheNewPartitionsInDiskOrderAndEnablesEditAndRemove) {
   overview.Add();
   EXPECT_EQ(overview.Ok(), TDialogOutcome::Close);
 
-  const TPartitionEntry first = f.State.MasterBoot.PrimarySlot(1);
-  const TPartitionEntry second = f.State.MasterBoot.PrimarySlot(2);
+  const TPartitionEntry first = f.State.Tables.MasterBoot().PrimarySlot(1);
+  const TPartitionEntry second = f.State.Tables.MasterBoot().PrimarySlot(2);
   EXPECT_EQ(EntryFirstSector(kOverviewGeometry, first), 63);
   EXPECT_EQ(EntryLastSector(kOverviewGeometry, first), 63 + 2048 - 1);
   EXPECT_EQ(first.FirstSector, 63u);
@@ -224,23 +224,22 @@ TEST(OverviewOk, WritesTheNewPartitionsInDiskOrderAndEnablesEditAndRemove) {
   EXPECT_EQ(EntryFirstSector(kOverviewGeometry, second), 30240);
   EXPECT_EQ(EntryLastSector(kOverviewGeometry, second), 30240 + 20480 - 1);
   EXPECT_EQ(second.SectorCount, 20480u);
-  EXPECT_FALSE(f.State.MasterBoot.PrimarySlot(3).Used());
+  EXPECT_FALSE(f.State.Tables.MasterBoot().PrimarySlot(3).Used());
 
-  EXPECT_EQ(f.State.PrimaryList.Lines,
+  EXPECT_EQ(PrimaryLines(f.State.Tables.Model()),
             (TLineList{Line(1024, " KB DUMMY AS NONAME"), Line(10240, " KB DUMMY AS NONAME")}));
   // Read back from the images the lines name the entries after their type.
-  EXPECT_EQ(PrimaryTableLines(f.State.MasterBoot, f.State.Manager),
+  EXPECT_EQ(testing::PrimaryTableLines(f.State.Tables.MasterBoot(), f.State.Tables.Manager()),
             (TLineList{Line(1024, " KB DUMMY AS  DUMMY"), Line(10240, " KB DUMMY AS  DUMMY")}));
-  EXPECT_EQ(CountPrimaryEntries(f.State.Manager), 2);
-  EXPECT_EQ(f.State.Manager.Record(3)[0], kFrameBottomLeft);
-  EXPECT_EQ(f.State.Manager.Record(4)[0], 0);
+  EXPECT_EQ(CountPrimaryEntries(f.State.Tables.Manager()), 2);
+  EXPECT_EQ(f.State.Tables.Manager().Record(3)[0], kFrameBottomLeft);
+  EXPECT_EQ(f.State.Tables.Manager().Record(4)[0], 0);
   EXPECT_EQ(overview.Areas()[0].Slot, 1);
   EXPECT_EQ(overview.Areas()[3].Slot, 2);
   EXPECT_FALSE(overview.Areas()[0].IsNew);
   // Edit and Remove follow from there being an entry to work on.
   EXPECT_TRUE(f.State.Commands.IsEnabled(cmEdit));
   EXPECT_TRUE(f.State.Commands.IsEnabled(cmRemove));
-  EXPECT_GE(changes, 1);
 }
 
 // After a Save (or a Reload) Save and Reload are off; new entries must turn them on again, or
@@ -265,27 +264,29 @@ TEST(OverviewOk, NewEntriesCanBeSavedAndReloaded) {
 TEST(OverviewOk, NewEntriesFollowTheExistingOnesAndKeepTheirDriveByte) {
   TOverviewFixture f;
   f.AddPrimary(63, 1007, 0x06, "DOS");
-  f.State.MasterBoot.PrimarySlotBytes(2)[0] = 0x80;  // left in a free slot by another tool
+  // Left in a free slot by another tool.
+  testing::ChangeImages(f.State.Tables,
+                        [](TMasterBoot& mb, TManagerImage&) { mb.PrimarySlotBytes(2)[0] = 0x80; });
   f.ShowLines();
   TOverviewBehaviour overview(f.State, f.Prompts, TPartitionMode::Add);
   f.Prompts.Script.InputAnswers = {"4 KB"};
   overview.AreaList.Focused = 1;
   overview.Add();
   overview.Ok();
-  const TPartitionEntry e = f.State.MasterBoot.PrimarySlot(2);
+  const TPartitionEntry e = f.State.Tables.MasterBoot().PrimarySlot(2);
   EXPECT_EQ(e.BootIndicator, 0x80);
   EXPECT_EQ(EntryFirstSector(kOverviewGeometry, e), 1008);
   EXPECT_EQ(EntryLastSector(kOverviewGeometry, e), 1015);
-  EXPECT_EQ(f.State.PrimaryList.Lines[1], Line(4, " KB DUMMY AS NONAME"));
-  EXPECT_EQ(GetEntryName(f.State.Manager, 1), "DOS");
-  EXPECT_EQ(GetEntryName(f.State.Manager, 2), " DUMMY");
+  EXPECT_EQ(PrimaryLines(f.State.Tables.Model())[1], Line(4, " KB DUMMY AS NONAME"));
+  EXPECT_EQ(GetEntryName(f.State.Tables.Manager(), 1), "DOS");
+  EXPECT_EQ(GetEntryName(f.State.Tables.Manager(), 2), " DUMMY");
 }
 
 TEST(OverviewAddLimit, NoMorePartitionsThanTheTwelveSlotsHold) {
   TOverviewFixture f;
   for (int32_t i = 0; i < 10; ++i) f.AddPrimary(1008 * (i + 1), 1008 * (i + 2) - 1, 0x06, "P");
   f.ShowLines();
-  const TPartitionEntry bootSlot1 = f.State.MasterBoot.BootSlot(1);
+  const TPartitionEntry bootSlot1 = f.State.Tables.MasterBoot().BootSlot(1);
   TOverviewBehaviour overview(f.State, f.Prompts, TPartitionMode::Add);
   // Areas: free 63..1007, ten partitions, free 11088..end.
   f.Prompts.Script.InputAnswers = {"1 KB", "1 KB"};
@@ -300,27 +301,28 @@ TEST(OverviewAddLimit, NoMorePartitionsThanTheTwelveSlotsHold) {
             (std::vector<std::string>{"Sorry, no free slot left in the primary partitiontable"}));
   EXPECT_EQ(f.Prompts.Script.Messages[0].Kind, TMessageKind::Information);
   overview.Ok();
-  EXPECT_EQ(f.State.PrimaryList.Lines.size(), 12u);
-  EXPECT_EQ(CountPrimaryEntries(f.State.Manager), 12);
-  EXPECT_EQ(EntryFirstSector(kOverviewGeometry, f.State.MasterBoot.PrimarySlot(11)), 63);
-  EXPECT_EQ(EntryFirstSector(kOverviewGeometry, f.State.MasterBoot.PrimarySlot(12)), 11088);
-  EXPECT_FALSE(f.State.MasterBoot.PrimarySlot(13).Used());
-  EXPECT_EQ(f.State.MasterBoot.BootSlot(1), bootSlot1);
-  EXPECT_EQ(f.State.Manager.Record(13)[0], kFrameBottomLeft);
-  EXPECT_EQ(f.State.Manager.Bytes[mgr_offset::kRecord14EndMark], 0);
+  EXPECT_EQ(PrimaryLines(f.State.Tables.Model()).size(), 12u);
+  EXPECT_EQ(CountPrimaryEntries(f.State.Tables.Manager()), 12);
+  EXPECT_EQ(EntryFirstSector(kOverviewGeometry, f.State.Tables.MasterBoot().PrimarySlot(11)), 63);
+  EXPECT_EQ(EntryFirstSector(kOverviewGeometry, f.State.Tables.MasterBoot().PrimarySlot(12)),
+            11088);
+  EXPECT_FALSE(f.State.Tables.MasterBoot().PrimarySlot(13).Used());
+  EXPECT_EQ(f.State.Tables.MasterBoot().BootSlot(1), bootSlot1);
+  EXPECT_EQ(f.State.Tables.Manager().Record(13)[0], kFrameBottomLeft);
+  EXPECT_EQ(f.State.Tables.Manager().Bytes[mgr_offset::kRecord14EndMark], 0);
 }
 
 TEST(OverviewAddLimit, AFullTableRefusesTheFirstAdd) {
   TOverviewFixture f;
   for (int32_t i = 0; i < 12; ++i) f.AddPrimary(1008 * (i + 1), 1008 * (i + 2) - 1, 0x06, "P");
   f.ShowLines();
-  const TMasterBoot mb = f.State.MasterBoot;
+  const TMasterBoot mb = f.State.Tables.MasterBoot();
   TOverviewBehaviour overview(f.State, f.Prompts, TPartitionMode::Add);
   f.Prompts.Script.MessageAnswers = {cmOK};
   overview.Add();
   EXPECT_TRUE(f.Prompts.Proposals.empty());
   EXPECT_EQ(overview.Ok(), TDialogOutcome::Close);
-  EXPECT_EQ(f.State.MasterBoot, mb);
+  EXPECT_EQ(f.State.Tables.MasterBoot(), mb);
 }
 
 // An entry made for a larger disk: its line says it lies past the end, the free area before it
@@ -333,9 +335,9 @@ TEST(OverviewPastEnd, EntriesBeyondTheDiskAreMarkedAndAddStopsAtTheLastSector) {
   TOverviewBehaviour overview(f.State, f.Prompts, TPartitionMode::Add);
   const int64_t free = testing::kOverviewLastSector - 10080 + 1;  // 90720 sectors, 44 MB
   EXPECT_EQ(overview.AreaList.Lines,
-            (TLineList{Line(1023, " KB free"), f.State.PrimaryList.Lines[0],
+            (TLineList{Line(1023, " KB free"), PrimaryLines(f.State.Tables.Model())[0],
                        Line(free / 2048, " MB free"),
-                       std::string(kPastDiskPrefix) + f.State.PrimaryList.Lines[1]}));
+                       std::string(kPastDiskPrefix) + PrimaryLines(f.State.Tables.Model())[1]}));
   EXPECT_EQ(overview.AreaList.Lines[3].rfind(" past end      5544 KB", 0), 0u)
       << overview.AreaList.Lines[3];
   f.Prompts.Script.InputAnswers = {"45 MB", std::nullopt};

@@ -109,24 +109,26 @@ class CheckPartitionRangeTest : public ::testing::Test {
     disk.AddPrimary(EntryOf(g, 63, 20159, 0x06), "DOS 6.22");
     disk.AddPrimary(EntryOf(g, 30240, 40319, 0x83), "LINUX");
     disk.AddPrimary(EntryOf(g, 50400, 60479, 0x07), std::string(40, ' '));
-    TMasterBoot& mb = disk.State.MasterBoot;
-    mb.SetBootSlot(1, EntryOf(g, 70560, 80639, kTypeExtended, 0));
-    mb.SetBootSlot(2, mb.PrimarySlot(1));
-    mb.SetBootSlot(3, EntryOf(g, 90720, 100799, 0x04, 0));
-    mb.SetBootSlot(4, TPartitionEntry{});
+    testing::ChangeImages(disk.State.Tables, [&g](TMasterBoot& mb, TManagerImage&) {
+      mb.SetBootSlot(1, EntryOf(g, 70560, 80639, kTypeExtended, 0));
+      mb.SetBootSlot(2, mb.PrimarySlot(1));
+      mb.SetBootSlot(3, EntryOf(g, 90720, 100799, 0x04, 0));
+      mb.SetBootSlot(4, TPartitionEntry{});
+    });
+    disk.State.Tables.TakeModel(true);
   }
 
   // The one message the check shows for entry k and the range first..last.
   TRecordingPrompts::TMessage Check(int k, int32_t first, int32_t last) {
     TRecordingPrompts prompts;
-    const TMasterBoot mb = disk.State.MasterBoot;
-    const TManagerImage mi = disk.State.Manager;
-    const TLineList lines = disk.State.PrimaryList.Lines;
+    const TMasterBoot mb = disk.State.Tables.MasterBoot();
+    const TManagerImage mi = disk.State.Tables.Manager();
+    const TLineList lines = PrimaryLines(disk.State.Tables.Model());
     CheckPartitionRange(disk.State, prompts, k, SectorToChs(kSmallGeometry, first),
                         SectorToChs(kSmallGeometry, last));
-    EXPECT_EQ(disk.State.MasterBoot, mb);
-    EXPECT_EQ(disk.State.Manager, mi);
-    EXPECT_EQ(disk.State.PrimaryList.Lines, lines);
+    EXPECT_EQ(disk.State.Tables.MasterBoot(), mb);
+    EXPECT_EQ(disk.State.Tables.Manager(), mi);
+    EXPECT_EQ(PrimaryLines(disk.State.Tables.Model()), lines);
     EXPECT_EQ(prompts.Messages.size(), 1u);
     return prompts.Messages.empty() ? TRecordingPrompts::TMessage{} : prompts.Messages[0];
   }
@@ -178,23 +180,29 @@ TEST_F(CheckPartitionRangeTest, ShowsTheFirstFindingInItsOrder) {
 
 TEST_F(CheckPartitionRangeTest, SlotTwoIsNeverCompared) {
   // Boot slot 2 holds a partition of its own here; a range inside it is still ok.
-  disk.State.MasterBoot.SetBootSlot(2, EntryOf(kSmallGeometry, 20160, 30239, 0x06, 0));
+  disk.State.Tables.SetBootSlot(2, EntryOf(kSmallGeometry, 20160, 30239, 0x06, 0));
   EXPECT_EQ(Check(1, 21000, 22000).Text, "This partition is ok!");
 }
 
 TEST_F(CheckPartitionRangeTest, ComparesOnlyTheEntriesTheUpperListShows) {
   // N is the number of rows the upper list shows: with none, only the boot table is tested.
-  disk.State.Tables.Primary.clear();
+  disk.State.Tables.TakeModel(false);
   EXPECT_EQ(Check(1, 31000, 32000).Text, "This partition is ok!");
   EXPECT_EQ(Check(1, 65000, 75000).Text, "Range mismatch with EXTENDED partition in boot table");
-  TakeTablesFromImages(disk.State);
-  disk.State.Tables.Primary.resize(2);
+  // Two rows while the primary table keeps its third entry: the records end behind the second.
+  testing::ChangeImages(disk.State.Tables, [](TMasterBoot&, TManagerImage& mi) {
+    mi.Record(3)[kNameOffsetInRecord] = kFrameHorizontal;
+  });
+  disk.State.Tables.TakeModel(true);
+  ASSERT_EQ(disk.State.Tables.PrimaryCount(), 2);
+  ASSERT_TRUE(disk.State.Tables.TableSlot(3).Used());
   EXPECT_EQ(Check(1, 31000, 32000).Text, "Range mismatch with partition LINUX");
   EXPECT_EQ(Check(1, 55000, 56000).Text, "This partition is ok!");
 }
 
 TEST_F(CheckPartitionRangeTest, ShowsNamesInTheTerminalsCharacters) {
-  SetEntryName(disk.State.Manager, 2, "M\x84rz");  // code page 437 a-umlaut
+  disk.State.Tables.EditPrimaryEntry(2, disk.State.Tables.PrimaryRow(2).Entry,
+                                     "M\x84rz");  // code page 437 a-umlaut
   EXPECT_EQ(Check(1, 31000, 32000).Text, "Range mismatch with partition M\xC3\xA4rz");
 }
 

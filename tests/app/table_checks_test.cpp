@@ -8,6 +8,7 @@
 #include "tests/app/support/scripted_prompts.h"
 #include "tests/app/track_zero_fixture.h"
 #include "tests/support/sector_range_entry.h"
+#include "tests/support/table_lines_oracle.h"
 #include "tests/support/track_zero_write.h"
 
 namespace veldor::testing {
@@ -75,13 +76,13 @@ TEST_F(TableChecks, AForeignPartitionInSlotTwoIsTakenInOnYesAndWrittenOnlyBySave
   EXPECT_TRUE(Contains(m.Text, "Linux, sectors 7056 to 9071")) << m.Text;
   EXPECT_TRUE(Contains(m.Text, "Take it into the primary partition table?")) << m.Text;
 
-  EXPECT_EQ(CountPrimaryEntries(s.State.Manager), 3);
-  EXPECT_EQ(s.State.MasterBoot.PrimarySlot(3), added);
-  EXPECT_EQ(GetEntryName(s.State.Manager, 3), " Linux");
-  EXPECT_EQ(s.State.MasterBoot.BootSlot(2), added) << "slot 2 stays until the next boot";
-  EXPECT_EQ(s.State.PrimaryList.Lines, PrimaryTableLines(s.State.MasterBoot, s.State.Manager));
-  EXPECT_EQ(s.State.PrimaryList.Lines.size(), 3u);
-  EXPECT_EQ(s.ListChanges, 1);
+  EXPECT_EQ(CountPrimaryEntries(s.State.Tables.Manager()), 3);
+  EXPECT_EQ(s.State.Tables.MasterBoot().PrimarySlot(3), added);
+  EXPECT_EQ(GetEntryName(s.State.Tables.Manager(), 3), " Linux");
+  EXPECT_EQ(s.State.Tables.MasterBoot().BootSlot(2), added) << "slot 2 stays until the next boot";
+  EXPECT_EQ(PrimaryLines(s.State.Tables.Model()),
+            testing::PrimaryTableLines(s.State.Tables.MasterBoot(), s.State.Tables.Manager()));
+  EXPECT_EQ(PrimaryLines(s.State.Tables.Model()).size(), 3u);
   for (TCommand c : {cmSave, cmReload, cmEdit, cmRemove})
     EXPECT_TRUE(s.State.Commands.IsEnabled(c)) << c;
   EXPECT_EQ(disk.TrackZeroBytes(), before) << "nothing is written before Save";
@@ -102,17 +103,16 @@ TEST_F(TableChecks, NoOrCancelLeavesTheTablesAsTheyWere) {
   for (TCommand answer : {cmNo, cmCancel}) {
     InstallWithSlotTwo(added);
     TStartedState s{disk.Disk()};
-    const TMasterBoot mb = s.State.MasterBoot;
-    const TManagerImage mi = s.State.Manager;
-    const TLineList lines = s.State.PrimaryList.Lines;
+    const TMasterBoot mb = s.State.Tables.MasterBoot();
+    const TManagerImage mi = s.State.Tables.Manager();
+    const TLineList lines = PrimaryLines(s.State.Tables.Model());
     TScriptedPrompts p;
     p.MessageAnswers = {answer};
     RunTableChecks(s.State, p);
     EXPECT_EQ(p.Messages.size(), 1u);
-    EXPECT_EQ(s.State.MasterBoot, mb);
-    EXPECT_EQ(s.State.Manager, mi);
-    EXPECT_EQ(s.State.PrimaryList.Lines, lines);
-    EXPECT_EQ(s.ListChanges, 0);
+    EXPECT_EQ(s.State.Tables.MasterBoot(), mb);
+    EXPECT_EQ(s.State.Tables.Manager(), mi);
+    EXPECT_EQ(PrimaryLines(s.State.Tables.Model()), lines);
   }
 }
 
@@ -126,11 +126,11 @@ TEST_F(TableChecks, AFullPrimaryTableIsSaidAndNothingChanges) {
   }
   disk.Install(twelve, {{}, added});
   TStartedState s{disk.Disk()};
-  const TMasterBoot mb = s.State.MasterBoot;
+  const TMasterBoot mb = s.State.Tables.MasterBoot();
   prompts.MessageAnswers = {cmOK};
   RunTableChecks(s.State, prompts);
   ASSERT_NO_FATAL_FAILURE(ExpectOneWarning(prompts, "full"));
-  EXPECT_EQ(s.State.MasterBoot, mb);
+  EXPECT_EQ(s.State.Tables.MasterBoot(), mb);
 }
 
 TEST_F(TableChecks, WithoutTheBootManagerSlotTwoIsAnyPartition) {
@@ -158,9 +158,10 @@ TEST_F(TableChecks, ForeignCylinderHeadSectorFieldsAreNamedAndRewrittenOnYes) {
   EXPECT_FALSE(Contains(m.Text, "primary entry")) << m.Text;
   EXPECT_TRUE(Contains(m.Text, "10 cylinders, 16 heads, 63 sectors")) << m.Text;
 
-  EXPECT_EQ(s.State.MasterBoot.BootSlot(1), CylinderEntry(0x05, 9, 9));
-  EXPECT_EQ(s.State.MasterBoot.BootSlot(2), Active(bigdos));
-  EXPECT_EQ(s.State.BootList.Lines, BootLines(ModelFromImages(s.State.MasterBoot, {}, false)));
+  EXPECT_EQ(s.State.Tables.MasterBoot().BootSlot(1), CylinderEntry(0x05, 9, 9));
+  EXPECT_EQ(s.State.Tables.MasterBoot().BootSlot(2), Active(bigdos));
+  EXPECT_EQ(BootLines(s.State.Tables.Model()),
+            BootLines(ModelFromImages(s.State.Tables.MasterBoot(), {}, false)));
   EXPECT_TRUE(s.State.Commands.IsEnabled(cmSave));
   EXPECT_EQ(disk.TrackZeroBytes(), before) << "nothing is written before Save";
   SaveCommand(s.State, prompts);
@@ -170,23 +171,23 @@ TEST_F(TableChecks, ForeignCylinderHeadSectorFieldsAreNamedAndRewrittenOnYes) {
 TEST_F(TableChecks, ForeignFieldsInThePrimaryTableAreNamedByEntryAndKeptOnNo) {
   disk.Install({{dos, "DOS"}, {OtherProgramsEntry(0x83, 3024, 6047), "Linux"}}, {});
   TStartedState s{disk.Disk()};
-  const TMasterBoot mb = s.State.MasterBoot;
+  const TMasterBoot mb = s.State.Tables.MasterBoot();
   prompts.MessageAnswers = {cmNo};
   RunTableChecks(s.State, prompts);
   ASSERT_EQ(prompts.Messages.size(), 1u);
   EXPECT_TRUE(Contains(prompts.Messages[0].Text, "of primary entry 2 (Linux) do not match"))
       << prompts.Messages[0].Text;
-  EXPECT_EQ(s.State.MasterBoot, mb);
+  EXPECT_EQ(s.State.Tables.MasterBoot(), mb);
 }
 
 TEST_F(TableChecks, WithoutTheBootManagerForeignFieldsAreOnlySaid) {
   disk.Plain({OtherProgramsEntry(0x06, 63, 3023), CylinderEntry(0x83, 3, 5)});
   TStartedState s{disk.Disk()};
-  const TMasterBoot mb = s.State.MasterBoot;
+  const TMasterBoot mb = s.State.Tables.MasterBoot();
   prompts.MessageAnswers = {cmOK};
   RunTableChecks(s.State, prompts);
   ASSERT_NO_FATAL_FAILURE(ExpectOneWarning(prompts, "boot-table slot 1 (BIGDOS)"));
-  EXPECT_EQ(s.State.MasterBoot, mb);
+  EXPECT_EQ(s.State.Tables.MasterBoot(), mb);
   EXPECT_FALSE(s.State.Commands.IsEnabled(cmSave));
 }
 
@@ -225,7 +226,7 @@ TEST_F(TableChecks, TheApplicationAsksAtStartAndAfterReload) {
   app.HandleCommand(cmReload, prompts, dialogs);
   ASSERT_EQ(prompts.Messages.size(), 2u);
   EXPECT_TRUE(Contains(prompts.Messages[1].Text, "not in the boot menu"));
-  EXPECT_EQ(app.State().PrimaryList.Lines.size(), 3u);
+  EXPECT_EQ(PrimaryLines(app.State().Tables.Model()).size(), 3u);
   EXPECT_TRUE(app.State().Commands.IsEnabled(cmSave)) << "the entry taken in waits for Save";
 }
 
@@ -236,7 +237,8 @@ class BootTableChanges : public TableChecks {
   void SetUp() override {
     disk.Install({{dos, "DOS"}, {linux, "Linux"}}, {CylinderEntry(0x05, 9, 9)});
     TStartedState s{disk.Disk()};
-    ASSERT_TRUE(WriteTrackZero(disk.Disk(), s.State.MasterBoot, s.State.Manager).Ok());
+    ASSERT_TRUE(
+        WriteTrackZero(disk.Disk(), s.State.Tables.MasterBoot(), s.State.Tables.Manager()).Ok());
   }
   // The other program writes boot-table slot d.
   void OtherProgramWrites(int d, const TPartitionEntry& e) {
@@ -272,7 +274,7 @@ TEST_F(BootTableChanges, EverySlotOverAMenuPartitionOrTrackZeroIsNamedWithWhatIs
     SetUp();
     OtherProgramWrites(c.Slot, c.Entry);
     TStartedState s{disk.Disk()};
-    const TMasterBoot mb = s.State.MasterBoot;
+    const TMasterBoot mb = s.State.Tables.MasterBoot();
     TScriptedPrompts p;
     p.MessageAnswers = {cmOK};
     RunTableChecks(s.State, p);
@@ -280,7 +282,7 @@ TEST_F(BootTableChanges, EverySlotOverAMenuPartitionOrTrackZeroIsNamedWithWhatIs
     ASSERT_NO_FATAL_FAILURE(ExpectOneWarning(p, "Remove one of the two"));
     for (const std::string& part : c.Parts)
       EXPECT_TRUE(Contains(p.Messages[0].Text, part)) << p.Messages[0].Text;
-    EXPECT_EQ(s.State.MasterBoot, mb);
+    EXPECT_EQ(s.State.Tables.MasterBoot(), mb);
   }
 }
 
@@ -303,8 +305,8 @@ TEST_F(BootTableChanges, APartitionAddedInFreeSpaceInSlotOneThreeOrFourIsOffered
                                      " holds a partition that is not in the boot menu"))
         << m.Text;
     EXPECT_TRUE(Contains(m.Text, "FAT32 LBA, sectors 7056 to 9071")) << m.Text;
-    EXPECT_EQ(CountPrimaryEntries(s.State.Manager), 3);
-    EXPECT_EQ(s.State.MasterBoot.PrimarySlot(3).FirstSector, 7056u);
+    EXPECT_EQ(CountPrimaryEntries(s.State.Tables.Manager()), 3);
+    EXPECT_EQ(s.State.Tables.MasterBoot().PrimarySlot(3).FirstSector, 7056u);
     EXPECT_EQ(disk.TrackZeroBytes(), before) << "nothing is written before Save";
   }
 }
@@ -317,12 +319,11 @@ TEST_F(BootTableChanges, NoKeepsTheTablesAndWhatWasThereAtTheLastWriteIsNoFindin
   }
   OtherProgramWrites(3, CylinderEntry(0x0C, 7, 8));
   TStartedState s{disk.Disk()};
-  const TMasterBoot mb = s.State.MasterBoot;
+  const TMasterBoot mb = s.State.Tables.MasterBoot();
   prompts.MessageAnswers = {cmNo};
   RunTableChecks(s.State, prompts);
   ASSERT_EQ(prompts.Messages.size(), 1u);
-  EXPECT_EQ(s.State.MasterBoot, mb);
-  EXPECT_EQ(s.ListChanges, 0);
+  EXPECT_EQ(s.State.Tables.MasterBoot(), mb);
 }
 
 TEST_F(BootTableChanges, TheWarningComesAtStartAndAfterReload) {

@@ -4,8 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/table_edits.h"
+#include "app/tables.h"
 #include "tests/app/track_zero_fixture.h"
+#include "tests/support/change_images.h"
 #include "trackzero/templates.h"
 #include "trackzero/track_zero.h"
 
@@ -32,16 +33,15 @@ struct TImages {
 TProgramState StateOf(const TImages& images, bool installed = true) {
   TProgramState state;
   state.Geometry = kTestGeometry;
-  state.MasterBoot = images.MasterBoot;
-  state.Manager = images.Manager;
+  state.Tables.Load(images.MasterBoot, images.Manager);
   state.Installed = installed;
-  TakeTablesFromImages(state);
+  state.Tables.TakeModel(state.Installed);
   return state;
 }
 
 // What the images say, read back as at a Reload.
 TTableModel ReadBack(const TProgramState& state) {
-  return ModelFromImages(state.MasterBoot, state.Manager, true);
+  return ModelFromImages(state.Tables.MasterBoot(), state.Tables.Manager(), true);
 }
 
 TEST(TableModel, TakesOneRowPerEntryLineAndTheFourBootSlots) {
@@ -81,52 +81,42 @@ TEST(TableModel, RendersTheLinesTheListsShow) {
   EXPECT_EQ(ShownName(model.Primary[1]), kNoName);
 }
 
-TEST(TableEdits, TakingTheTablesRendersBothListsAndKeepsAFocusThatFits) {
-  TImages images({{kDos, "DOS"}, {kNt, "NT"}}, {kExtended});
-  TProgramState state = StateOf(images);
-  state.PrimaryList.Focused = 5;
-  state.BootList.Focused = 2;
-  ShowTables(state);
-  EXPECT_EQ(state.PrimaryList.Lines, PrimaryLines(state.Tables));
-  EXPECT_EQ(state.BootList.Lines, BootLines(state.Tables));
-  EXPECT_EQ(state.PrimaryList.Focused, 1);
-  EXPECT_EQ(state.BootList.Focused, 2);
-}
-
 TEST(TableEdits, EditChangesTheRowTheSlotAndTheNameOnlyOfItsRecord) {
   TProgramState state = StateOf(TImages({{kDos, "DOS"}, {kNt, "NT"}}, {}));
-  state.Manager.Record(2)[1] = 'x';  // bytes 0 to 4 and 45 to 47 are not the name's
-  EditPrimaryEntry(state, 2, kOther, "LINUX");
+  // Bytes 0 to 4 and 45 to 47 are not the name's.
+  testing::ChangeImages(state.Tables,
+                        [](TMasterBoot&, TManagerImage& mi) { mi.Record(2)[1] = 'x'; });
+  state.Tables.EditPrimaryEntry(2, kOther, "LINUX");
   EXPECT_EQ(state.Tables.PrimaryRow(2), (TPrimaryRow{kOther, "LINUX"}));
-  EXPECT_EQ(state.MasterBoot.PrimarySlot(2), kOther);
-  EXPECT_EQ(GetEntryName(state.Manager, 2), "LINUX");
-  EXPECT_EQ(state.Manager.Record(2)[1], 'x');
-  EXPECT_EQ(state.PrimaryList.Lines[1], "      1008 KB Linux AS LINUX");
-  EXPECT_EQ(ReadBack(state), state.Tables);
+  EXPECT_EQ(state.Tables.MasterBoot().PrimarySlot(2), kOther);
+  EXPECT_EQ(GetEntryName(state.Tables.Manager(), 2), "LINUX");
+  EXPECT_EQ(state.Tables.Manager().Record(2)[1], 'x');
+  EXPECT_EQ(PrimaryLines(state.Tables.Model())[1], "      1008 KB Linux AS LINUX");
+  EXPECT_EQ(ReadBack(state), state.Tables.Model());
 }
 
 TEST(TableEdits, RemoveMovesTheRowsSlotsAndRecordsBehindItUp) {
   TProgramState state = StateOf(TImages({{kDos, "DOS"}, {kNt, "NT"}, {kOther, "Other"}}, {}));
-  RemovePrimaryRow(state, 1);
+  state.Tables.RemovePrimaryRow(1);
   ASSERT_EQ(state.Tables.PrimaryCount(), 2);
   EXPECT_EQ(state.Tables.PrimaryRow(1), (TPrimaryRow{kNt, "NT"}));
-  EXPECT_EQ(state.MasterBoot.PrimarySlot(3), TPartitionEntry{});
-  EXPECT_EQ(CountPrimaryEntries(state.Manager), 2);
-  EXPECT_EQ(state.PrimaryList.Lines.size(), 2u);
-  EXPECT_EQ(ReadBack(state), state.Tables);
+  EXPECT_EQ(state.Tables.MasterBoot().PrimarySlot(3), TPartitionEntry{});
+  EXPECT_EQ(CountPrimaryEntries(state.Tables.Manager()), 2);
+  EXPECT_EQ(PrimaryLines(state.Tables.Model()).size(), 2u);
+  EXPECT_EQ(ReadBack(state), state.Tables.Model());
 }
 
 TEST(TableEdits, AppendAddsAnUnnamedRowWhoseRecordIsNamedByType) {
   TProgramState state = StateOf(TImages({{kDos, "DOS"}}, {}));
   TPartitionEntry dummy = kNt;
   dummy.SysType = kTypeDummy;
-  AppendPrimaryRow(state, dummy);
+  state.Tables.AppendPrimaryRow(dummy);
   ASSERT_EQ(state.Tables.PrimaryCount(), 2);
   EXPECT_EQ(state.Tables.PrimaryRow(2), (TPrimaryRow{dummy, std::nullopt}));
-  EXPECT_EQ(state.PrimaryList.Lines[1], "      1512 KB DUMMY AS NONAME");
-  EXPECT_EQ(GetEntryName(state.Manager, 2), " DUMMY");
-  EXPECT_EQ(state.Manager.Record(3)[0], kFrameBottomLeft);
-  EXPECT_EQ(state.Manager.Record(4)[0], 0);
+  EXPECT_EQ(PrimaryLines(state.Tables.Model())[1], "      1512 KB DUMMY AS NONAME");
+  EXPECT_EQ(GetEntryName(state.Tables.Manager(), 2), " DUMMY");
+  EXPECT_EQ(state.Tables.Manager().Record(3)[0], kFrameBottomLeft);
+  EXPECT_EQ(state.Tables.Manager().Record(4)[0], 0);
   // Read back, the entry is named after its type, as after a Reload.
   const TTableModel back = ReadBack(state);
   EXPECT_EQ(back.PrimaryRow(2), (TPrimaryRow{dummy, " DUMMY"}));
@@ -136,28 +126,28 @@ TEST(TableEdits, AppendAddsAnUnnamedRowWhoseRecordIsNamedByType) {
 // the rows still say how many entries there are, and a new one goes behind them.
 TEST(TableEdits, AppendFollowsTheRowsWhenANameLooksLikeTheFrame) {
   TProgramState state = StateOf(TImages({{kDos, "DOS"}, {kNt, "NT"}}, {}));
-  EditPrimaryEntry(state, 1, kDos,
-                   "\xCD"
-                   "DOS");
-  ASSERT_EQ(CountPrimaryEntries(state.Manager), 0);
-  AppendPrimaryRow(state, kOther);
+  state.Tables.EditPrimaryEntry(1, kDos,
+                                "\xCD"
+                                "DOS");
+  ASSERT_EQ(CountPrimaryEntries(state.Tables.Manager()), 0);
+  state.Tables.AppendPrimaryRow(kOther);
   EXPECT_EQ(state.Tables.PrimaryCount(), 3);
-  EXPECT_EQ(state.MasterBoot.PrimarySlot(3), kOther);
-  EXPECT_EQ(state.MasterBoot.PrimarySlot(2), kNt);
-  EXPECT_EQ(GetEntryName(state.Manager, 2), "NT");
+  EXPECT_EQ(state.Tables.MasterBoot().PrimarySlot(3), kOther);
+  EXPECT_EQ(state.Tables.MasterBoot().PrimarySlot(2), kNt);
+  EXPECT_EQ(GetEntryName(state.Tables.Manager(), 2), "NT");
 }
 
 TEST(TableEdits, ABootSlotGetsAllSixteenBytes) {
   TProgramState state = StateOf(TImages({}, {kDos, kNt, kOther}));
-  SetBootSlot(state, 2, {});
+  state.Tables.SetBootSlot(2, {});
   TPartitionEntry active = kExtended;
   active.BootIndicator = 0x80;
-  SetBootSlot(state, 4, active);
-  EXPECT_EQ(state.MasterBoot.BootSlot(2), TPartitionEntry{});
-  EXPECT_EQ(state.MasterBoot.BootSlot(4), active);
-  EXPECT_EQ(state.BootList.Lines[1], "         0 KB unused");
-  EXPECT_EQ(state.BootList.Lines[3], "      1008 KB EXTENDED");
-  EXPECT_EQ(ReadBack(state).Boot, state.Tables.Boot);
+  state.Tables.SetBootSlot(4, active);
+  EXPECT_EQ(state.Tables.MasterBoot().BootSlot(2), TPartitionEntry{});
+  EXPECT_EQ(state.Tables.MasterBoot().BootSlot(4), active);
+  EXPECT_EQ(BootLines(state.Tables.Model())[1], "         0 KB unused");
+  EXPECT_EQ(BootLines(state.Tables.Model())[3], "      1008 KB EXTENDED");
+  EXPECT_EQ(ReadBack(state).Boot, state.Tables.Model().Boot);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "tests/app/support/scripted_prompts.h"
 #include "tests/app/track_zero_fixture.h"
+#include "tests/support/table_lines_oracle.h"
 #include "trackzero/pairing_record.h"
 #include "trackzero/table_lines.h"
 
@@ -29,9 +30,10 @@ TEST_F(TrackZeroCommands, StartWithoutTheBootManagerDisablesSevenCommands) {
   TStartedState s{disk.Disk()};
   EXPECT_FALSE(s.State.Installed);
   EXPECT_TRUE(s.State.TrackZeroReadOk);
-  EXPECT_TRUE(s.State.PrimaryList.Lines.empty());
-  EXPECT_EQ(s.State.BootList.Lines, BootLines(ModelFromImages(s.State.MasterBoot, {}, false)));
-  EXPECT_EQ(s.State.BootList.Lines.size(), 4u);
+  EXPECT_TRUE(PrimaryLines(s.State.Tables.Model()).empty());
+  EXPECT_EQ(BootLines(s.State.Tables.Model()),
+            BootLines(ModelFromImages(s.State.Tables.MasterBoot(), {}, false)));
+  EXPECT_EQ(BootLines(s.State.Tables.Model()).size(), 4u);
   EXPECT_EQ(Disabled(s.State.Commands), (std::vector<TCommand>{cmAdd, cmEdit, cmRemove, cmReload,
                                                                cmSave, cmDummy, cmDeinstall}));
 }
@@ -40,14 +42,14 @@ TEST_F(TrackZeroCommands, StartInstalledWithoutEntriesDisablesEditAndRemove) {
   disk.Install({}, {kDos});
   TStartedState s{disk.Disk()};
   EXPECT_TRUE(s.State.Installed);
-  EXPECT_TRUE(s.State.PrimaryList.Lines.empty());
+  EXPECT_TRUE(PrimaryLines(s.State.Tables.Model()).empty());
   EXPECT_EQ(Disabled(s.State.Commands), (std::vector<TCommand>{cmEdit, cmRemove}));
 }
 
 TEST_F(TrackZeroCommands, StartInstalledWithEntriesEnablesEverything) {
   InstallThree();
   TStartedState s{disk.Disk()};
-  EXPECT_EQ(s.State.PrimaryList.Lines,
+  EXPECT_EQ(PrimaryLines(s.State.Tables.Model()),
             (TLineList{"      1480 KB BIGDOS AS DOS", "      1512 KB HPFS/NTFS AS NT",
                        "      1008 KB Linux AS Other"}));
   EXPECT_TRUE(Disabled(s.State.Commands).empty());
@@ -83,7 +85,7 @@ TEST_F(TrackZeroCommands, RemoveAnsweredYesTakesOutTheFocusedEntry) {
     TStartedState s{disk.Disk()};
     // As after a Save and a Reload: Remove is what enables them again.
     s.State.Commands.DisableCommands({cmReload, cmSave});
-    const TLineList before = s.State.PrimaryList.Lines;
+    const TLineList before = PrimaryLines(s.State.Tables.Model());
     s.State.PrimaryList.Focused = c.Focused;
     prompts.MessageAnswers = {cmYes};
     RemoveCommand(s.State, prompts);
@@ -94,19 +96,19 @@ TEST_F(TrackZeroCommands, RemoveAnsweredYesTakesOutTheFocusedEntry) {
     EXPECT_EQ(prompts.Messages[0].Buttons, TButtons::YesNoCancel);
     TLineList expected = before;
     expected.erase(expected.begin() + c.Focused);
-    EXPECT_EQ(s.State.PrimaryList.Lines, expected);
+    EXPECT_EQ(PrimaryLines(s.State.Tables.Model()), expected);
     EXPECT_EQ(s.State.PrimaryList.Focused, 0);
-    EXPECT_EQ(s.ListChanges, 1);
     for (int k = 1; k <= 2; ++k) {
-      EXPECT_EQ(s.State.MasterBoot.PrimarySlot(k), c.Slots[static_cast<size_t>(k - 1)]);
-      EXPECT_EQ(GetEntryName(s.State.Manager, k), c.Names[static_cast<size_t>(k - 1)]);
+      EXPECT_EQ(s.State.Tables.MasterBoot().PrimarySlot(k), c.Slots[static_cast<size_t>(k - 1)]);
+      EXPECT_EQ(GetEntryName(s.State.Tables.Manager(), k), c.Names[static_cast<size_t>(k - 1)]);
     }
-    EXPECT_EQ(s.State.MasterBoot.PrimarySlot(3), TPartitionEntry{});
-    EXPECT_EQ(CountPrimaryEntries(s.State.Manager), 2);
-    EXPECT_EQ(s.State.Manager.Record(3)[0], kFrameBottomLeft);
-    EXPECT_EQ(s.State.Manager.Record(4)[0], 0x00);
+    EXPECT_EQ(s.State.Tables.MasterBoot().PrimarySlot(3), TPartitionEntry{});
+    EXPECT_EQ(CountPrimaryEntries(s.State.Tables.Manager()), 2);
+    EXPECT_EQ(s.State.Tables.Manager().Record(3)[0], kFrameBottomLeft);
+    EXPECT_EQ(s.State.Tables.Manager().Record(4)[0], 0x00);
     // The lines still match the images they stand for.
-    EXPECT_EQ(s.State.PrimaryList.Lines, PrimaryTableLines(s.State.MasterBoot, s.State.Manager));
+    EXPECT_EQ(PrimaryLines(s.State.Tables.Model()),
+              testing::PrimaryTableLines(s.State.Tables.MasterBoot(), s.State.Tables.Manager()));
     EXPECT_TRUE(Disabled(s.State.Commands).empty());
     prompts.Messages.clear();
   }
@@ -120,18 +122,17 @@ TEST_F(TrackZeroCommands, RemoveNotAnsweredYesChangesNothing) {
     // Save already done: only Deinstall state differs from the start.
     s.State.Commands.DisableCommands({cmSave, cmReload});
     const TProgramState& st = s.State;
-    const TLineList lines = st.PrimaryList.Lines;
-    const TMasterBoot mb = st.MasterBoot;
-    const TManagerImage mi = st.Manager;
+    const TLineList lines = PrimaryLines(st.Tables.Model());
+    const TMasterBoot mb = st.Tables.MasterBoot();
+    const TManagerImage mi = st.Tables.Manager();
     s.State.PrimaryList.Focused = 1;
     prompts.MessageAnswers = {answer};
     RemoveCommand(s.State, prompts);
-    EXPECT_EQ(st.PrimaryList.Lines, lines);
+    EXPECT_EQ(PrimaryLines(st.Tables.Model()), lines);
     EXPECT_EQ(st.PrimaryList.Focused, 1);
-    EXPECT_EQ(st.MasterBoot, mb);
-    EXPECT_EQ(st.Manager, mi);
+    EXPECT_EQ(st.Tables.MasterBoot(), mb);
+    EXPECT_EQ(st.Tables.Manager(), mi);
     EXPECT_EQ(Disabled(st.Commands), (std::vector<TCommand>{cmReload, cmSave}));
-    EXPECT_EQ(s.ListChanges, 0);
   }
 }
 
@@ -141,11 +142,11 @@ TEST_F(TrackZeroCommands, RemovingTheLastEntryDisablesEditAndRemove) {
   s.State.Commands.DisableCommands({cmSave, cmReload});
   prompts.MessageAnswers = {cmYes};
   RemoveCommand(s.State, prompts);
-  EXPECT_TRUE(s.State.PrimaryList.Lines.empty());
+  EXPECT_TRUE(PrimaryLines(s.State.Tables.Model()).empty());
   EXPECT_EQ(Disabled(s.State.Commands), (std::vector<TCommand>{cmEdit, cmRemove}));
-  EXPECT_EQ(CountPrimaryEntries(s.State.Manager), 0);
-  EXPECT_EQ(s.State.Manager.Record(1)[0], kFrameBottomLeft);
-  EXPECT_EQ(s.State.Manager.Record(2)[0], 0x00);
+  EXPECT_EQ(CountPrimaryEntries(s.State.Tables.Manager()), 0);
+  EXPECT_EQ(s.State.Tables.Manager().Record(1)[0], kFrameBottomLeft);
+  EXPECT_EQ(s.State.Tables.Manager().Record(2)[0], 0x00);
   // Nothing reaches the disk.
   EXPECT_EQ(disk.Disk().CountAttempts(TFaultDisk::TOp::Write), 0);
 }
@@ -155,15 +156,16 @@ TEST_F(TrackZeroCommands, RemovingTheLastEntryDisablesEditAndRemove) {
 TEST_F(TrackZeroCommands, ReloadAfterAnUnsavedRemoveBringsTheEntryBack) {
   InstallThree();
   TStartedState s{disk.Disk()};
-  const TLineList lines = s.State.PrimaryList.Lines;
+  const TLineList lines = PrimaryLines(s.State.Tables.Model());
   prompts.MessageAnswers = {cmYes};
   RemoveCommand(s.State, prompts);
-  ASSERT_EQ(s.State.PrimaryList.Lines.size(), 2u);
+  ASSERT_EQ(PrimaryLines(s.State.Tables.Model()).size(), 2u);
   ReloadCommand(s.State, prompts);
-  EXPECT_EQ(s.State.PrimaryList.Lines, lines);
-  EXPECT_EQ(s.State.BootList.Lines, BootLines(ModelFromImages(disk.OnDiskMasterBoot(), {}, false)));
-  EXPECT_EQ(s.State.MasterBoot, disk.OnDiskMasterBoot());
-  EXPECT_EQ(s.State.Manager, disk.OnDiskManager());
+  EXPECT_EQ(PrimaryLines(s.State.Tables.Model()), lines);
+  EXPECT_EQ(BootLines(s.State.Tables.Model()),
+            BootLines(ModelFromImages(disk.OnDiskMasterBoot(), {}, false)));
+  EXPECT_EQ(s.State.Tables.MasterBoot(), disk.OnDiskMasterBoot());
+  EXPECT_EQ(s.State.Tables.Manager(), disk.OnDiskManager());
   EXPECT_EQ(Disabled(s.State.Commands), (std::vector<TCommand>{cmReload, cmSave}));
   EXPECT_EQ(prompts.Messages.size(), 1u);  // only Remove's question
 }
@@ -172,7 +174,7 @@ TEST_F(TrackZeroCommands, ReloadOfAnEmptyTableDisablesEditRemoveReloadAndSave) {
   disk.Install({}, {kDos});
   TStartedState s{disk.Disk()};
   ReloadCommand(s.State, prompts);
-  EXPECT_TRUE(s.State.PrimaryList.Lines.empty());
+  EXPECT_TRUE(PrimaryLines(s.State.Tables.Model()).empty());
   EXPECT_EQ(Disabled(s.State.Commands),
             (std::vector<TCommand>{cmEdit, cmRemove, cmReload, cmSave}));
 }
@@ -209,9 +211,9 @@ TEST_F(TrackZeroCommands, SaveMarksUsedSlotsAndWritesTrackZero) {
   std::vector<uint8_t> expected = disk.TrackZeroBytes();
   for (size_t k = 0; k < 3; ++k) expected[mbr_offset::kPrimaryTable + kEntrySize * k] |= 0x80;
   // Sector 5 also gets the record that ties the boot manager to the sector 1 written with it.
-  TMasterBoot marked = s.State.MasterBoot;
+  TMasterBoot marked = s.State.Tables.MasterBoot();
   MarkUsedEntries(marked);
-  TManagerImage stamped = s.State.Manager;
+  TManagerImage stamped = s.State.Tables.Manager();
   StampPairingRecord(marked, stamped);
   std::copy(stamped.Bytes.begin(), stamped.Bytes.end(), expected.begin() + 512);
   SaveCommand(s.State, prompts);

@@ -98,16 +98,13 @@ class TTrackZeroDisk {
 // The state as veldor has it once the main window is up.
 struct TStartedState {
   TProgramState State;
-  int ListChanges = 0;
   TTrackZeroStatus StartRead;
 
   explicit TStartedState(TFaultDisk& disk) {
     State.Disk = &disk;
     State.DiskName = "test.img";
     State.Geometry = kTestGeometry;
-    State.ListsChanged = [this] { ++ListChanges; };
     StartRead = RefreshFromDisk(State, TRefreshCause::StartUp);
-    ListChanges = 0;
   }
 };
 

@@ -23,7 +23,7 @@ class TrackZeroRepair : public ::testing::Test {
     prompts.MessageAnswers = {cmYes};
     RemoveCommand(s.State, prompts);
     prompts.Messages.clear();
-    saved = s.State.MasterBoot;
+    saved = s.State.Tables.MasterBoot();
     MarkUsedEntries(saved);
     oldSector1 = disk.OnDiskMasterBoot();
     disk.Disk().CrashAfterSectorWrites(4);
@@ -60,15 +60,15 @@ TEST_F(TrackZeroRepair, YesWritesSector1AsTheSaveMeantItAndShowsIt) {
   TManagementApp app{disk.Disk(), "test.img"};
   app.ReadGeometry();
   app.LoadTrackZeroAndPrepare();
-  EXPECT_EQ(app.State().PrimaryList.Lines.size(), 2u) << "the boot manager's two lines";
+  EXPECT_EQ(PrimaryLines(app.State().Tables.Model()).size(), 2u) << "the boot manager's two lines";
   prompts.MessageAnswers = {cmYes};
   OfferToCompleteTrackZero(app.State(), prompts);
   EXPECT_EQ(prompts.Messages.size(), 1u);
   EXPECT_EQ(disk.OnDiskMasterBoot(), saved);
-  EXPECT_EQ(app.State().MasterBoot, saved);
-  EXPECT_EQ(app.State().PrimaryList.Lines.size(), 2u);
-  EXPECT_EQ(GetEntryName(app.State().Manager, 1), "NT");
-  EXPECT_EQ(app.State().MasterBoot.PrimarySlot(1).SysType, kNt.SysType);
+  EXPECT_EQ(app.State().Tables.MasterBoot(), saved);
+  EXPECT_EQ(PrimaryLines(app.State().Tables.Model()).size(), 2u);
+  EXPECT_EQ(GetEntryName(app.State().Tables.Manager(), 1), "NT");
+  EXPECT_EQ(app.State().Tables.MasterBoot().PrimarySlot(1).SysType, kNt.SysType);
   // Whole now: the next start asks nothing.
   TScriptedPrompts next;
   TManagementApp again{disk.Disk(), "test.img"};

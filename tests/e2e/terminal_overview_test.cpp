@@ -11,7 +11,7 @@
 #include "tests/e2e/support/test_disks.h"
 #include "tests/e2e/support/veldor_session.h"
 #include "tests/e2e/terminal_harness.h"
-#include "trackzero/table_lines.h"
+#include "tests/support/table_lines_oracle.h"
 #include "trackzero/track_zero.h"
 
 namespace veldor::e2e {
@@ -127,7 +127,7 @@ TEST(TerminalOverview, AddedPartitionTakesTheStartOfTheFreeAreaAndIsEditedAndSav
   EXPECT_EQ(mi.Record(2)[0], kFrameVertical);
   EXPECT_EQ(mi.Record(3)[0], kFrameBottomLeft);
   EXPECT_EQ(mi.Record(4)[0], 0);
-  EXPECT_EQ(PrimaryTableLines(mb, mi),
+  EXPECT_EQ(testing::PrimaryTableLines(mb, mi),
             (TLineList{"     10048 KB BIGDOS AS DOS 6.22", "     10240 KB FAT 16 AS DATA"}));
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/range_checks.h"
+#include "trackzero/track_zero.h"
 
 namespace {
 
@@ -34,13 +35,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   state.Geometry =
       veldor::GeometryFromCounts({1u + static_cast<unsigned>(data[0] | (data[1] << 8)) % 1024u,
                                   1u + data[2], 1u + data[3] % 63u});
-  std::memcpy(state.MasterBoot.Bytes.data(), data + 4, 512);
+  // The tables as an installed boot manager would hold them: one row per used slot up to the
+  // first free one.
+  veldor::TMasterBoot mb;
+  std::memcpy(mb.Bytes.data(), data + 4, 512);
+  veldor::TManagerImage mi;
+  veldor::ComposeManagerImage(mb, mi);
+  state.Tables.Load(mb, mi);
+  state.Tables.TakeModel(true);
+  const int used = state.Tables.PrimaryCount();
   const veldor::TDriveGeometry& g = state.Geometry;
-  // The rows of the table model as the main window would hold them for the used slots.
-  int used = 0;
-  while (used < veldor::kPrimarySlots && state.MasterBoot.PrimarySlot(used + 1).Used()) ++used;
-  for (int k = 1; k <= used; ++k)
-    state.Tables.Primary.push_back({state.MasterBoot.PrimarySlot(k), "line"});
 
   // The rest: six texts separated by '\n': first cylinder, head, sector, last ones.
   std::string rest(reinterpret_cast<const char*>(data + 516), size - 516);

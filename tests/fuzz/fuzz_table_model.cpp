@@ -1,5 +1,5 @@
 // The table model and the track-0 images never part: random edits (append, edit, remove, a
-// boot slot) go to the model and the images through the table edits, and after each one the
+// boot slot) go to the model and the images through the table operations, and after each one the
 // images, copied byte for byte and read back as at a Reload, give the model again. Names read
 // back lose their trailing blanks; an entry never named reads back with its type name; a name
 // that begins with the bottom frame's character ends the entries there, as the boot manager
@@ -9,7 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/table_edits.h"
+#include "app/program_state.h"
+#include "app/tables.h"
 #include "disk/type_names.h"
 #include "trackzero/templates.h"
 #include "trackzero/track_zero.h"
@@ -63,13 +64,11 @@ void Check(const TProgramState& state) {
   // The images as bytes, as they go to the disk and come back from it.
   TMasterBoot mb;
   TManagerImage mi;
-  std::memcpy(mb.Bytes.data(), state.MasterBoot.Bytes.data(), mb.Bytes.size());
-  std::memcpy(mi.Bytes.data(), state.Manager.Bytes.data(), mi.Bytes.size());
+  std::memcpy(mb.Bytes.data(), state.Tables.MasterBoot().Bytes.data(), mb.Bytes.size());
+  std::memcpy(mi.Bytes.data(), state.Tables.Manager().Bytes.data(), mi.Bytes.size());
   if (!IsInstalled(mi)) std::abort();
-  const TTableModel expected = AsReadBack(state.Tables);
+  const TTableModel expected = AsReadBack(state.Tables.Model());
   if (ModelFromImages(mb, mi, true) != expected) std::abort();
-  if (state.PrimaryList.Lines != PrimaryLines(state.Tables)) std::abort();
-  if (state.BootList.Lines != BootLines(state.Tables)) std::abort();
   // The slots behind the rows are free, so that the next entry lands in an empty slot.
   for (int k = state.Tables.PrimaryCount() + 1; k <= kPrimarySlots; ++k)
     if (mb.PrimarySlot(k) != TPartitionEntry{}) std::abort();
@@ -85,10 +84,9 @@ void Check(const TProgramState& state) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TProgramState state;
-  state.MasterBoot = MasterBootTemplate();
-  state.Manager = ManagerTemplate();
+  state.Tables.Load(MasterBootTemplate(), ManagerTemplate());
   state.Installed = true;
-  TakeTablesFromImages(state);
+  state.Tables.TakeModel(state.Installed);
   Check(state);
 
   TInput in(data, size);
@@ -96,21 +94,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int n = state.Tables.PrimaryCount();
     switch (in.Byte() % 4) {
       case 0:
-        if (n < kPrimarySlots) AppendPrimaryRow(state, in.Entry());
+        if (n < kPrimarySlots) state.Tables.AppendPrimaryRow(in.Entry());
         break;
       case 1:
         if (n > 0) {
           const int k = in.Byte() % n + 1;
           const TPartitionEntry e = in.Entry();
-          EditPrimaryEntry(state, k, e, in.Text(kNameLength));
+          state.Tables.EditPrimaryEntry(k, e, in.Text(kNameLength));
         }
         break;
       case 2:
-        if (n > 0) RemovePrimaryRow(state, in.Byte() % n + 1);
+        if (n > 0) state.Tables.RemovePrimaryRow(in.Byte() % n + 1);
         break;
       default: {
         const int d = in.Byte() % kBootSlots + 1;
-        SetBootSlot(state, d, in.Entry());
+        state.Tables.SetBootSlot(d, in.Entry());
         break;
       }
     }

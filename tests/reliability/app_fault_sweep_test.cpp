@@ -94,7 +94,8 @@ TEST(AppFaults, EveryTransferOfSaveMayFail) {
   s.Prepare = [](TFaultDisk& disk) {
     auto state = std::make_shared<TProgramState>();
     Start(*state, disk);
-    SetEntryName(state->Manager, 1, "DOS");  // something to save
+    state->Tables.EditPrimaryEntry(1, state->Tables.PrimaryRow(1).Entry,
+                                   "DOS");  // something to save
     return [state] {
       TAgreeingPrompts prompts;
       SaveCommand(*state, prompts);

@@ -241,7 +241,8 @@ void SweepCrashes(const TOperation& op) {
 
     // The next start of veldor: what it finds, and what it writes on Yes.
     TProgramState state = Started(disk);
-    const TTrackZeroFinding finding = CheckTrackZero(state.MasterBoot, state.Manager);
+    const TTrackZeroFinding finding =
+        CheckTrackZero(state.Tables.MasterBoot(), state.Tables.Manager());
     EXPECT_NE(finding.State, THalfWritten::CannotComplete);
     if (!bootsNow) {
       ++neitherBoots;
@@ -257,7 +258,8 @@ void SweepCrashes(const TOperation& op) {
                             << seenNew;
     // Written whole, track 0 is found whole at the start after.
     TProgramState again = Started(disk);
-    EXPECT_EQ(CheckTrackZero(again.MasterBoot, again.Manager).State, THalfWritten::None);
+    EXPECT_EQ(CheckTrackZero(again.Tables.MasterBoot(), again.Tables.Manager()).State,
+              THalfWritten::None);
   }
   // Where the window cannot be closed, the sweep meets it.
   if (op.WindowOnlyClosedAtStart) {
@@ -302,8 +304,8 @@ TEST(CrashSweep, SaveAfterARenameAndNewOptions) {
   op.Run = [](TFaultDisk& disk) {
     TProgramState state = Started(disk);
     TAgreeingPrompts prompts;
-    SetEntryName(state.Manager, 3, "Spiele");
-    SetAutobootTime(state.Manager, 5);
+    state.Tables.EditPrimaryEntry(3, state.Tables.PrimaryRow(3).Entry, "Spiele");
+    state.Tables.SetOptions(state.Tables.DefaultEntry(), state.Tables.Thruboot(), 5);
     SaveCommand(state, prompts);
   };
   SweepCrashes(op);
@@ -390,7 +392,8 @@ TEST(CrashSweep, UpgradeOfAnEarlierRelease) {
     const bool oldWhole =
         std::equal(oldManager.begin(), oldManager.end(), disk.Data().begin() + 512);
     TProgramState state = Started(disk);
-    const TTrackZeroFinding finding = CheckTrackZero(state.MasterBoot, state.Manager);
+    const TTrackZeroFinding finding =
+        CheckTrackZero(state.Tables.MasterBoot(), state.Tables.Manager());
     EXPECT_NE(finding.State, THalfWritten::CannotComplete);
     if (!oldWhole && !Boots(disk, fresh, seen)) {
       EXPECT_NE(finding.State, THalfWritten::None) << "a mixed boot manager goes unnoticed";

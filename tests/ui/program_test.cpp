@@ -19,6 +19,22 @@ struct TProgramFixture : ::testing::Test {
   TProgram program{io, L"Veldor by someone"};
 };
 
+// A dialog whose text says whether it was refreshed before it was drawn.
+struct TRefreshedDialog final : TDialog {
+  TRefreshedDialog() : TDialog({0, 0, 80, 23}, L"") { Insert(text); }
+  void Refresh() override { text.SetText(L"refreshed"); }
+  TStaticText text{{2, 2, 20, 3}, L"as built"};
+};
+
+TEST_F(TProgramFixture, EachRedrawRefreshesTheDialogsBeforeDrawingThem) {
+  TRefreshedDialog main;
+  main.OnStatusCommand = [&](TCommand) { program.Quit(); };
+  io.Keys({key::Alt(L'x')});
+  program.Run(main);
+  EXPECT_NE(io.Last().RowText(3).find(L"refreshed"), std::wstring::npos);
+  EXPECT_EQ(io.Last().RowText(3).find(L"as built"), std::wstring::npos);
+}
+
 TEST_F(TProgramFixture, TheLinesTakeF10AltXAndTheirClicksForTheDialogOnTop) {
   TDialog main{{0, 0, 80, 23}, L""};
   TButton b{{65, 1, 78, 3}, L"~A~dd"};

@@ -48,9 +48,10 @@ void OfferToCompleteTrackZero(TProgramState& state, TPrompts& prompts) {
   if (finding.State == THalfWritten::None) return;
   if (finding.State == THalfWritten::ChangedByAnotherProgram) {
     // Completing the last write would put its tables over the other program's.
-    const bool loader = std::equal(state.MasterBoot.Bytes.begin(),
-                                   state.MasterBoot.Bytes.begin() + mbr_offset::kLoaderAreaSize,
-                                   MasterBootTemplate().Bytes.begin());
+    const bool loader =
+        std::equal(state.Tables.MasterBoot().Bytes.begin(),
+                   state.Tables.MasterBoot().Bytes.begin() + mbr_offset::kLoaderAreaSize,
+                   MasterBootTemplate().Bytes.begin());
     prompts.MessageBox(
         "Sector 1 of " + state.DiskName +
             " was changed by another program after veldor last wrote track 0: " +

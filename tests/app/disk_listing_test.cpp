@@ -5,8 +5,8 @@
 
 #include "app/json_text.h"
 #include "tests/app/track_zero_fixture.h"
-#include "tests/support/track_zero_write.h"
 #include "tests/support/change_images.h"
+#include "tests/support/track_zero_write.h"
 
 namespace veldor::testing {
 namespace {
@@ -240,7 +240,8 @@ TEST_F(DiskListing, AnotherProgramsSectorOneIsSaidButIsNoHalfWrite) {
   disk.Install({{kDos, "DOS"}}, {kNt});
   {
     TStartedState s{disk.Disk()};
-    ASSERT_TRUE(WriteTrackZero(disk.Disk(), s.State.MasterBoot, s.State.Manager).Ok());
+    ASSERT_TRUE(
+        WriteTrackZero(disk.Disk(), s.State.Tables.MasterBoot(), s.State.Tables.Manager()).Ok());
   }
   TMasterBoot other = disk.OnDiskMasterBoot();
   std::fill_n(other.Bytes.begin(), 440, uint8_t{0});

@@ -99,7 +99,8 @@ TEST(ChangedSectorOne, IsSaidAsAnotherProgramsChangeAndNothingIsWrittenOverIt) {
   disk.Install({{kDos, "DOS"}, {kNt, "NT"}}, {kOther});
   {
     TStartedState s{disk.Disk()};
-    ASSERT_TRUE(WriteTrackZero(disk.Disk(), s.State.MasterBoot, s.State.Manager).Ok());
+    ASSERT_TRUE(
+        WriteTrackZero(disk.Disk(), s.State.Tables.MasterBoot(), s.State.Tables.Manager()).Ok());
   }
   TMasterBoot other = disk.OnDiskMasterBoot();
   std::fill_n(other.Bytes.begin(), 440, uint8_t{0});  // dd if=/dev/zero bs=440 count=1
@@ -121,7 +122,7 @@ TEST(ChangedSectorOne, IsSaidAsAnotherProgramsChangeAndNothingIsWrittenOverIt) {
   EXPECT_NE(m.Text.find("is not the boot manager's loader"), std::string::npos) << m.Text;
   EXPECT_EQ(m.Text.find("half-written"), std::string::npos) << m.Text;
   EXPECT_EQ(disk.TrackZeroBytes(), changed);
-  EXPECT_EQ(app.State().MasterBoot, other) << "the lists show the disk as it is";
+  EXPECT_EQ(app.State().Tables.MasterBoot(), other) << "the lists show the disk as it is";
 
   // Save writes what the lists show; track 0 is whole after it.
   SaveCommand(app.State(), prompts);

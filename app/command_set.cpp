@@ -2,11 +2,6 @@
 
 namespace veldor {
 
-void TCommandSet::EnableCommands(std::initializer_list<TCommand> cs) {
-  for (TCommand c : cs) disabled_.erase(c);
-  if (observer_) observer_();
-}
-
 void TCommandSet::Assign(std::initializer_list<std::pair<TCommand, bool>> states) {
   for (const auto& [c, on] : states) {
     if (on)
@@ -14,12 +9,6 @@ void TCommandSet::Assign(std::initializer_list<std::pair<TCommand, bool>> states
     else
       disabled_.insert(c);
   }
-  if (observer_) observer_();
-}
-
-void TCommandSet::DisableCommands(std::initializer_list<TCommand> cs) {
-  for (TCommand c : cs) disabled_.insert(c);
-  if (observer_) observer_();
 }
 
 }  // namespace veldor

@@ -25,8 +25,9 @@ struct TDiskArea {
   friend bool operator==(const TDiskArea&, const TDiskArea&) = default;
 };
 
-// The areas in list order: element j is the area reached after j links from the first. The
-// list owns its areas; areas are added at the front and then put in order by SortAreas.
+// The areas in list order, which SortAreas restores after every change. Where two areas start
+// at the same sector, the order they were added in stands: a new area goes to the front, the
+// free gaps of BuildAreaList after the table's areas.
 using TAreaList = std::vector<TDiskArea>;
 
 inline constexpr size_t kAreaPrimarySlots = 12;

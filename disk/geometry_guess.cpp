@@ -65,10 +65,6 @@ TGeometryGuess GuessGeometryAndSource(uint64_t totalSectors, std::span<const uin
           agree ? TGeometrySource::Entries : TGeometrySource::Size};
 }
 
-TGeometryCounts GuessGeometry(uint64_t totalSectors, std::span<const uint8_t> sector1) {
-  return GuessGeometryAndSource(totalSectors, sector1).Counts;
-}
-
 std::optional<TGeometryCounts> FitRecordedGeometry(const TGeometryCounts& footer,
                                                    uint64_t totalSectors, std::string& notice) {
   if (footer.Heads == 0 || footer.Heads > kMaxHeads || footer.Sectors == 0 ||

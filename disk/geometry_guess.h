@@ -24,7 +24,6 @@ struct TGeometryGuess {
 // count is min(1024, totalSectors / (heads * sectors)) and may be 0 for a tiny disk, which
 // GeometryProblem then refuses.
 TGeometryGuess GuessGeometryAndSource(uint64_t totalSectors, std::span<const uint8_t> sector1);
-TGeometryCounts GuessGeometry(uint64_t totalSectors, std::span<const uint8_t> sector1);
 
 // The geometry an image records of itself (a VHD footer, an HDI header), fitted to a BIOS
 // address (at most 1024 cylinders) and to the disk's size in sectors. Nothing when its heads or

@@ -34,12 +34,6 @@ void TPartitionEntry::StoreTo(std::span<uint8_t, kEntrySize> b) const {
   PutLe32(b.data() + kSectorCount, SectorCount);
 }
 
-std::array<uint8_t, kEntrySize> TPartitionEntry::ToBytes() const {
-  std::array<uint8_t, kEntrySize> b{};
-  StoreTo(b);
-  return b;
-}
-
 namespace {
 
 constexpr uint16_t kSaturatedCylinder = 1023;

@@ -43,7 +43,6 @@ struct TPartitionEntry {
   uint32_t SectorCount = 0;
 
   static TPartitionEntry FromBytes(std::span<const uint8_t, kEntrySize> bytes);
-  std::array<uint8_t, kEntrySize> ToBytes() const;
   void StoreTo(std::span<uint8_t, kEntrySize> bytes) const;
 
   bool Used() const { return SysType != kTypeUnused; }

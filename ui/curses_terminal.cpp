@@ -116,8 +116,27 @@ bool HungUp(const pollfd& in) {
   return ioctl(in.fd, FIONREAD, &unread) == 0 && unread == 0;
 }
 
-// The character a cell shows: the line set for frames, Unicode in a UTF-8 locale, else a
-// plain stand-in.
+// The character a cell shows is the line set for frames, Unicode in a UTF-8 locale, else a
+// plain stand-in. The line set in a UTF-8 locale: nullptr for a character that is no line.
+const cchar_t* LineSetChar(wchar_t ch) {
+  switch (ch) {
+    case glyph::kHorizontal:
+      return WACS_HLINE;
+    case glyph::kVertical:
+      return WACS_VLINE;
+    case glyph::kTopLeft:
+      return WACS_ULCORNER;
+    case glyph::kTopRight:
+      return WACS_URCORNER;
+    case glyph::kBottomLeft:
+      return WACS_LLCORNER;
+    case glyph::kBottomRight:
+      return WACS_LRCORNER;
+    default:
+      return nullptr;
+  }
+}
+
 // The same for a terminal driven byte by byte (a locale without UTF-8): 0 for no line char.
 chtype NarrowLineSetChar(wchar_t ch) {
   switch (ch) {
@@ -138,25 +157,7 @@ chtype NarrowLineSetChar(wchar_t ch) {
   }
 }
 
-const cchar_t* LineSetChar(wchar_t ch) {
-  switch (ch) {
-    case glyph::kHorizontal:
-      return WACS_HLINE;
-    case glyph::kVertical:
-      return WACS_VLINE;
-    case glyph::kTopLeft:
-      return WACS_ULCORNER;
-    case glyph::kTopRight:
-      return WACS_URCORNER;
-    case glyph::kBottomLeft:
-      return WACS_LLCORNER;
-    case glyph::kBottomRight:
-      return WACS_LRCORNER;
-    default:
-      return nullptr;
-  }
-}
-
+// The plain stand-in for a character a terminal without UTF-8 has no form for.
 wchar_t Plain(wchar_t ch) {
   switch (ch) {
     case glyph::kLowerHalf:

@@ -37,9 +37,6 @@ constexpr TKeyCode F(int n) {
 constexpr TKeyCode Alt(TKeyCode k) {
   return k | kAlt;
 }
-constexpr bool IsAlt(TKeyCode k) {
-  return (k & kAlt) != 0;
-}
 // A character a line edit takes: printable and without Alt.
 constexpr bool IsPrintable(TKeyCode k) {
   return k >= 0x20 && k < kNamed && k != 0x7F;

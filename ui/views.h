@@ -30,8 +30,8 @@ class TView {
   TDialog* Owner() const { return owner_; }
   // Takes the focus (Tab stops here) while enabled.
   virtual bool Selectable() const { return false; }
-  virtual bool Enabled() const { return enabled_; }
-  void SetEnabled(bool on) { enabled_ = on; }
+  // Views are enabled; a button bound to a disabled command is not (TButton::Bind).
+  virtual bool Enabled() const { return true; }
   // Has the keyboard: its dialog is the active one and this is its current control.
   bool Focused() const;
 
@@ -51,7 +51,6 @@ class TView {
  private:
   friend class TDialog;
   TDialog* owner_ = nullptr;
-  bool enabled_ = true;
 };
 
 // Text of one or more rows ('\n' breaks a line); centred when asked.
@@ -162,7 +161,6 @@ class TInputLine : public TView {
   void SetText(std::wstring text);
   const std::wstring& Text() const { return text_; }
   int CursorPos() const { return cursor_; }
-  bool Overwriting() const { return overwrite_; }
 
   bool Selectable() const override { return true; }
   void Draw(TCanvas& canvas, TPoint origin) const override;
@@ -188,7 +186,6 @@ class TCluster : public TView {
   TCluster(const TRect& bounds, std::vector<std::wstring> items)
       : TView(bounds), items_(std::move(items)) {}
   const std::vector<std::wstring>& Items() const { return items_; }
-  int FocusedItem() const { return sel_; }
 
   bool Selectable() const override { return true; }
   void Draw(TCanvas& canvas, TPoint origin) const override;
@@ -260,7 +257,6 @@ class TDialog : public TView {
   // Gives the focus on when the current control cannot take it (greyed, say).
   void KeepFocusValid();
 
-  bool Modal() const { return modal_; }
   void SetModal(bool on) { modal_ = on; }
   bool Active() const { return active_; }
   void SetActive(bool on) { active_ = on; }

@@ -44,7 +44,7 @@ class ChangedTrackZero : public ::testing::Test {
 
 TEST_F(ChangedTrackZero, SaveWritesNothingAndEnablesReload) {
   state.Tables.EditPrimaryEntry(1, state.Tables.PrimaryRow(1).Entry, "Renamed");
-  state.Commands.Disable(cmReload);
+  state.Commands.Assign({{cmReload, false}});
   BootManagerRecordsABoot();
   const std::vector<uint8_t> before = disk.TrackZeroBytes();
   disk.Disk().ClearAttempts();
@@ -77,7 +77,7 @@ TEST_F(ChangedTrackZero, DeinstallWritesNothingAndEnablesReload) {
   saved[511] = static_cast<char>(0xAA);
   std::ofstream((dir / "BOOTSECT.ORG").string(), std::ios::binary).write(saved.data(), 512);
 
-  state.Commands.Disable(cmReload);
+  state.Commands.Assign({{cmReload, false}});
   disk.Disk().Sector(3)[100] ^= 0xFF;  // another program wrote into the boot manager
   const std::vector<uint8_t> before = disk.TrackZeroBytes();
   prompts.MessageAnswers = {cmYes, cmYes, cmOK};

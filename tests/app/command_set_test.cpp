@@ -5,33 +5,28 @@
 namespace veldor {
 namespace {
 
-TEST(CommandSet, StartsEnabledAndTellsTheObserverOfEveryChange) {
+TEST(CommandSet, StartsEnabled) {
+  const TCommandSet set;
+  for (const TCommand c : {cmSave, cmReload, cmEdit, cmAdd, cmQuit}) EXPECT_TRUE(set.IsEnabled(c));
+}
+
+TEST(CommandSet, AssignSetsEachCommandNamedAndLeavesTheOthers) {
   TCommandSet set;
-  int changes = 0;
-  set.SetObserver([&] { ++changes; });
-  EXPECT_TRUE(set.IsEnabled(cmSave));
-  set.DisableCommands({cmSave, cmReload});
+  set.Assign({{cmSave, false}, {cmReload, false}});
   EXPECT_FALSE(set.IsEnabled(cmSave));
   EXPECT_FALSE(set.IsEnabled(cmReload));
   EXPECT_TRUE(set.IsEnabled(cmEdit));
-  set.Enable(cmSave);
+  set.Assign({{cmSave, true}});
   EXPECT_TRUE(set.IsEnabled(cmSave));
   EXPECT_FALSE(set.IsEnabled(cmReload));
-  EXPECT_EQ(changes, 2);
-}
 
-TEST(CommandSet, AssignSetsEachCommandAndTellsTheObserverOnce) {
-  TCommandSet set;
-  set.Disable(cmAdd);
-  int changes = 0;
-  set.SetObserver([&] { ++changes; });
+  set.Assign({{cmAdd, false}});
   set.Assign({{cmAdd, true}, {cmSave, false}, {cmReload, false}, {cmEdit, true}});
   EXPECT_TRUE(set.IsEnabled(cmAdd));
   EXPECT_FALSE(set.IsEnabled(cmSave));
   EXPECT_FALSE(set.IsEnabled(cmReload));
   EXPECT_TRUE(set.IsEnabled(cmEdit));
   EXPECT_TRUE(set.IsEnabled(cmDummy)) << "commands not named stay as they were";
-  EXPECT_EQ(changes, 1);
 }
 
 }  // namespace

@@ -31,12 +31,10 @@ TEST_P(CommandStateTest, FollowFromTheState) {
   state.SaveOffered = c.SaveOffered;
   state.ReloadOffered = c.ReloadOffered;
   // Whatever the set held before does not matter.
-  state.Commands.DisableCommands({cmInstall, cmOptions, cmAbout, cmQuit});
-  int changes = 0;
-  state.Commands.SetObserver([&] { ++changes; });
+  state.Commands.Assign(
+      {{cmInstall, false}, {cmOptions, false}, {cmAbout, false}, {cmQuit, false}});
   UpdateCommands(state);
   EXPECT_EQ(Disabled(state.Commands), c.Disabled);
-  EXPECT_EQ(changes, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -72,7 +72,7 @@ TEST(RemoveOldDummies, TheRemovalCanBeSavedAndReloaded) {
     TOverviewFixture f;
     if (dummy) f.SetBoot(4, 5040, 6047, kTypeDummy);
     f.ShowLines();
-    f.State.Commands.DisableCommands({cmReload, cmSave});
+    f.State.Commands.Assign({{cmReload, false}, {cmSave, false}});
     // Only a removal is reported.
     if (dummy) f.Prompts.Script.MessageAnswers = {cmOK};
     RemoveOldDummies(f.State, f.Prompts);
@@ -185,7 +185,7 @@ TEST_F(DummyTest, NewDummiesCanBeSavedAndReloaded) {
   for (const TCase& c : {TCase{{}, false}, TCase{{1}, true}}) {
     SCOPED_TRACE(c.Made);
     f_.ShowLines();
-    f_.State.Commands.DisableCommands({cmReload, cmSave});
+    f_.State.Commands.Assign({{cmReload, false}, {cmSave, false}});
     TOverviewBehaviour overview(f_.State, f_.Prompts, TPartitionMode::Dummy);
     for (int j : c.Tagged) {
       overview.AreaList.Focused = j;

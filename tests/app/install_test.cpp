@@ -27,8 +27,8 @@
 #include "tests/app/support/scripted_prompts.h"
 #include "tests/support/fault_disk.h"
 #include "tests/support/loop_device.h"
-#include "tests/support/test_dir.h"
 #include "tests/support/table_lines_oracle.h"
+#include "tests/support/test_dir.h"
 #include "tests/support/track_zero_write.h"
 #include "trackzero/pairing_record.h"
 #include "trackzero/templates.h"
@@ -833,7 +833,7 @@ TEST_F(InstalledTest, CancelShowsTheDiskAgainAndDropsUnsavedChanges) {
   // Unsaved changes made before the dialog: an entry removed, Save and Edit switched off.
   state_.Tables.RemovePrimaryRow(1);
   state_.Tables.SetBootSlot(1, {});
-  state_.Commands.DisableCommands({cmSave, cmEdit, cmRemove});
+  state_.Commands.Assign({{cmSave, false}, {cmEdit, false}, {cmRemove, false}});
 
   TInstallBehaviour dialog(state_, prompts_);
   dialog.Close();

@@ -122,7 +122,7 @@ TEST_F(ManagementApp, EditOpensTheFocusedEntryAndOkEnablesReloadAndSave) {
     SCOPED_TRACE(answer);
     TManagementApp app{disk.Disk(), "test.img"};
     app.LoadTrackZeroAndPrepare();
-    app.State().Commands.DisableCommands({cmReload, cmSave});
+    app.State().Commands.Assign({{cmReload, false}, {cmSave, false}});
     app.State().PrimaryList.Focused = 1;
     dialogs.Calls.clear();
     dialogs.EditAnswer = answer;
@@ -161,7 +161,7 @@ TEST_F(ManagementApp, RemoveReloadAndSaveGoThroughTheDispatcher) {
   EXPECT_EQ(PrimaryLines(app.State().Tables.Model()).size(), 2u);
   EXPECT_FALSE(app.State().Commands.IsEnabled(cmSave));
   EXPECT_EQ(disk.Disk().CountAttempts(TFaultDisk::TOp::Write), 0);
-  app.State().Commands.Enable(cmSave);
+  app.State().Commands.Assign({{cmSave, true}});
   app.HandleCommand(cmSave, prompts, dialogs);
   EXPECT_GT(disk.Disk().CountAttempts(TFaultDisk::TOp::Write), 0);
   EXPECT_TRUE(dialogs.Calls.empty());

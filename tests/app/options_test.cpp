@@ -182,7 +182,7 @@ TEST_F(OptionsTest, RefusedUntilAnotherItemIsChosen) {
 
 TEST_F(OptionsTest, OkDoesNothingWhileSaveIsDisabled) {
   AddEntries(3);
-  disk.State.Commands.Disable(cmSave);
+  disk.State.Commands.Assign({{cmSave, false}});
   const TManagerImage before = disk.State.Tables.Manager();
   TOptionsBehaviour options(disk.State, prompts);
   options.AutobootText = "7";
@@ -208,14 +208,13 @@ TEST_F(OptionsTest, AnyOtherCommandClosesWithoutStoring) {
 
 TEST_F(OptionsTest, NeitherWritesNorChangesTheEnabledCommands) {
   AddEntries(2);
-  disk.State.Commands.DisableCommands({cmReload, cmDeinstall});
-  int changes = 0;
-  disk.State.Commands.SetObserver([&] { ++changes; });
+  disk.State.Commands.Assign({{cmReload, false}, {cmDeinstall, false}});
+  const TCommandSet commands = disk.State.Commands;
   const TMasterBoot mb = disk.State.Tables.MasterBoot();
   TOptionsBehaviour options(disk.State, prompts);
   options.AutobootText = "12";
   ASSERT_EQ(options.HandleCommand(cmSave), std::optional<TCommand>{cmOK});
-  EXPECT_EQ(changes, 0);
+  EXPECT_TRUE(disk.State.Commands == commands);
   EXPECT_TRUE(disk.State.Commands.IsEnabled(cmSave));
   EXPECT_FALSE(disk.State.Commands.IsEnabled(cmReload));
   EXPECT_FALSE(disk.State.Commands.IsEnabled(cmDeinstall));

@@ -249,7 +249,7 @@ TEST(OverviewOk, NewEntriesCanBeSavedAndReloaded) {
     SCOPED_TRACE(add);
     TOverviewFixture f;
     f.ShowLines();
-    f.State.Commands.DisableCommands({cmReload, cmSave});
+    f.State.Commands.Assign({{cmReload, false}, {cmSave, false}});
     TOverviewBehaviour overview(f.State, f.Prompts, TPartitionMode::Add);
     if (add) {
       f.Prompts.Script.InputAnswers = {"1 MB"};

@@ -75,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
 // disk's last sector, is the range error that Check and Ok show.
 TEST(CheckChsFields, AnAddressPastTheLastSectorOfTheDiskIsARangeError) {
   const std::vector<uint8_t> blank(512, 0);
-  const TDriveGeometry g = GeometryFromCounts(GuessGeometry(130 * 1008 + 500, blank));
+  const TDriveGeometry g =
+      GeometryFromCounts(GuessGeometryAndSource(130 * 1008 + 500, blank).Counts);
   ASSERT_EQ(LastDiskSector(g), 130 * 1008 - 1);
   TRecordingPrompts prompts;
   EXPECT_EQ(CheckChsFields(g, prompts, "129", "15", "63"), (TChs{129, 15, 63}));

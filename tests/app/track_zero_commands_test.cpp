@@ -84,7 +84,7 @@ TEST_F(TrackZeroCommands, RemoveAnsweredYesTakesOutTheFocusedEntry) {
     InstallThree();
     TStartedState s{disk.Disk()};
     // As after a Save and a Reload: Remove is what enables them again.
-    s.State.Commands.DisableCommands({cmReload, cmSave});
+    s.State.Commands.Assign({{cmReload, false}, {cmSave, false}});
     const TLineList before = PrimaryLines(s.State.Tables.Model());
     s.State.PrimaryList.Focused = c.Focused;
     prompts.MessageAnswers = {cmYes};
@@ -120,7 +120,7 @@ TEST_F(TrackZeroCommands, RemoveNotAnsweredYesChangesNothing) {
     InstallThree();
     TStartedState s{disk.Disk()};
     // Save already done: only Deinstall state differs from the start.
-    s.State.Commands.DisableCommands({cmSave, cmReload});
+    s.State.Commands.Assign({{cmSave, false}, {cmReload, false}});
     const TProgramState& st = s.State;
     const TLineList lines = PrimaryLines(st.Tables.Model());
     const TMasterBoot mb = st.Tables.MasterBoot();
@@ -139,7 +139,7 @@ TEST_F(TrackZeroCommands, RemoveNotAnsweredYesChangesNothing) {
 TEST_F(TrackZeroCommands, RemovingTheLastEntryDisablesEditAndRemove) {
   disk.Install({{kDos, "DOS"}}, {});
   TStartedState s{disk.Disk()};
-  s.State.Commands.DisableCommands({cmSave, cmReload});
+  s.State.Commands.Assign({{cmSave, false}, {cmReload, false}});
   prompts.MessageAnswers = {cmYes};
   RemoveCommand(s.State, prompts);
   EXPECT_TRUE(PrimaryLines(s.State.Tables.Model()).empty());
@@ -207,7 +207,7 @@ TEST_F(TrackZeroCommands, AFailedReloadIsReportedAndReloadStaysEnabled) {
 TEST_F(TrackZeroCommands, SaveMarksUsedSlotsAndWritesTrackZero) {
   InstallThree();
   TStartedState s{disk.Disk()};
-  s.State.Commands.Disable(cmDeinstall);
+  s.State.Commands.Assign({{cmDeinstall, false}});
   std::vector<uint8_t> expected = disk.TrackZeroBytes();
   for (size_t k = 0; k < 3; ++k) expected[mbr_offset::kPrimaryTable + kEntrySize * k] |= 0x80;
   // Sector 5 also gets the record that ties the boot manager to the sector 1 written with it.
@@ -246,7 +246,7 @@ TEST_F(TrackZeroCommands, SaveRefusesImagesWhoseReadFailed) {
   // After a good Reload, Save writes what was read.
   disk.Disk().SetFailRule(nullptr);
   ReloadCommand(s.State, prompts);
-  s.State.Commands.Enable(cmSave);
+  s.State.Commands.Assign({{cmSave, true}});
   SaveCommand(s.State, prompts);
   EXPECT_EQ(prompts.Messages.size(), 1u);
   EXPECT_EQ(disk.OnDiskMasterBoot().PrimarySlot(1).BootIndicator, 0x80);
@@ -266,7 +266,7 @@ TEST_F(TrackZeroCommands, AFailedWriteIsReportedAndSaveStaysEnabled) {
     SCOPED_TRACE(c.Says);
     InstallThree();
     TStartedState s{disk.Disk()};
-    s.State.Commands.Disable(cmDeinstall);
+    s.State.Commands.Assign({{cmDeinstall, false}});
     int refreshed = 0;
     s.State.AfterTrackZeroWritten = [&refreshed] {
       ++refreshed;

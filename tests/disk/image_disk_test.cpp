@@ -260,20 +260,22 @@ TEST(GuessGeometry, TakesTheTranslationThePartitionEntriesWereMadeWith) {
   s1[511] = 0xAA;
   PutEntry(s1, 0, 64, 32, 2048, 100 * 2048);
   PutEntry(s1, 1, 64, 32, 101 * 2048, 50 * 2048 + 5);  // does not end on a cylinder
-  EXPECT_EQ(GuessGeometry(400 * 2048, s1), (TGeometryCounts{400, 64, 32}));
+  EXPECT_EQ(GuessGeometryAndSource(400 * 2048, s1).Counts, (TGeometryCounts{400, 64, 32}));
 }
 
 TEST(GuessGeometry, FallsBackWhenEntriesDisagreeOrAreMissing) {
   std::vector<uint8_t> s1(512);
-  EXPECT_EQ(GuessGeometry(80 * 1008, s1), (TGeometryCounts{80, 16, 63}));
-  EXPECT_EQ(GuessGeometry(uint64_t{1024} * 1008, s1), (TGeometryCounts{1024, 16, 63}));
-  EXPECT_EQ(GuessGeometry(uint64_t{1024} * 1008 + 1, s1), (TGeometryCounts{64, 255, 63}));
-  EXPECT_EQ(GuessGeometry(uint64_t{1} << 32, s1), (TGeometryCounts{1024, 255, 63}));
+  EXPECT_EQ(GuessGeometryAndSource(80 * 1008, s1).Counts, (TGeometryCounts{80, 16, 63}));
+  EXPECT_EQ(GuessGeometryAndSource(uint64_t{1024} * 1008, s1).Counts,
+            (TGeometryCounts{1024, 16, 63}));
+  EXPECT_EQ(GuessGeometryAndSource(uint64_t{1024} * 1008 + 1, s1).Counts,
+            (TGeometryCounts{64, 255, 63}));
+  EXPECT_EQ(GuessGeometryAndSource(uint64_t{1} << 32, s1).Counts, (TGeometryCounts{1024, 255, 63}));
   s1[510] = 0x55;
   s1[511] = 0xAA;
   PutEntry(s1, 0, 64, 32, 2048, 100 * 2048);
   s1[0x1BE + 8] ^= 1;  // the linear field no longer matches the CHS fields
-  EXPECT_EQ(GuessGeometry(80 * 1008, s1), (TGeometryCounts{80, 16, 63}));
+  EXPECT_EQ(GuessGeometryAndSource(80 * 1008, s1).Counts, (TGeometryCounts{80, 16, 63}));
 }
 
 TEST_F(ImageDiskTest, OpenGuessesTheGeometryFromSector1) {

@@ -19,7 +19,9 @@ TEST(PartitionEntry, ReadsAndWritesItsSixteenBytesLittleEndian) {
   EXPECT_EQ(e.EndCylinder, 0x2A);
   EXPECT_EQ(e.FirstSector, 0x12345678u);
   EXPECT_EQ(e.SectorCount, 204800u);
-  EXPECT_EQ(e.ToBytes(), bytes);
+  std::array<uint8_t, kEntrySize> stored{};
+  e.StoreTo(stored);
+  EXPECT_EQ(stored, bytes);
 }
 
 TEST(PartitionEntry, RangeComesFromTheChsFieldsNotTheLinearField) {

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   total >>= data[0] & 0x3F;  // small disks as often as large ones
   // A copy of exactly the bytes given, so that a read past them is caught.
   const std::vector<uint8_t> sector1(data + 8, data + size);
-  const veldor::TGeometryCounts c = veldor::GuessGeometry(total, sector1);
+  const veldor::TGeometryCounts c = veldor::GuessGeometryAndSource(total, sector1).Counts;
 
   if (c.Heads < 1 || c.Heads > 256 || c.Sectors < 1 || c.Sectors > 63) std::abort();
   if (c.Cylinders != std::min<uint64_t>(1024, total / (uint64_t{c.Heads} * c.Sectors)))

@@ -59,7 +59,7 @@ TEST(Button, BoundToADisabledCommandIsGreyedSkippedAndNotPressed) {
   second.Bind(commands, cmSave);
   d.Insert(first);
   d.Insert(second);
-  commands.Disable(cmSave);
+  commands.Assign({{cmSave, false}});
   d.FocusNext();
   d.HandleKey(key::kTab);
   EXPECT_EQ(d.Current(), &first) << "the disabled button is skipped";
@@ -67,7 +67,7 @@ TEST(Button, BoundToADisabledCommandIsGreyedSkippedAndNotPressed) {
   d.HandleKey(L's');
   EXPECT_EQ(pressed, 0);
   EXPECT_EQ(Drawn(d).At(2, 3).Role, TRole::ButtonDisabled);
-  commands.Enable(cmSave);
+  commands.Assign({{cmSave, true}});
   d.HandleKey(key::Alt(L's'));
   EXPECT_EQ(pressed, 1);
   EXPECT_EQ(d.Current(), &second) << "a hot key moves the focus to its button";
@@ -92,7 +92,7 @@ TEST(Dialog, TabOrderIsInsertionOrderAndAGreyedFocusMovesOn) {
   d.HandleKey(key::kBackTab);
   EXPECT_EQ(d.Current(), &list);
   d.Focus(b);
-  commands.Disable(cmRemove);
+  commands.Assign({{cmRemove, false}});
   d.KeepFocusValid();
   EXPECT_EQ(d.Current(), &c);
 }

@@ -13,14 +13,14 @@ int ListDisk(const TCommandLine& line, std::ostream& out, std::ostream& err) {
                               LockRequestOf(line, err));
   if (!disk) {
     err << kProgramName << ": " << error << "\n";
-    return kListFailed;
+    return kExitUsage;
   }
   // A geometry that reaches past the disk is a wrong argument, as on the screen's way in.
   if (line.Geometry) {
     const std::string beyond = CapacityProblem(*line.Geometry, disk->SizeInSectors());
     if (!beyond.empty()) {
       err << kProgramName << ": " << line.DiskPath << ": " << beyond << "\n";
-      return kListUsage;
+      return kExitUsage;
     }
   }
   if (!disk->GeometryNotice().empty())
@@ -31,7 +31,7 @@ int ListDisk(const TCommandLine& line, std::ostream& out, std::ostream& err) {
   if (!app.StartReadStatus().Ok()) {
     err << kProgramName << ": " << line.DiskPath << ": cannot read track 0 ("
         << app.StartReadStatus().Describe() << ")\n";
-    return kListFailed;
+    return kExitFailed;
   }
   const TDiskFacts facts{line.DiskPath, disk->SizeInSectors(), disk->IsBlockDevice(),
                          disk->GeometrySource(), disk->GeometryNotice()};
@@ -39,9 +39,9 @@ int ListDisk(const TCommandLine& line, std::ostream& out, std::ostream& err) {
   out.flush();
   if (!out) {
     err << kProgramName << ": the listing could not be written\n";
-    return kListFailed;
+    return kExitFailed;
   }
-  return ListsHalfWrittenTrackZero(app.State()) ? kListHalfWritten : kListDone;
+  return ListsHalfWrittenTrackZero(app.State()) ? kExitFailed : kExitOk;
 }
 
 }  // namespace veldor

@@ -1,6 +1,7 @@
 // veldor [--geometry C,H,S] [-r] DISK: opens the disk, then runs the program's screen on it.
-// Every problem with the command line or the disk is one line on standard error and exit code
-// 2, before the screen changes. --list and --json print the disk instead and need no terminal.
+// A wrong command line, a disk that cannot be used and a missing terminal are each one line on
+// standard error and kExitUsage, before the screen changes. --list and --json print the disk
+// instead and need no terminal; they end with the same codes (disk/exit_codes.h).
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "app/list_command.h"
 #include "app/management_app.h"
 #include "app/program_info.h"
+#include "disk/exit_codes.h"
 #include "disk/image_disk.h"
 #include "disk/mounted_partitions.h"
 #include "trackzero/track_zero_guard.h"
@@ -21,11 +23,9 @@
 
 namespace {
 
-constexpr int kExitUsage = 2;
-
 int Fail(const std::string& line) {
   std::cerr << veldor::kProgramName << ": " << line << "\n";
-  return kExitUsage;
+  return veldor::kExitUsage;
 }
 
 }  // namespace
@@ -38,11 +38,11 @@ int main(int argc, char* argv[]) {
   if (!line) return Fail(error + " (see " + kProgramName + " --help)");
   if (line->Action == TCommandLine::TAction::Help) {
     std::cout << UsageText();
-    return 0;
+    return kExitOk;
   }
   if (line->Action == TCommandLine::TAction::Version) {
     std::cout << VersionText();
-    return 0;
+    return kExitOk;
   }
   if (line->Action == TCommandLine::TAction::List) return ListDisk(*line, std::cout, std::cerr);
   const TLockRequest lock = LockRequestOf(*line, std::cerr);
@@ -82,8 +82,8 @@ int main(int argc, char* argv[]) {
     // The terminal is given back before the reason is said.
     ui::TCursesTerminal::RestoreTerminal();
     std::cerr << kProgramName << ": " << e.what() << "\n";
-    return 1;
+    return kExitFailed;
   }
   // The program ends with 0 however its event loop ended.
-  return 0;
+  return kExitOk;
 }

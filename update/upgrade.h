@@ -6,15 +6,12 @@
 #include <ostream>
 #include <string>
 
+#include "disk/exit_codes.h"
 #include "disk/sector_disk.h"
 #include "generated/release.h"
 #include "update/update_files.h"
 
 namespace veldor {
-
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailed = 1;  // a transfer or file operation failed, or a file is wrong
-inline constexpr int kExitUsage = 2;   // the command line or the disk named on it is unusable
 
 struct TUpdatePaths {
   std::string OldProgramFile;

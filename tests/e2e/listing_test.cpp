@@ -1,5 +1,6 @@
 // veldor --list and --json as a script runs them: standard input from /dev/null, output in
-// pipes, the exit code as util-linux gives it (0 done, 1 failure, 2 usage), nothing written.
+// pipes, the exit codes of every mode (0 done, 1 failure, 2 wrong usage or a disk that cannot
+// be used), nothing written.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -139,6 +140,26 @@ TEST(Listing, WritesNothingAndNeedsNoWritePermission) {
   EXPECT_EQ(ReadFileBytes(image), before);
 }
 
+// A disk that cannot be used ends the listing, the JSON and the screen alike, before anything
+// is read or drawn.
+TEST(Listing, ADiskThatCannotBeUsedGivesTheSameCodeInEveryMode) {
+  TTestDir dir;
+  const std::string empty = dir.File("empty.img");
+  WriteFileBytes(empty, {});
+  for (const std::string& disk : {dir.File("missing.img"), empty}) {
+    SCOPED_TRACE(disk);
+    for (const std::vector<std::string>& mode :
+         {std::vector<std::string>{}, {"--list"}, {"--json"}}) {
+      std::vector<std::string> args = {VeldorPath()};
+      args.insert(args.end(), mode.begin(), mode.end());
+      args.push_back(disk);
+      const TCapturedRun r = RunCaptured(args);
+      EXPECT_EQ(r.ExitCode, 2) << (mode.empty() ? "screen" : mode[0]) << ": " << r.Err;
+      EXPECT_EQ(r.Out, "");
+    }
+  }
+}
+
 TEST(Listing, ExitCodesAsUtilLinuxGivesThem) {
   TTestDir dir;
   const std::string good = dir.File("good.img");
@@ -158,8 +179,8 @@ TEST(Listing, ExitCodesAsUtilLinuxGivesThem) {
   };
   const TCase cases[] = {
       {{"--list", good}, 0, ""},
-      {{"--list", dir.File("missing.img")}, 1, "cannot open the disk"},
-      {{"--json", empty}, 1, "the disk is empty"},
+      {{"--list", dir.File("missing.img")}, 2, "cannot open the disk"},
+      {{"--json", empty}, 2, "the disk is empty"},
       {{"--list", "--geometry", "1,1,3", shortImage}, 1, "cannot read track 0 (sectors 2 to 5"},
       {{"--list", "--geometry", "1,1,5", shortImage}, 2, "but the disk holds only 3"},
       {{"--list"}, 2, "no DISK named"},

@@ -185,7 +185,7 @@ TEST(TerminalCommandLine, AFifoAsTheDiskIsRefusedInEveryModeWithoutWaiting) {
     int Code;
   };
   const TMode modes[] = {
-      {{"--list", fifo}, 1}, {{"--json", fifo}, 1}, {{"-r", fifo}, 2}, {{fifo}, 2}};
+      {{"--list", fifo}, 2}, {{"--json", fifo}, 2}, {{"-r", fifo}, 2}, {{fifo}, 2}};
   for (const TMode& m : modes) {
     SCOPED_TRACE(m.Args.front());
     TTerminalOptions options;

@@ -95,6 +95,19 @@ TEST(TableEdits, EditChangesTheRowTheSlotAndTheNameOnlyOfItsRecord) {
   EXPECT_EQ(ReadBack(state), state.Tables.Model());
 }
 
+TEST(TableEdits, MarkingTheUsedEntriesMarksTheRowsAsTheImages) {
+  TProgramState state = StateOf(TImages({{kDos, "DOS"}, {kNt, "NT"}}, {}));
+  ASSERT_EQ(state.Tables.PrimaryRow(1).Entry.BootIndicator & 0x80, 0);
+  state.Tables.MarkUsedEntries();
+  for (int k = 1; k <= 2; ++k) {
+    EXPECT_EQ(state.Tables.MasterBoot().PrimarySlot(k).BootIndicator & 0x80, 0x80) << k;
+    EXPECT_EQ(state.Tables.PrimaryRow(k).Entry, state.Tables.MasterBoot().PrimarySlot(k)) << k;
+  }
+  EXPECT_FALSE(state.Tables.MasterBoot().PrimarySlot(3).Used());
+  EXPECT_EQ(state.Tables.MasterBoot().PrimarySlot(3).BootIndicator, 0) << "a free slot stays";
+  EXPECT_EQ(ReadBack(state), state.Tables.Model());
+}
+
 TEST(TableEdits, RemoveMovesTheRowsSlotsAndRecordsBehindItUp) {
   TProgramState state = StateOf(TImages({{kDos, "DOS"}, {kNt, "NT"}, {kOther, "Other"}}, {}));
   state.Tables.RemovePrimaryRow(1);

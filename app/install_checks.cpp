@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "trackzero/pairing_record.h"
+#include "trackzero/templates.h"
 #include "trackzero/track_zero.h"
 
 namespace veldor {
@@ -41,6 +42,10 @@ bool CoversManagerSectors(const TDriveGeometry& g, const TPartitionEntry& e) {
 }  // namespace
 
 std::string InstallRefusal(const TDriveGeometry& g, const TMasterBoot& current) {
+  if (!ManagerTemplateIntact())
+    return "The boot manager this program carries is damaged (it disagrees with the CRC-32 "
+           "placed behind it when the program was built): installed, it would not start. "
+           "Install the program again. Nothing was written.";
   for (int d = 1; d <= kBootSlots; ++d) {
     if (current.BootSlot(d).SysType == kTypeGptProtective)
       return "Boot table slot " + std::to_string(d) +

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "disk/bytes.h"
 #include "trackzero/pairing_record.h"
 
 namespace veldor {
@@ -39,6 +40,11 @@ std::span<const uint8_t> ManagerTemplateMarker() {
 
 uint32_t TemplateCheck(const TManagerImage& image) {
   return Crc32(image.Bytes);
+}
+
+bool ManagerTemplateIntact() {
+  return GetLe32(kManagerTemplateBlock + kManagerTemplateMarkerSize + mgr_offset::kSize) ==
+         TemplateCheck(ManagerTemplate());
 }
 
 std::span<const uint8_t> ManagerTemplateBlock() {

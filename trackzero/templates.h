@@ -23,5 +23,8 @@ inline constexpr size_t kManagerTemplateMarkerSize = 32;
 // that a program file whose template was damaged is known before the template is used.
 inline constexpr size_t kManagerTemplateCheckSize = 4;
 uint32_t TemplateCheck(const TManagerImage& image);
+// Whether this program's own template still agrees with the check the build placed behind it
+// (a damaged program file would install a boot manager that does not start).
+bool ManagerTemplateIntact();
 
 }  // namespace veldor

@@ -1,5 +1,6 @@
-// The area map on random tables and geometries: never crashes, the areas come in disk order,
-// free areas never overlap what is listed, and claiming keeps the list in order.
+// The area map on random tables and geometries, also of disks beyond CHS reach: never crashes,
+// the areas come in disk order, free areas never overlap what is listed nor reach past the
+// disk, and claiming keeps the list in order.
 #include <cstdlib>
 #include <cstring>
 
@@ -11,7 +12,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 6 + kTables) return 0;
   veldor::TGeometryCounts counts{1u + static_cast<unsigned>(data[0] | (data[1] << 8)) % 1024u,
                                  1u + data[2], 1u + data[3] % 63u};
-  const veldor::TDriveGeometry g = veldor::GeometryFromCounts(counts);
+  veldor::TDriveGeometry g = veldor::GeometryFromCounts(counts);
+  // Odd data[5]: the disk is larger than the CHS geometry, up to beyond what the linear fields
+  // reach.
+  if (data[5] & 1)
+    g.TotalSectors = static_cast<uint64_t>(veldor::LastChsSector(g) + 1) +
+                     (static_cast<uint64_t>(data[5] >> 1) << 26);
   const bool installed = data[4] & 1;
   std::array<veldor::TPartitionEntry, 12> primary;
   std::array<veldor::TPartitionEntry, 4> boot;
@@ -24,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (areas[i].FirstSector < areas[i - 1].FirstSector) std::abort();
   for (const auto& a : areas) {
     if (!a.IsFree) continue;
-    if (a.LastSector < a.FirstSector) std::abort();
+    if (a.LastSector < a.FirstSector || a.LastSector > veldor::LastDiskSector(g)) std::abort();
     for (const auto& b : areas) {
       if (b.IsFree || &a == &b) continue;
       if (b.LastSector >= b.FirstSector && a.FirstSector <= b.LastSector &&

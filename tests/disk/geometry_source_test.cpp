@@ -54,6 +54,29 @@ TEST(GeometrySource, DisagreeingOrMissingEntriesLeaveTheSize) {
   // The counts are the same as the plain guess gives.
 }
 
+// sfdisk's entries on a 100 GiB disk, saturated at 1023/254/63 past cylinder 1023: they agree
+// and give 255 heads and 63 sectors; the cylinders stop at what CHS addresses.
+TEST(GeometrySource, SaturatedEntriesOfADiskBeyond8GBGiveTheirGeometry) {
+  std::vector<uint8_t> s1(512);
+  s1[510] = 0x55;
+  s1[511] = 0xAA;
+  const uint8_t fat32[16] = {0, 32, 33, 0, 0x0C, 254, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0};
+  const uint8_t linux[16] = {0, 254, 0xFF, 0xFF, 0x83, 254, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0};
+  std::copy(fat32, fat32 + 16, &s1[0x1BE]);
+  std::copy(linux, linux + 16, &s1[0x1CE]);
+  PutLe32(&s1[0x1BE + 8], 2048);
+  PutLe32(&s1[0x1BE + 12], 41943040);
+  PutLe32(&s1[0x1CE + 8], 41945088);
+  PutLe32(&s1[0x1CE + 12], 62914560);
+  const TGeometryGuess guess = GuessGeometryAndSource(209715200, s1);
+  EXPECT_EQ(guess.Source, TGeometrySource::Entries);
+  EXPECT_EQ(guess.Counts, (TGeometryCounts{1024, 255, 63}));
+  // Without entries a disk that large gets the same from its size.
+  const TGeometryGuess plain = GuessGeometryAndSource(209715200, std::vector<uint8_t>(512));
+  EXPECT_EQ(plain.Source, TGeometrySource::Size);
+  EXPECT_EQ(plain.Counts, (TGeometryCounts{1024, 255, 63}));
+}
+
 class GeometrySourceOfImage : public ::testing::Test {
  protected:
   void SetUp() override { dir_ = testing::MakeTestDir("veldor-geometry-source"); }

@@ -37,7 +37,7 @@ relocated:
         mov     di, ATTEMPTS
 .read_manager:
         mov     ax, 0200h + MANAGER_SECTORS
-        mov     cx, 0002h               ; cylinder 0, sector 2
+        mov     cx, MANAGER_FIRST_SECTOR ; CH cylinder 0, CL sector 2
         mov     dx, HARD_DISK           ; head 0, drive 80h
         mov     bx, MEM_MANAGER
         int     13h

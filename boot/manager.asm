@@ -237,7 +237,7 @@ boot_selected:
         shl     ax, 4
         add     ax, MEM_PRIMARY_TABLE
         xchg    si, ax
-        cmp     byte [si + ENTRY_TYPE], 0
+        cmp     byte [si + ENTRY_SYS_TYPE], 0
         je      print_at.return
         mov     dx, [si]                ; DL drive, DH head
         mov     cx, [si + 2]            ; CL sector + cylinder bits 8-9, CH cylinder bits 0-7
@@ -247,7 +247,7 @@ boot_selected:
         rep movsw
         mov     ax, 0301h               ; write sector 1 back with the last selection
         mov     bx, MEM_MBR_COPY
-        mov     cx, 0001h
+        mov     cx, MASTER_BOOT_SECTOR  ; CH cylinder 0, CL sector 1
         mov     dx, HARD_DISK
         call    disk_io
         jc      disk_problem

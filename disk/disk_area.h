@@ -30,8 +30,9 @@ struct TDiskArea {
 // free gaps of BuildAreaList after the table's areas.
 using TAreaList = std::vector<TDiskArea>;
 
-inline constexpr size_t kAreaPrimarySlots = 12;
-inline constexpr size_t kAreaBootSlots = 4;
+// The slots of the two tables, from the track-0 layout.
+inline constexpr size_t kAreaPrimarySlots = static_cast<size_t>(kPrimarySlots);
+inline constexpr size_t kAreaBootSlots = static_cast<size_t>(kBootSlots);
 
 // Sectors of an area (LastSector - FirstSector + 1).
 int64_t AreaSize(const TDiskArea& area);

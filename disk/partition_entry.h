@@ -6,24 +6,12 @@
 #include <span>
 
 #include "disk/geometry.h"
+#include "generated/track_zero_layout.h"
 
 namespace veldor {
 
-inline constexpr size_t kEntrySize = 16;
-
-// Byte offsets inside an entry.
-namespace entry_offset {
-inline constexpr size_t kBootIndicator = 0;
-inline constexpr size_t kStartHead = 1;
-inline constexpr size_t kStartSector = 2;
-inline constexpr size_t kStartCylinder = 3;
-inline constexpr size_t kSysType = 4;
-inline constexpr size_t kEndHead = 5;
-inline constexpr size_t kEndSector = 6;
-inline constexpr size_t kEndCylinder = 7;
-inline constexpr size_t kFirstSector = 8;
-inline constexpr size_t kSectorCount = 12;
-}  // namespace entry_offset
+// The size and the byte offsets inside an entry (entry_offset::) come from the track-0 layout.
+inline constexpr size_t kEntrySize = entry_offset::kSize;
 
 inline constexpr uint8_t kTypeUnused = 0x00;
 inline constexpr uint8_t kTypeExtended = 0x05;

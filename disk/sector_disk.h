@@ -10,10 +10,11 @@
 #include <string>
 
 #include "disk/geometry.h"
+#include "generated/track_zero_layout.h"
 
 namespace veldor {
 
-inline constexpr uint8_t kFirstHardDisk = 0x80;
+inline constexpr uint8_t kFirstHardDisk = kHardDisk;  // from the track-0 layout
 inline constexpr size_t kSectorSize = 512;
 
 // BIOS disk status codes used by the backends.
@@ -63,14 +64,14 @@ class TSectorDisk {
 // GeometryProblem.
 TDriveGeometry ReadDriveGeometry(TSectorDisk& disk, uint8_t drive);
 
-// Up to five attempts; the result is the status of the last one (0 on success). A refusal
-// (kStatusChangedOnDisk, kStatusDiskReplaced) ends the transfer at once.
+// Up to kTransferAttempts attempts; the result is the status of the last one (0 on success). A
+// refusal (kStatusChangedOnDisk, kStatusDiskReplaced) ends the transfer at once.
 uint8_t ReadSectors(TSectorDisk& disk, uint8_t drive, uint8_t head, uint8_t cylinderByte,
                     uint8_t sectorByte, uint8_t count, std::span<uint8_t> buffer);
 uint8_t WriteSectors(TSectorDisk& disk, uint8_t drive, uint8_t head, uint8_t cylinderByte,
                      uint8_t sectorByte, uint8_t count, std::span<const uint8_t> buffer);
 
-inline constexpr int kTransferAttempts = 5;
+inline constexpr int kTransferAttempts = kAttempts;  // from the track-0 layout
 
 // "04h (sector not found)" and the like, for messages.
 std::string DiskStatusText(uint8_t status);

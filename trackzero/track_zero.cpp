@@ -4,17 +4,13 @@
 #include <cassert>
 #include <cstring>
 
+#include "disk/bytes.h"
 #include "disk/type_names.h"
+#include "generated/track_zero_layout.h"
 #include "trackzero/templates.h"
 
 namespace veldor {
 namespace {
-
-constexpr uint8_t kTrackZeroHead = 0;
-constexpr uint8_t kTrackZeroCylinderByte = 0;
-constexpr uint8_t kMasterBootSectorByte = 1;
-constexpr uint8_t kManagerSectorByte = 2;
-constexpr uint8_t kManagerSectorCount = 4;
 
 void CopyRecord(TManagerImage& mi, int from, int to) {
   const auto src = mi.Record(from);
@@ -47,19 +43,19 @@ std::string TTrackZeroStatus::Describe() const {
 
 uint8_t ReadTrackZeroSectors(TSectorDisk& disk, uint8_t firstSector, uint8_t count,
                              std::span<uint8_t> buffer) {
-  return ReadSectors(disk, kFirstHardDisk, kTrackZeroHead, kTrackZeroCylinderByte, firstSector,
-                     count, buffer);
+  return ReadSectors(disk, kFirstHardDisk, kTrackZeroHead, kTrackZeroCylinder, firstSector, count,
+                     buffer);
 }
 
 TTrackZeroStatus ReadTrackZero(TSectorDisk& disk, TMasterBoot& mb, TManagerImage& mi) {
   TTrackZeroStatus s;
-  s.MasterBoot = ReadTrackZeroSectors(disk, kMasterBootSectorByte, 1, mb.Bytes);
-  s.Manager = ReadTrackZeroSectors(disk, kManagerSectorByte, kManagerSectorCount, mi.Bytes);
+  s.MasterBoot = ReadTrackZeroSectors(disk, kMasterBootSector, 1, mb.Bytes);
+  s.Manager = ReadTrackZeroSectors(disk, kManagerFirstSector, kManagerSectorCount, mi.Bytes);
   return s;
 }
 
 bool IsInstalled(const TManagerImage& mi) {
-  return mi.Bytes[0] == 0xB8 && mi.Bytes[1] == 0x03;
+  return GetLe16(mi.Bytes.data()) == kInstalledWord;
 }
 
 void MarkUsedEntries(TMasterBoot& mb) {

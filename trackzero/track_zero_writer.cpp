@@ -3,22 +3,19 @@
 #include <algorithm>
 #include <utility>
 
+#include "generated/track_zero_layout.h"
 #include "trackzero/pairing_record.h"
 
 namespace veldor {
 namespace {
 
-constexpr uint8_t kTrackZeroHead = 0;
-constexpr uint8_t kTrackZeroCylinderByte = 0;
-constexpr uint8_t kMasterBootSector = 1;
-constexpr int kFirstManagerSector = 2;
-constexpr int kLastManagerSector = 5;
+constexpr int kFirstManagerSector = kManagerFirstSector;
+constexpr int kLastManagerSector = kManagerFirstSector + kManagerSectorCount - 1;
 
 // The only sector write of track 0 in the program: one sector, with the retries of the disk
 // layer.
 uint8_t WriteSector(TSectorDisk& disk, uint8_t sector, std::span<const uint8_t, 512> bytes) {
-  return WriteSectors(disk, kFirstHardDisk, kTrackZeroHead, kTrackZeroCylinderByte, sector, 1,
-                      bytes);
+  return WriteSectors(disk, kFirstHardDisk, kTrackZeroHead, kTrackZeroCylinder, sector, 1, bytes);
 }
 
 TSectorWrite Write(int sector, std::span<const uint8_t, 512> bytes) {

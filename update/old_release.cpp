@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstring>
 
+#include "disk/bytes.h"
 #include "disk/partition_entry.h"
 #include "trackzero/track_zero.h"
 
@@ -17,7 +18,7 @@ std::span<const uint8_t, kRecordSize> TOldManagerImage::Record(int k) const {
 }
 
 bool IsInstalled(const TOldManagerImage& old) {
-  return old.Bytes[0] == 0xB8 && old.Bytes[1] == 0x03;
+  return GetLe16(old.Bytes.data()) == kInstalledWord;
 }
 
 bool HasCurrentLayout(const TOldManagerImage& old, const TManagerImage& freshTemplate) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "generated/track_zero_layout.h"
 #include "trackzero/half_written.h"
 #include "trackzero/pairing_record.h"
 #include "trackzero/track_zero.h"
@@ -15,9 +16,6 @@
 
 namespace veldor {
 namespace {
-
-constexpr uint8_t kMasterBootSector = 1;
-constexpr uint8_t kManagerSector = 2;
 
 std::string Quoted(const std::string& path) {
   return "\"" + path + "\"";
@@ -44,7 +42,8 @@ int RunUpdate(TSectorDisk& disk, TUpdateFiles& files, const TUpdatePaths& paths,
   // to the boot manager only when one is installed. Without it those bytes are whatever the
   // disk's own master boot record keeps there, often code, and are left alone.
   TOldManagerImage old;
-  if (const uint8_t s = ReadTrackZeroSectors(disk, kManagerSector, kOldImageSectors, old.Bytes);
+  if (const uint8_t s =
+          ReadTrackZeroSectors(disk, kManagerFirstSector, kOldImageSectors, old.Bytes);
       s != kStatusOk) {
     err << "Fehler: Die Sektoren 2 bis 4 konnten nicht gelesen werden (" << GermanDiskStatus(s)
         << "). Es wurde nichts geschrieben.\n";
@@ -54,7 +53,7 @@ int RunUpdate(TSectorDisk& disk, TUpdateFiles& files, const TUpdatePaths& paths,
   // its record tells whether an earlier run was stopped between its writes.
   std::array<uint8_t, kSectorSize> oldSector5{};
   if (const uint8_t s =
-          ReadTrackZeroSectors(disk, kManagerSector + kOldImageSectors, 1, oldSector5);
+          ReadTrackZeroSectors(disk, kManagerFirstSector + kOldImageSectors, 1, oldSector5);
       s != kStatusOk) {
     err << "Fehler: Sektor 5 konnte nicht gelesen werden (" << GermanDiskStatus(s)
         << "). Es wurde nichts geschrieben.\n";

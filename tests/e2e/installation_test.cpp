@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "generated/release.h"
 #include "tests/e2e/support/run_program.h"
 #include "tests/e2e/terminal_harness.h"
 
@@ -89,10 +90,10 @@ TEST_F(Installation, PutsTheProgramsPagesAndCompletionsWhereDebianLooks) {
 TEST_F(Installation, InstalledProgramsRun) {
   const TCapturedRun veldor = RunCaptured({Installed("bin/veldor"), "--version"});
   EXPECT_EQ(veldor.ExitCode, 0);
-  EXPECT_EQ(veldor.Out, "veldor 1.60\n");
+  EXPECT_EQ(veldor.Out, "veldor " VELDOR_RELEASE "\n");
   const TCapturedRun update = RunCaptured({Installed("bin/veldor-update"), "--version"});
   EXPECT_EQ(update.ExitCode, 0);
-  EXPECT_EQ(update.Out, "update (VELDOR) 1.60\n");
+  EXPECT_EQ(update.Out, "update (VELDOR) " VELDOR_RELEASE "\n");
 }
 
 TEST_F(Installation, ManualPagesRenderWithoutWarnings) {
@@ -114,6 +115,9 @@ TEST_F(Installation, ManualPagesRenderWithoutWarnings) {
     EXPECT_NE(text.find(c.Name), std::string::npos);
     for (const char* section : {"SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS"})
       EXPECT_NE(text.find(std::string("\n") + section + "\n"), std::string::npos) << section;
+    // The build put in the release, as the programs' --version says it.
+    EXPECT_NE(text.find("veldor " VELDOR_RELEASE), std::string::npos) << text.substr(0, 200);
+    EXPECT_EQ(text.find("@VELDOR_RELEASE"), std::string::npos);
   }
 }
 

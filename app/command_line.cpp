@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include "app/disk_texts.h"
 #include "app/program_info.h"
 
 namespace veldor {

@@ -1,6 +1,7 @@
 #include "app/list_command.h"
 
 #include "app/disk_listing.h"
+#include "app/disk_texts.h"
 #include "app/management_app.h"
 #include "app/program_info.h"
 #include "disk/image_disk.h"
@@ -8,11 +9,11 @@
 namespace veldor {
 
 int ListDisk(const TCommandLine& line, std::ostream& out, std::ostream& err) {
-  std::string error;
+  TDiskOpenError error;
   auto disk = ImageDisk::Open(line.DiskPath, line.Geometry, error, ImageDisk::TAccess::ReadOnly,
                               LockRequestOf(line, err));
   if (!disk) {
-    err << kProgramName << ": " << error << "\n";
+    err << kProgramName << ": " << DiskOpenErrorText(line.DiskPath, error) << "\n";
     return kExitUsage;
   }
   // A geometry that reaches past the disk is a wrong argument, as on the screen's way in.

@@ -171,15 +171,4 @@ TLockResult LockDisk(int fd, bool writing, const TLockRequest& request, TDiskHol
   return TLockResult::Locked;
 }
 
-std::string DescribeHolder(const TDiskHolder& holder) {
-  std::string who;
-  if (holder.Pid != 0)
-    who = (holder.Command.empty() ? std::string("a program") : holder.Command) + " (pid " +
-          std::to_string(holder.Pid) + ")";
-  else
-    who = holder.Qemu ? "a program" : "another program";
-  if (holder.Qemu) who += ", which holds QEMU's image locks on it";
-  return who;
-}
-
 }  // namespace veldor

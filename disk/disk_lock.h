@@ -39,9 +39,6 @@ enum class TLockResult { Locked, InUse, Failed };
 // it; on Failed, errno says why. The locks end when fd is closed.
 TLockResult LockDisk(int fd, bool writing, const TLockRequest& request, TDiskHolder& holder);
 
-// "qemu-system-i386 (pid 4711), with QEMU's image locks"; "flock (pid 12)"; "another program".
-std::string DescribeHolder(const TDiskHolder& holder);
-
 // The processes' locks on the file of fd: the first other process that has fd's file open with
 // a lock of the given kind, read from /proc/*/fdinfo.
 TDiskHolder FindHolder(int fd, bool qemu);

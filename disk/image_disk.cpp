@@ -19,15 +19,26 @@
 namespace veldor {
 namespace {
 
-std::string Reason(const std::string& path, const char* what) {
-  return path + ": " + what + ": " + std::strerror(errno);
+// A failed system call: the problem and the errno it left.
+TDiskOpenError SystemError(TDiskProblem problem) {
+  TDiskOpenError e;
+  e.Problem = problem;
+  e.Errno = errno;
+  return e;
+}
+
+TDiskOpenError Refusal(TDiskProblem problem, std::string detail = {}) {
+  TDiskOpenError e;
+  e.Problem = problem;
+  e.Detail = std::move(detail);
+  return e;
 }
 
 }  // namespace
 
 std::unique_ptr<ImageDisk> ImageDisk::Open(const std::string& path,
                                            const std::optional<TGeometryCounts>& geometry,
-                                           std::string& error, TAccess access,
+                                           TDiskOpenError& error, TAccess access,
                                            const TLockRequest& lock) {
   bool readOnly = access == TAccess::ReadOnly;
   // Without waiting: a FIFO or a device under the name must not hold the open up; what it is
@@ -38,19 +49,19 @@ std::unique_ptr<ImageDisk> ImageDisk::Open(const std::string& path,
     readOnly = true;
   }
   if (fd < 0) {
-    error = Reason(path, "cannot open the disk");
+    error = SystemError(TDiskProblem::CannotOpen);
     return nullptr;
   }
   struct stat st {};
   if (fstat(fd, &st) != 0) {
-    error = Reason(path, "cannot examine the disk");
+    error = SystemError(TDiskProblem::CannotExamine);
     ::close(fd);
     return nullptr;
   }
   uint64_t size = 0;
   if (S_ISBLK(st.st_mode)) {
     if (ioctl(fd, BLKGETSIZE64, &size) != 0) {
-      error = Reason(path, "cannot read the size of the block device");
+      error = SystemError(TDiskProblem::CannotReadSize);
       ::close(fd);
       return nullptr;
     }
@@ -61,17 +72,17 @@ std::unique_ptr<ImageDisk> ImageDisk::Open(const std::string& path,
   } else if (S_ISREG(st.st_mode)) {
     size = static_cast<uint64_t>(st.st_size);
   } else {
-    error = path + ": not a disk image file or a block device";
+    error = Refusal(TDiskProblem::NotADiskFile);
     ::close(fd);
     return nullptr;
   }
   if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-    error = Reason(path, "cannot use the disk");
+    error = SystemError(TDiskProblem::CannotUse);
     ::close(fd);
     return nullptr;
   }
   if (size == 0) {
-    error = path + ": the disk is empty";
+    error = Refusal(TDiskProblem::Empty);
     ::close(fd);
     return nullptr;
   }
@@ -81,10 +92,10 @@ std::unique_ptr<ImageDisk> ImageDisk::Open(const std::string& path,
   if (locked != TLockResult::Locked) {
     if (locked == TLockResult::InUse) {
       if (lock.Holder) *lock.Holder = holder;
-      error = path + ": the disk is in use by " + DescribeHolder(holder) +
-              "; nothing was read or written (end that program first, or give --lock=no)";
+      error = Refusal(TDiskProblem::InUse);
+      error.Holder = holder;
     } else {
-      error = Reason(path, "cannot lock the disk") + " (--lock=no uses it without a lock)";
+      error = SystemError(TDiskProblem::CannotLock);
     }
     ::close(fd);
     return nullptr;
@@ -94,27 +105,29 @@ std::unique_ptr<ImageDisk> ImageDisk::Open(const std::string& path,
   std::vector<uint8_t> tail(static_cast<size_t>(std::min<uint64_t>(size, kSectorSize)));
   if (!ReadFully(fd, head.data(), head.size(), 0) ||
       !ReadFully(fd, tail.data(), tail.size(), size - tail.size())) {
-    error = Reason(path, "cannot read the disk");
+    error = SystemError(TDiskProblem::CannotRead);
     ::close(fd);
     return nullptr;
   }
   const TContainerCheck container = DetectContainer(head, tail, size, path);
   if (container.Kind == TContainerKind::Refused) {
-    error = path + ": " + container.Refusal;
+    error = Refusal(TDiskProblem::ContainerRefused, container.Refusal);
     ::close(fd);
     return nullptr;
   }
   const bool hdi = container.Kind == TContainerKind::Hdi;
   if (!hdi && size % kSectorSize != 0) {
-    error = path + ": the size (" + std::to_string(size) + " bytes) is not a multiple of 512 bytes";
+    error = Refusal(TDiskProblem::SizeNotWholeSectors);
+    error.Size = size;
     ::close(fd);
     return nullptr;
   }
   std::unique_ptr<TVhdImage> vhd;
   if (container.Kind == TContainerKind::Vhd) {
-    vhd = TVhdImage::Open(fd, size, error);
+    std::string vhdError;
+    vhd = TVhdImage::Open(fd, size, vhdError);
     if (!vhd) {
-      error = path + ": " + error;
+      error = Refusal(TDiskProblem::VhdUnusable, vhdError);
       ::close(fd);
       return nullptr;
     }
@@ -133,7 +146,7 @@ std::unique_ptr<ImageDisk> ImageDisk::Open(const std::string& path,
   if (!counts) {
     std::array<uint8_t, kSectorSize> sector1{};
     if (!disk->ReadData(0, 1, sector1.data())) {
-      error = Reason(path, "cannot read sector 1");
+      error = SystemError(TDiskProblem::CannotReadSectorOne);
       return nullptr;
     }
     const TGeometryGuess guess = GuessGeometryAndSource(disk->SizeInSectors(), sector1);
@@ -142,8 +155,9 @@ std::unique_ptr<ImageDisk> ImageDisk::Open(const std::string& path,
   }
   const std::string problem = GeometryProblem(*counts);
   if (!problem.empty()) {
-    error = path + ": " + problem +
-            (geometry ? "" : " (guessed from the size; give one with --geometry C,H,S)");
+    error = Refusal(TDiskProblem::UnusableGeometry, problem);
+    error.Geometry = *counts;
+    error.GeometryGiven = geometry.has_value();
     return nullptr;
   }
   disk->geometry_ = GeometryFromCounts(*counts);

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "disk/disk_lock.h"
+#include "disk/disk_open_error.h"
 #include "disk/geometry_guess.h"
 #include "disk/open_files.h"
 #include "disk/sector_disk.h"
@@ -24,14 +25,14 @@ class ImageDisk final : public TSectorDisk {
  public:
   // Opens path read-write, or read-only when writing is not permitted or the block device is
   // write-protected. The geometry is the given one, else the one a VHD footer or HDI header
-  // records, else guessed from the image. On failure returns nullptr and a one-line reason.
+  // records, else guessed from the image. On failure returns nullptr and says why in error.
   // ReadOnly never opens for writing at all.
   enum class TAccess { ReadWriteIfPermitted, ReadOnly };
   // Before anything is read the disk is locked as `lock` asks (disk/disk_lock.h); a disk that
   // another program holds is refused.
   static std::unique_ptr<ImageDisk> Open(const std::string& path,
                                          const std::optional<TGeometryCounts>& geometry,
-                                         std::string& error,
+                                         TDiskOpenError& error,
                                          TAccess access = TAccess::ReadWriteIfPermitted,
                                          const TLockRequest& lock = {});
   ~ImageDisk() override;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/disk_texts.h"
 #include "app/list_command.h"
 #include "app/management_app.h"
 #include "app/program_info.h"
@@ -46,11 +47,12 @@ int main(int argc, char* argv[]) {
   }
   if (line->Action == TCommandLine::TAction::List) return ListDisk(*line, std::cout, std::cerr);
   const TLockRequest lock = LockRequestOf(*line, std::cerr);
+  TDiskOpenError openError;
   auto disk = ImageDisk::Open(
-      line->DiskPath, line->Geometry, error,
+      line->DiskPath, line->Geometry, openError,
       line->ReadOnly ? ImageDisk::TAccess::ReadOnly : ImageDisk::TAccess::ReadWriteIfPermitted,
       lock);
-  if (!disk) return Fail(error);
+  if (!disk) return Fail(DiskOpenErrorText(line->DiskPath, openError));
   // Every address the program computes must lie on the disk.
   if (line->Geometry) {
     const std::string beyond = CapacityProblem(*line->Geometry, disk->SizeInSectors());

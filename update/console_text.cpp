@@ -1,5 +1,6 @@
 #include "update/console_text.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "disk/sector_disk.h"
@@ -123,6 +124,94 @@ std::string GermanPartitionsInUse(const std::string& disk,
   }
   return text +
          ". Der Kern behält seine alte Partitionstabelle, bis sie nicht mehr benutzt werden.";
+}
+
+namespace {
+
+// The system's error numbers that opening a disk meets, in German; others by their number.
+std::string GermanSystemError(int number) {
+  switch (number) {
+    case ENOENT:
+      return "Datei oder Verzeichnis nicht gefunden";
+    case EACCES:
+      return "Keine Berechtigung";
+    case EPERM:
+      return "Die Operation ist nicht erlaubt";
+    case EISDIR:
+      return "Ist ein Verzeichnis";
+    case ENOTDIR:
+      return "Ein Teil des Pfades ist kein Verzeichnis";
+    case ELOOP:
+      return "Zu viele Ebenen symbolischer Verknüpfungen";
+    case ENAMETOOLONG:
+      return "Der Dateiname ist zu lang";
+    case EROFS:
+      return "Das Dateisystem ist nur lesbar";
+    case EBUSY:
+      return "Das Gerät ist belegt";
+    case EIO:
+      return "Ein-/Ausgabefehler";
+    case ENXIO:
+    case ENODEV:
+      return "Das Gerät gibt es nicht";
+    case ENOMEDIUM:
+      return "Kein Medium gefunden";
+    case ENOMEM:
+      return "Nicht genügend Speicher";
+    case EINVAL:
+      return "Ungültiges Argument";
+    case EAGAIN:
+      return "Die Ressource ist zur Zeit nicht verfügbar";
+    default:
+      return "Systemfehler " + std::to_string(number);
+  }
+}
+
+std::string GermanReason(const TDiskOpenError& e) {
+  const std::string system = e.Errno != 0 ? ": " + GermanSystemError(e.Errno) : "";
+  switch (e.Problem) {
+    case TDiskProblem::None:
+      break;
+    case TDiskProblem::CannotOpen:
+      return "er lässt sich nicht öffnen" + system;
+    case TDiskProblem::CannotExamine:
+      return "er lässt sich nicht untersuchen" + system;
+    case TDiskProblem::CannotReadSize:
+      return "die Größe des Blockgeräts lässt sich nicht lesen" + system;
+    case TDiskProblem::NotADiskFile:
+      return "er ist weder eine Abbilddatei noch ein Blockgerät";
+    case TDiskProblem::CannotUse:
+      return "er lässt sich nicht benutzen" + system;
+    case TDiskProblem::Empty:
+      return "er ist leer";
+    case TDiskProblem::InUse:
+      return "er wird von " + GermanHolder(e.Holder) + " benutzt";
+    case TDiskProblem::CannotLock:
+      return "er lässt sich nicht sperren" + system + " (--lock=no benutzt ihn ohne Sperre)";
+    case TDiskProblem::CannotRead:
+      return "er lässt sich nicht lesen" + system;
+    case TDiskProblem::ContainerRefused:
+      return "er ist ein Abbild in einem Format, das nicht gelesen wird (nur rohe Abbilder, "
+             "VHD und HDI; ein anderes bitte erst mit qemu-img convert -O raw umwandeln)";
+    case TDiskProblem::VhdUnusable:
+      return "das VHD-Abbild ist beschädigt oder von einer Art, die nicht gelesen wird";
+    case TDiskProblem::SizeNotWholeSectors:
+      return "seine Größe (" + std::to_string(e.Size) + " Bytes) ist kein Vielfaches von 512 Bytes";
+    case TDiskProblem::CannotReadSectorOne:
+      return "Sektor 1 lässt sich nicht lesen" + system;
+    case TDiskProblem::UnusableGeometry:
+      return "die Geometrie " + std::to_string(e.Geometry.Cylinders) + "," +
+             std::to_string(e.Geometry.Heads) + "," + std::to_string(e.Geometry.Sectors) +
+             " ist unbrauchbar" +
+             (e.GeometryGiven ? "" : " (aus der Größe geschätzt; mit --geometry Z,K,S angeben)");
+  }
+  return "er lässt sich nicht benutzen";
+}
+
+}  // namespace
+
+std::string GermanDiskOpenError(const std::string& path, const TDiskOpenError& error) {
+  return "Der Datenträger lässt sich nicht benutzen: " + path + ": " + GermanReason(error);
 }
 
 std::string GermanDiskStatus(uint8_t status) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "disk/disk_lock.h"
+#include "disk/disk_open_error.h"
 #include "disk/mounted_partitions.h"
 #include "disk/user_file.h"
 #include "generated/release.h"
@@ -42,6 +43,9 @@ std::string GermanHolder(const TDiskHolder& holder);
 std::string GermanPartitionsInUse(const std::string& disk,
                                   const std::vector<TPartitionInUse>& inUse);
 
+// One line: why the disk cannot be used, "Der Datenträger lässt sich nicht benutzen: ..." and
+// the reason in German, also for the system's error numbers.
+std::string GermanDiskOpenError(const std::string& path, const TDiskOpenError& error);
 // "Status 04h: Sektor nicht gefunden".
 std::string GermanDiskStatus(uint8_t status);
 

@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
       break;
   }
 
-  std::string error;
+  TDiskOpenError error;
   std::optional<TDiskHolder> holder;
   TLockRequest lock;
   lock.Mode = cl.Lock;
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   if (!disk) {
-    std::cerr << "update: Der Datenträger lässt sich nicht benutzen: " << error << '\n';
+    std::cerr << "update: " << GermanDiskOpenError(cl.Disk, error) << '\n';
     return kExitUsage;
   }
   if (disk->IsBlockDevice()) {

@@ -15,6 +15,7 @@
 #include "disk/mounted_partitions.h"
 #include "disk/partition_entry.h"
 #include "tests/support/background_process.h"
+#include "tests/support/disk_open_text.h"
 #include "tests/support/loop_device.h"
 
 namespace veldor {
@@ -70,7 +71,7 @@ class BlockDeviceTest : public ::testing::Test {
 
 TEST_F(BlockDeviceTest, WritesSector1AndHasTheKernelRereadTheTable) {
   std::string error;
-  auto disk = ImageDisk::Open(device_, TGeometryCounts{20, 16, 63}, error);
+  auto disk = testing::OpenDisk(device_, TGeometryCounts{20, 16, 63}, error);
   ASSERT_NE(disk, nullptr) << error;
   EXPECT_TRUE(disk->IsBlockDevice());
   EXPECT_EQ(disk->SizeInSectors(), 20u * 1008u);
@@ -96,7 +97,7 @@ TEST_F(BlockDeviceTest, WritesSector1AndHasTheKernelRereadTheTable) {
 
 TEST_F(BlockDeviceTest, SaysWhenTheKernelCannotRereadBecauseAPartitionIsInUse) {
   std::string error;
-  auto disk = ImageDisk::Open(device_, TGeometryCounts{20, 16, 63}, error);
+  auto disk = testing::OpenDisk(device_, TGeometryCounts{20, 16, 63}, error);
   ASSERT_NE(disk, nullptr) << error;
   if (!PartitionExists(1)) GTEST_SKIP() << "the kernel here shows no partitions of loop devices";
   // Holding the partition open exclusively makes the kernel refuse to drop it.
@@ -119,14 +120,14 @@ TEST_F(BlockDeviceTest, AnotherProgramsFlockOnTheDeviceRefusesIt) {
   testing::TBackground holder({"flock", "-x", device_, "sleep", "60"});
   ASSERT_TRUE(testing::WaitForLock(device_, "FLOCK"));
   std::string error;
-  EXPECT_EQ(ImageDisk::Open(device_, TGeometryCounts{20, 16, 63}, error), nullptr);
+  EXPECT_EQ(testing::OpenDisk(device_, TGeometryCounts{20, 16, 63}, error), nullptr);
   EXPECT_NE(error.find(device_ + ": the disk is in use by flock (pid " +
                        std::to_string(holder.Pid()) + ")"),
             std::string::npos)
       << error;
   holder.Stop();
   ASSERT_TRUE(testing::WaitForNoLock(device_, "FLOCK"));
-  EXPECT_NE(ImageDisk::Open(device_, TGeometryCounts{20, 16, 63}, error), nullptr) << error;
+  EXPECT_NE(testing::OpenDisk(device_, TGeometryCounts{20, 16, 63}, error), nullptr) << error;
 }
 
 TEST_F(BlockDeviceTest, NoPartitionInUseIsNamedWhileNoneIsMounted) {

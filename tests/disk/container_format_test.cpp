@@ -16,6 +16,7 @@
 #include "disk/bytes.h"
 #include "disk/geometry_guess.h"
 #include "disk/image_disk.h"
+#include "tests/support/disk_open_text.h"
 #include "tests/support/file_bytes.h"
 
 namespace veldor {
@@ -160,8 +161,8 @@ TEST(ImageDiskContainers, RefusesEveryQemuContainerButVhdAndLeavesItUnchanged) {
     const std::vector<uint8_t> before = ReadFile(path);
     for (auto access : {ImageDisk::TAccess::ReadWriteIfPermitted, ImageDisk::TAccess::ReadOnly}) {
       std::string error;
-      EXPECT_EQ(ImageDisk::Open(path, TGeometryCounts{20, 16, 63}, error), nullptr) << c.format;
-      EXPECT_EQ(ImageDisk::Open(path, std::nullopt, error, access), nullptr) << c.format;
+      EXPECT_EQ(testing::OpenDisk(path, TGeometryCounts{20, 16, 63}, error), nullptr) << c.format;
+      EXPECT_EQ(testing::OpenDisk(path, std::nullopt, error, access), nullptr) << c.format;
       EXPECT_NE(error.find(c.names), std::string::npos) << c.format << ": " << error;
       EXPECT_NE(error.find("qemu-img convert -O raw"), std::string::npos) << error;
       EXPECT_EQ(error.find('\n'), std::string::npos) << error;
@@ -177,7 +178,7 @@ TEST(ImageDiskContainers, ARawDiskIsStillRawWhateverItsName) {
       fs::temp_directory_path() / ("veldor-raw-" + std::to_string(getpid()) + ".qcow2");
   WriteFile(path.string(), RawDisk(2 * 16 * 63));
   std::string error;
-  auto disk = ImageDisk::Open(path.string(), std::nullopt, error);
+  auto disk = testing::OpenDisk(path.string(), std::nullopt, error);
   ASSERT_NE(disk, nullptr) << error;
   EXPECT_FALSE(disk->IsVhd());
   EXPECT_EQ(disk->SizeInSectors(), 2u * 16 * 63);
@@ -196,7 +197,7 @@ TEST(ImageDiskContainers, AnHdiImageIsTheDiskBehindItsHeader) {
     std::copy(disk0.begin(), disk0.end(), file.begin() + header);
     WriteFile(path.string(), file);
     std::string error;
-    auto disk = ImageDisk::Open(path.string(), std::nullopt, error);
+    auto disk = testing::OpenDisk(path.string(), std::nullopt, error);
     ASSERT_NE(disk, nullptr) << header << ": " << error;
     EXPECT_FALSE(disk->IsVhd());
     EXPECT_EQ(disk->SizeInSectors(), 20u * 4 * 17);

@@ -14,6 +14,7 @@
 
 #include "disk/image_disk.h"
 #include "tests/support/background_process.h"
+#include "tests/support/disk_open_text.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/test_dir.h"
 
@@ -46,7 +47,7 @@ class DiskLockTest : public ::testing::Test {
       const TLockRequest& lock,
       ImageDisk::TAccess access = ImageDisk::TAccess::ReadWriteIfPermitted) {
     error_.clear();
-    return ImageDisk::Open(image_, TGeometryCounts{32, 4, 16}, error_, access, lock);
+    return testing::OpenDisk(image_, TGeometryCounts{32, 4, 16}, error_, access, lock);
   }
 
   fs::path dir_;
@@ -180,14 +181,6 @@ TEST_F(DiskLockTest, ARunningQemuRefusesTheDiskAndAQemuStartedLaterRefusesIt) {
   const std::string text{std::istreambuf_iterator<char>(err), {}};
   EXPECT_NE(text.find("lock"), std::string::npos) << text;
   EXPECT_EQ(Bytes(), before_);
-}
-
-TEST(DescribeHolder, SaysWhatIsKnown) {
-  EXPECT_EQ(DescribeHolder({false, 42, "sfdisk"}), "sfdisk (pid 42)");
-  EXPECT_EQ(DescribeHolder({false, 0, ""}), "another program");
-  EXPECT_EQ(DescribeHolder({true, 0, ""}), "a program, which holds QEMU's image locks on it");
-  EXPECT_EQ(DescribeHolder({true, 7, ""}),
-            "a program (pid 7), which holds QEMU's image locks on it");
 }
 
 }  // namespace

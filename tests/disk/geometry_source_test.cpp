@@ -10,6 +10,7 @@
 #include "disk/bytes.h"
 #include "disk/geometry_guess.h"
 #include "disk/image_disk.h"
+#include "tests/support/disk_open_text.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/test_dir.h"
 
@@ -104,7 +105,7 @@ TEST_F(GeometrySourceOfImage, OpenRecordsWhereTheGeometryCameFrom) {
     std::string error;
     const auto given =
         c.Given ? std::optional<TGeometryCounts>(TGeometryCounts{40, 32, 63}) : std::nullopt;
-    auto disk = ImageDisk::Open(Image(SectorOneWithEntry(c.Agree)), given, error);
+    auto disk = testing::OpenDisk(Image(SectorOneWithEntry(c.Agree)), given, error);
     ASSERT_NE(disk, nullptr) << error;
     EXPECT_EQ(disk->GeometrySource(), c.Source);
   }

@@ -11,6 +11,7 @@
 
 #include "disk/bytes.h"
 #include "disk/geometry_guess.h"
+#include "tests/support/disk_open_text.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/test_dir.h"
 #include "tests/support/unprivileged.h"
@@ -63,7 +64,7 @@ TEST_F(ImageDiskTest, RefusesDisksItCannotUseWithOneLine) {
   };
   for (const Case& c : cases) {
     std::string error;
-    EXPECT_EQ(ImageDisk::Open(c.path, c.geometry, error), nullptr) << c.path;
+    EXPECT_EQ(testing::OpenDisk(c.path, c.geometry, error), nullptr) << c.path;
     EXPECT_NE(error.find(c.says), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
   }
@@ -72,7 +73,7 @@ TEST_F(ImageDiskTest, RefusesDisksItCannotUseWithOneLine) {
 TEST_F(ImageDiskTest, AddressesSectorsByAbsoluteNumber) {
   const std::string path = MakeImage("disk.img", NumberedSectors(4 * 2 * 9));
   std::string error;
-  auto disk = ImageDisk::Open(path, TGeometryCounts{4, 2, 9}, error);
+  auto disk = testing::OpenDisk(path, TGeometryCounts{4, 2, 9}, error);
   ASSERT_NE(disk, nullptr) << error;
   EXPECT_EQ(disk->Geometry(), (TDriveGeometry{3, 1, 9}));
   std::array<uint8_t, 1024> buffer{};
@@ -94,8 +95,8 @@ TEST_F(ImageDiskTest, AddressesSectorsByAbsoluteNumber) {
 
 TEST_F(ImageDiskTest, ReportsTheGeometryAsFunction08Does) {
   std::string error;
-  auto disk = ImageDisk::Open(MakeImage("d.img", std::vector<uint8_t>(512 * 63)),
-                              TGeometryCounts{1024, 255, 63}, error);
+  auto disk = testing::OpenDisk(MakeImage("d.img", std::vector<uint8_t>(512 * 63)),
+                                TGeometryCounts{1024, 255, 63}, error);
   ASSERT_NE(disk, nullptr) << error;
   const TDriveParameters p = disk->GetDriveParameters(0x80);
   EXPECT_EQ(p.Status, 0);
@@ -114,7 +115,7 @@ TEST_F(ImageDiskTest, ATransferPastTheEndOfAShortImageFailsWith04hAndMovesNothin
   // The geometry promises 2 cylinders of 18 sectors; the file holds 20 sectors.
   const std::string path = MakeImage("short.img", NumberedSectors(20));
   std::string error;
-  auto disk = ImageDisk::Open(path, TGeometryCounts{2, 2, 9}, error);
+  auto disk = testing::OpenDisk(path, TGeometryCounts{2, 2, 9}, error);
   ASSERT_NE(disk, nullptr) << error;
   std::array<uint8_t, 1024> buffer;
   buffer.fill(0xEE);
@@ -130,7 +131,7 @@ TEST_F(ImageDiskTest, ATransferPastTheEndOfAShortImageFailsWith04hAndMovesNothin
 TEST_F(ImageDiskTest, RefusesAddressesOutsideTheGeometry) {
   std::string error;
   auto disk =
-      ImageDisk::Open(MakeImage("g.img", NumberedSectors(36)), TGeometryCounts{2, 2, 9}, error);
+      testing::OpenDisk(MakeImage("g.img", NumberedSectors(36)), TGeometryCounts{2, 2, 9}, error);
   ASSERT_NE(disk, nullptr) << error;
   std::array<uint8_t, 512> buffer{};
   EXPECT_EQ(disk->ReadAttempt(0x80, 0, 0, 0, 1, buffer), kStatusSectorNotFound);   // sector 0
@@ -145,7 +146,8 @@ TEST_F(ImageDiskTest, RefusesAddressesOutsideTheGeometry) {
 TEST_F(ImageDiskTest, AReadOnlyDiskRefusesWritesWith03h) {
   const std::string path = MakeImage("ro.img", NumberedSectors(36));
   std::string error;
-  auto disk = ImageDisk::Open(path, TGeometryCounts{2, 2, 9}, error, ImageDisk::TAccess::ReadOnly);
+  auto disk =
+      testing::OpenDisk(path, TGeometryCounts{2, 2, 9}, error, ImageDisk::TAccess::ReadOnly);
   ASSERT_NE(disk, nullptr) << error;
   EXPECT_TRUE(disk->ReadOnly());
   std::array<uint8_t, 512> buffer{};
@@ -162,7 +164,7 @@ TEST_F(ImageDiskTest, WritesAreRefusedOnceTheNameLeadsElsewhere) {
   const std::string path = MakeImage("d.img", NumberedSectors(36));
   const std::string kept = (dir_ / "kept.img").string();
   std::string error;
-  auto disk = ImageDisk::Open(path, TGeometryCounts{2, 2, 9}, error);
+  auto disk = testing::OpenDisk(path, TGeometryCounts{2, 2, 9}, error);
   ASSERT_NE(disk, nullptr) << error;
   const std::array<uint8_t, 512> ones = [] {
     std::array<uint8_t, 512> a{};
@@ -195,7 +197,7 @@ TEST_F(ImageDiskTest, TheOpenDiskIsKnownUnderEveryNameThatLeadsToIt) {
   EXPECT_FALSE(HeldFileAt(path));
   {
     std::string error;
-    auto disk = ImageDisk::Open(path, TGeometryCounts{2, 2, 9}, error);
+    auto disk = testing::OpenDisk(path, TGeometryCounts{2, 2, 9}, error);
     ASSERT_NE(disk, nullptr) << error;
     for (const std::string& name : {path, hard, soft}) EXPECT_EQ(HeldFileAt(name), path) << name;
     EXPECT_FALSE(HeldFileAt(other));
@@ -215,7 +217,7 @@ TEST_F(ImageDiskTest, AFileWithoutWritePermissionOpensReadOnly) {
   enum { kReadOnly = 0, kNotOpened = 1, kWritable = 2, kWriteNotRefused = 3 };
   const int result = testing::RunAsUnprivilegedUser([&] {
     std::string openError;
-    auto disk = ImageDisk::Open(path, TGeometryCounts{2, 2, 9}, openError);
+    auto disk = testing::OpenDisk(path, TGeometryCounts{2, 2, 9}, openError);
     if (!disk) return int{kNotOpened};
     if (!disk->ReadOnly()) return int{kWritable};
     std::array<uint8_t, 512> buffer{};
@@ -231,7 +233,7 @@ TEST_F(ImageDiskTest, AFileWithoutWritePermissionOpensReadOnly) {
 TEST_F(ImageDiskTest, APlainFileNeedsNoKernelRefresh) {
   std::string error;
   auto disk =
-      ImageDisk::Open(MakeImage("p.img", NumberedSectors(36)), TGeometryCounts{2, 2, 9}, error);
+      testing::OpenDisk(MakeImage("p.img", NumberedSectors(36)), TGeometryCounts{2, 2, 9}, error);
   ASSERT_NE(disk, nullptr);
   EXPECT_FALSE(disk->IsBlockDevice());
   EXPECT_EQ(disk->RefreshKernelTable(), "");
@@ -286,7 +288,7 @@ TEST_F(ImageDiskTest, OpenGuessesTheGeometryFromSector1) {
   PutEntry(s1, 0, 16, 63, 1008, 10 * 1008);
   std::copy(s1.begin(), s1.end(), bytes.begin());
   std::string error;
-  auto disk = ImageDisk::Open(MakeImage("guess.img", bytes), std::nullopt, error);
+  auto disk = testing::OpenDisk(MakeImage("guess.img", bytes), std::nullopt, error);
   ASSERT_NE(disk, nullptr) << error;
   EXPECT_EQ(disk->Geometry(), (TDriveGeometry{49, 15, 63}));
 }

@@ -20,6 +20,7 @@
 
 #include "disk/bytes.h"
 #include "disk/image_disk.h"
+#include "tests/support/disk_open_text.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/test_dir.h"
 
@@ -116,7 +117,7 @@ class VhdImageTest : public ::testing::Test {
   }
   std::unique_ptr<ImageDisk> Open(const std::string& path) {
     std::string error;
-    auto disk = ImageDisk::Open(path, std::nullopt, error);
+    auto disk = testing::OpenDisk(path, std::nullopt, error);
     EXPECT_NE(disk, nullptr) << error;
     return disk;
   }
@@ -248,7 +249,7 @@ TEST_F(VhdImageTest, FixedImageKeepsItsFooterAndQemuReadsTheWrites) {
 TEST_F(VhdImageTest, AGivenGeometryWinsOverTheFooter) {
   const std::string path = Create("d.vhd", "dynamic", "20M");
   std::string error;
-  auto disk = ImageDisk::Open(path, TGeometryCounts{40, 16, 63}, error);
+  auto disk = testing::OpenDisk(path, TGeometryCounts{40, 16, 63}, error);
   ASSERT_NE(disk, nullptr) << error;
   EXPECT_EQ(disk->Geometry(), (TDriveGeometry{39, 15, 63}));
   EXPECT_TRUE(disk->GeometryNotice().empty());
@@ -378,7 +379,7 @@ TEST_F(VhdImageTest, RefusesDamagedAndDifferencingImagesUnchanged) {
     const std::string path = Path(std::string(c.name) + ".vhd");
     WriteFile(path, bytes);
     std::string error;
-    EXPECT_EQ(ImageDisk::Open(path, std::nullopt, error), nullptr) << c.name;
+    EXPECT_EQ(testing::OpenDisk(path, std::nullopt, error), nullptr) << c.name;
     EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     EXPECT_EQ(ReadFile(path), bytes) << c.name;
@@ -389,7 +390,7 @@ TEST_F(VhdImageTest, AWriteOnAReadOnlyImageFailsWith03hAndAllocatesNothing) {
   const std::string path = Create("d.vhd", "dynamic", "20M");
   const std::vector<uint8_t> before = ReadFile(path);
   std::string error;
-  auto disk = ImageDisk::Open(path, std::nullopt, error, ImageDisk::TAccess::ReadOnly);
+  auto disk = testing::OpenDisk(path, std::nullopt, error, ImageDisk::TAccess::ReadOnly);
   ASSERT_NE(disk, nullptr) << error;
   EXPECT_EQ(WriteAt(*disk, 0, Pattern(0, 1, 0x66)), kStatusWriteProtected);
   disk.reset();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "disk/image_disk.h"
+#include "tests/support/disk_open_text.h"
 #include "tests/support/loop_device.h"
 
 namespace veldor {
@@ -32,7 +33,7 @@ TEST(WriteProtectedDevice, OpensReadOnlyAndRefusesWrites) {
     GTEST_SKIP() << "no loop device available here";
   }
   std::string error;
-  auto disk = ImageDisk::Open(device, TGeometryCounts{20, 16, 63}, error);
+  auto disk = testing::OpenDisk(device, TGeometryCounts{20, 16, 63}, error);
   EXPECT_NE(disk, nullptr) << error;
   if (disk) {
     EXPECT_TRUE(disk->IsBlockDevice());

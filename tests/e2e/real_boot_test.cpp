@@ -112,13 +112,13 @@ class RealBootTest : public ::testing::Test {
   // The install: a fresh sector 1 from the template with the disk's boot table, both partitions
   // moved into the primary table, used entries marked, a fresh boot manager, both written.
   void InstallBootManager() {
-    std::string error;
+    TDiskOpenError error;
     std::unique_ptr<ImageDisk> disk =
         ImageDisk::Open(image_,
                         TGeometryCounts{uint32_t(kGeometry.Cylinders), uint32_t(kGeometry.Heads),
                                         uint32_t(kGeometry.Sectors)},
                         error);
-    ASSERT_TRUE(disk) << error;
+    ASSERT_TRUE(disk) << "problem " << static_cast<int>(error.Problem) << ", errno " << error.Errno;
     TMasterBoot current;
     TManagerImage old_manager;
     ReadTrackZero(*disk, current, old_manager);

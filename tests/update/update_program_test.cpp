@@ -183,7 +183,9 @@ struct TUsageError {
 TEST_F(UpdateProgram, UsageErrorsEndWithCode2AndTouchNothing) {
   const std::vector<TUsageError> calls = {
       {{"VELDOR.EXE"}, "update: Kein Datenträger angegeben"},
-      {{"--disk", "missing.img", "VELDOR.EXE"}, "Der Datenträger lässt sich nicht benutzen"},
+      {{"--disk", "missing.img", "VELDOR.EXE"},
+       "update: Der Datenträger lässt sich nicht benutzen: missing.img: er lässt sich nicht "
+       "öffnen: Datei oder Verzeichnis nicht gefunden\n"},
       {{"--disk", imagePath, "--geometry", "0,16,63", "VELDOR.EXE"}, "Unbrauchbare Geometrie"},
       {{"--disk", imagePath, "--fast", "VELDOR.EXE"}, "Unbekannte Option"},
   };

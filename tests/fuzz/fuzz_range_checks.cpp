@@ -1,6 +1,6 @@
-// The range checks on random geometries, texts and tables: never crash, CheckChsFields shows
-// at most one message and accepts only addresses inside the geometry, CheckPartitionRange always
-// shows exactly one.
+// The range checks on random geometries (also of disks beyond CHS reach), texts and tables: never
+// crash, CheckChsFields shows at most one message and accepts only addresses on the disk,
+// CheckPartitionRange always shows exactly one.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -35,6 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   state.Geometry =
       veldor::GeometryFromCounts({1u + static_cast<unsigned>(data[0] | (data[1] << 8)) % 1024u,
                                   1u + data[2], 1u + data[3] % 63u});
+  // A high bit in the first byte of sector 1 (loader code, never read here): a disk beyond the
+  // CHS geometry, of up to 128 times its sectors.
+  if (data[4] & 0x80)
+    state.Geometry.TotalSectors = static_cast<uint64_t>(veldor::LastChsSector(state.Geometry) + 1)
+                                  << (data[4] & 7);
   // The tables as an installed boot manager would hold them: one row per used slot up to the
   // first free one.
   veldor::TMasterBoot mb;
@@ -61,8 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   prompts.Messages = 0;
   const auto last = veldor::CheckChsFields(g, prompts, fields[3], fields[4], fields[5]);
   for (const auto& chs : {first, last}) {
-    if (chs && (chs->Cylinder > g.MaxCylinder || chs->Head > g.MaxHead || chs->Sector < 1 ||
-                chs->Sector > g.SectorsPerTrack))
+    if (chs && (chs->Cylinder > veldor::HighestCylinder(g) || chs->Head > g.MaxHead ||
+                chs->Sector < 1 || chs->Sector > g.SectorsPerTrack ||
+                veldor::AbsoluteSector(g, chs->Cylinder, chs->Head, chs->Sector) >
+                    veldor::LastDiskSector(g)))
       std::abort();
   }
   if (first && last) {

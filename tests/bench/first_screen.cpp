@@ -1,22 +1,39 @@
 // veldor beside cfdisk (util-linux), each in the same kind of terminal (a pseudo-terminal kept
-// by libvterm) on the same disk image: the time from start to the first complete screen, the
-// time from a key to the screen it redraws, the peak memory, and how often the program wakes
-// up while it waits for a key. Prints the medians of several runs and their ratios; the screen
-// is tested after every chunk of output.
+// by libvterm, 80x25) on the same disk image, doing the same work on both sides: the first
+// screen, a move in the list (Down, then Up), a box opened and closed again (veldor's About box,
+// cfdisk's partition type list). For each: the time until the screen is complete and the bytes
+// the program writes to the terminal for it; besides, the peak memory and how often the
+// program wakes up while it waits for a key.
 //
-//   bench_first_screen IMAGE [RUNS]
+// A screen is complete when every cell (character, colours, bold, reverse) is what it is once
+// the program has settled: for veldor, once it sleeps in its key wait with all its output read;
+// for cfdisk, once nothing has changed for half a second (so its partition info box, drawn
+// after it probed the file systems, is part of its first screen). Each piece of output is
+// timed as it is read, and the screen after it kept; the step's time ends at the piece after
+// which the screen stayed the settled one.
 //
-// IMAGE is rewritten: track 0 of a disk with the boot manager installed and two FAT 16
-// partitions, which both programs show.
-#include <dirent.h>
+// Each round runs both programs, in turns: veldor first in even rounds, cfdisk first in odd
+// ones. Times and wake-ups are given as min / median / max over the rounds.
+//
+//   bench_first_screen IMAGE [ROUNDS]     all figures (11 rounds unless ROUNDS)
+//   bench_first_screen --bytes IMAGE      the bytes per screen alone, from one round
+//
+// IMAGE is written anew (and again before each run): track 0 with the boot manager installed,
+// a FAT 16 partition and an ext4 partition, made by mkfs.fat and mkfs.ext4.
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,30 +43,99 @@
 
 namespace {
 
+using namespace veldor;
 using namespace veldor::e2e;
 using Clock = std::chrono::steady_clock;
 
-// The one child of this process: the program the terminal runs.
-pid_t ChildPid() {
-  pid_t found = -1;
-  DIR* d = opendir("/proc");
-  if (!d) return -1;
-  while (dirent* e = readdir(d)) {
-    const pid_t pid = static_cast<pid_t>(std::atoi(e->d_name));
-    if (pid <= 0) continue;
-    std::ifstream stat("/proc/" + std::string(e->d_name) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) continue;
-    const size_t close = line.rfind(')');
-    if (close == std::string::npos) continue;
-    std::istringstream rest(line.substr(close + 2));
-    char state;
-    pid_t parent;
-    rest >> state >> parent;
-    if (parent == getpid()) found = pid;
+// ---- The disk image.
+
+constexpr int kSectorsPerCylinder = 16 * 63;
+// Cylinders 0-39 (from head 1) and 40-79 of the 80,16,63 geometry.
+constexpr long kFatStart = 63, kFatSectors = 40L * kSectorsPerCylinder - 63;
+constexpr long kExtStart = 40L * kSectorsPerCylinder, kExtSectors = 40L * kSectorsPerCylinder;
+
+bool RunTool(const std::vector<std::string>& args) {
+  const pid_t pid = fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    // Only whether it worked counts (mkfs.fat warns that the image is larger than its file
+    // system, which is so by design).
+    if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(126);
+    // The tools live in /usr/sbin, which a user's PATH may lack.
+    setenv("PATH", "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin", 1);
+    execvp(argv[0], argv.data());
+    _exit(127);
   }
-  closedir(d);
-  return found;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+  std::fprintf(stderr, "%s failed (status %d)\n", args[0].c_str(), status);
+  return false;
+}
+
+bool MakeImage(const std::string& path) {
+  WriteImage(path, InstalledDisk({{CylinderEntry(0x06, 0, 39), "DOS"},
+                                  {CylinderEntry(0x83, 40, 79), "LINUX"}},
+                                 {CylinderEntry(0x06, 0, 39), CylinderEntry(0x83, 40, 79)}));
+  const auto size = std::filesystem::file_size(path);
+  const bool made =
+      RunTool({"mkfs.fat", "-F", "16", "-n", "DOS", "-h", std::to_string(kFatStart), "-g", "16/63",
+               "--offset", std::to_string(kFatStart), path, std::to_string(kFatSectors / 2)}) &&
+      RunTool({"mkfs.ext4", "-q", "-F", "-L", "LINUX", "-E",
+               "offset=" + std::to_string(kExtStart * 512), path,
+               std::to_string(kExtSectors / 2) + "k"});
+  if (made && std::filesystem::file_size(path) != size) {
+    std::fprintf(stderr, "mkfs changed the size of %s\n", path.c_str());
+    return false;
+  }
+  return made;
+}
+
+// ---- Screens and their output.
+
+// Every cell of the screen: its character, colours, bold and reverse.
+std::string Cells(const TTerminal& t) {
+  std::string cells;
+  for (int r = 0; r < t.Rows(); ++r)
+    for (int c = 0; c < t.Cols(); ++c) {
+      const TCell cell = t.Cell(r, c);
+      cells += cell.Text;
+      const int attributes[] = {cell.Foreground, cell.Background, cell.Bold, cell.Reverse};
+      cells.append(reinterpret_cast<const char*>(attributes), sizeof attributes);
+    }
+  return cells;
+}
+
+// One piece of output as it was read, and the screen after it.
+struct TPiece {
+  Clock::time_point At;
+  size_t Bytes = 0;
+  std::string Screen;
+};
+
+// What a step took: the time until its screen was complete, and its bytes.
+struct TStep {
+  bool Ok = false;
+  double Ms = 0;
+  size_t Bytes = 0;
+};
+
+// The step that began at `from` and wrote `pieces` was complete at the first piece after which
+// the screen stayed `settled`.
+TStep Completed(const std::vector<TPiece>& pieces, Clock::time_point from,
+                const std::string& settled) {
+  TStep step;
+  size_t first = pieces.size();
+  while (first > 0 && pieces[first - 1].Screen == settled) --first;
+  if (first == pieces.size()) return step;  // nothing drawn, or not the settled screen
+  step.Ok = true;
+  step.Ms = std::chrono::duration<double, std::milli>(pieces[first].At - from).count();
+  for (const TPiece& p : pieces) step.Bytes += p.Bytes;
+  return step;
 }
 
 // A number from /proc/PID/status (VmHWM in KiB, the context switches), 0 when unknown.
@@ -72,69 +158,85 @@ long Switches(pid_t pid) {
          StatusField(pid, "nonvoluntary_ctxt_switches");
 }
 
-double Ms(Clock::time_point from) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
-}
+// ---- The programs and what they are asked to do.
 
-// What one program is asked to do: the texts of its complete screen, two keys and the screens
-// they lead to, and how it is ended.
+struct TAction {
+  std::string What;  // the figure's name, the same for both programs where they do the same
+  std::function<void(TTerminal&)> Press;
+  std::function<bool(const TTerminal&)> Shows;  // the settled screen is the expected one
+};
+
 struct TProgram {
+  std::string Name;
   std::string Path;
   std::vector<std::string> Args;
-  std::vector<std::string> Complete;
-  std::function<void(TTerminal&)> FirstKey, SecondKey;
-  std::function<bool(const TTerminal&)> AfterFirst, AfterSecond;
+  std::function<bool(const TTerminal&)> FirstScreen;
+  std::function<void(TTerminal&)> ToList;  // not timed: the focus onto the list of partitions
+  std::vector<TAction> Actions;
   std::function<void(TTerminal&)> Quit;
 };
 
-struct TSample {
-  double FirstScreen = 0, Key = 0;
-  long PeakKib = 0;
-  double IdleWakeups = -1;  // per second; measured once per program
+struct TRun {
   bool Ok = false;
+  std::map<std::string, TStep> Steps;
+  long PeakKib = 0;
+  double IdleWakeups = 0;  // per second
 };
 
-TSample Run(const TProgram& p, bool measureIdle) {
-  TSample s;
+constexpr auto kIdle = 2s;
+const std::string kFirstScreen = "first complete screen";
+
+TRun Run(const TProgram& p, bool measureIdle) {
+  TRun run;
+  std::vector<TPiece> pieces;
+  const TTerminal* screen = nullptr;
   TTerminalOptions options;
   options.KeyGap = 0ms;
   options.EscGap = 0ms;
+  options.OnOutput = [&](std::string_view bytes) {
+    const auto at = Clock::now();
+    pieces.push_back({at, bytes.size(), screen ? Cells(*screen) : std::string()});
+  };
+  const auto settle = [](TTerminal& t) { t.Settle(500ms, 10s); };
+  auto fail = [&](const std::string& what, const TTerminal& t) {
+    std::fprintf(stderr, "%s: %s:\n%s\n", p.Name.c_str(), what.c_str(), t.Dump().c_str());
+    return run;
+  };
+
   const auto start = Clock::now();
   TTerminal t(p.Path, p.Args, options);
-  const pid_t pid = ChildPid();
-  s.Ok = t.WaitUntilEachChunk([&] {
-    return std::all_of(p.Complete.begin(), p.Complete.end(),
-                       [&](const std::string& text) { return t.Contains(text); });
-  });
-  s.FirstScreen = Ms(start);
-  t.Settle(200ms, 5s);
-  if (measureIdle && pid > 0) {
+  screen = &t;
+  const pid_t pid = t.Pid();  // known from the start: no lookup inside the timed interval
+  settle(t);
+  TStep first = Completed(pieces, start, Cells(t));
+  if (!first.Ok || !p.FirstScreen(t)) return fail("the first screen did not come", t);
+  run.Steps[kFirstScreen] = first;
+  if (measureIdle) {
     // Nothing is typed and nothing is read from the terminal meanwhile.
     const long before = Switches(pid);
-    std::this_thread::sleep_for(3s);
-    s.IdleWakeups = static_cast<double>(Switches(pid) - before) / 3.0;
+    std::this_thread::sleep_for(kIdle);
+    run.IdleWakeups =
+        static_cast<double>(Switches(pid) - before) / std::chrono::duration<double>(kIdle).count();
+    settle(t);
   }
-  auto key = [&](const std::function<void(TTerminal&)>& press,
-                 const std::function<bool(const TTerminal&)>& done) {
+  p.ToList(t);
+  settle(t);
+  for (const TAction& a : p.Actions) {
+    const std::string before = Cells(t);
+    pieces.clear();
     const auto at = Clock::now();
-    press(t);
-    const bool ok = t.WaitUntilEachChunk([&] { return done(t); }, 5s);
-    const double ms = Ms(at);
-    t.Settle(100ms, 5s);
-    if (!ok) s.Ok = false;
-    return ms;
-  };
-  if (s.Ok) {
-    const double a = key(p.FirstKey, p.AfterFirst);
-    const double b = key(p.SecondKey, p.AfterSecond);
-    s.Key = (a + b) / 2;
+    a.Press(t);
+    settle(t);
+    const std::string after = Cells(t);
+    TStep step = Completed(pieces, at, after);
+    if (!step.Ok || after == before || !a.Shows(t)) return fail(a.What + " did not show", t);
+    run.Steps[a.What] = step;
   }
-  s.PeakKib = pid > 0 ? StatusField(pid, "VmHWM") : 0;
-  if (!s.Ok)
-    std::fprintf(stderr, "%s: a screen did not come:\n%s\n", p.Path.c_str(), t.Dump().c_str());
+  run.PeakKib = StatusField(pid, "VmHWM");
   p.Quit(t);
-  t.WaitForExit(5s);
-  return s;
+  if (t.WaitForExit(5s) != 0) return fail("did not end with exit code 0", t);
+  run.Ok = true;
+  return run;
 }
 
 // cfdisk lives in /usr/sbin or /sbin, which a user's PATH may lack.
@@ -146,94 +248,244 @@ std::string FindCfdisk() {
   return "cfdisk";
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
+// The row of the line a program marks as its current one, -1 when none.
+int RowOf(const TTerminal& t, const std::string& text) {
+  const auto at = t.Find(text);
+  return at ? at->Row : -1;
 }
 
-// The row of cfdisk's ">>" marker (its current line).
-int MarkerRow(const TTerminal& t) {
-  const auto at = t.Find(">>");
-  return at ? at->Row : -1;
+// How a row's cells look (colours, bold, reverse) from col on, for count cells: veldor marks
+// its current line by its colours alone.
+std::string Look(const TTerminal& t, int row, int col, int count) {
+  std::string look;
+  for (int c = col; c < col + count; ++c) {
+    const TCell cell = t.Cell(row, c);
+    look += std::to_string(cell.Foreground) + "/" + std::to_string(cell.Background) +
+            (cell.Bold ? "b" : "") + (cell.Reverse ? "r" : "") + " ";
+  }
+  return look;
+}
+
+TProgram Veldor(const std::string& image) {
+  TProgram p;
+  p.Name = "veldor";
+  p.Path = VeldorPath();
+  p.Args = {"--geometry", GeometryArgument(), image};
+  p.FirstScreen = [](const TTerminal& t) {
+    return t.Contains("Primary partitiontable") && t.Contains("Boottable") &&
+           t.Contains("AS DOS") && t.Contains("AS LINUX") && t.Contains("Exit");
+  };
+  // From Add, two Shift-Tabs reach the upper list, the first line marked.
+  p.ToList = [](TTerminal& t) {
+    t.Press(TKey::BackTab);
+    t.Press(TKey::BackTab);
+  };
+  // The mark moves from one line to the other: the line it reaches looks as the one it left
+  // looked before, and that one no longer does.
+  const auto marked = std::make_shared<std::string>();
+  const auto line = [](const TTerminal& t, const char* name) {
+    const auto at = t.Find(name);
+    return at ? Look(t, at->Row, 3, 40) : std::string();
+  };
+  const auto moved = [=](const char* from, const char* to) {
+    return [=](const TTerminal& t) {
+      return !marked->empty() && line(t, to) == *marked && line(t, from) != *marked;
+    };
+  };
+  p.Actions = {
+      {"list move (Down)",
+       [=](TTerminal& t) {
+         *marked = line(t, "AS DOS");
+         t.Press(TKey::Down);
+       },
+       moved("AS DOS", "AS LINUX")},
+      {"list move (Up)", [](TTerminal& t) { t.Press(TKey::Up); }, moved("AS LINUX", "AS DOS")},
+      {"box opened", [](TTerminal& t) { t.Press(TKey::F10); },
+       [](const TTerminal& t) { return t.Contains("About..."); }},
+      // Enter presses its Ok.
+      {"box closed (Enter)", [](TTerminal& t) { t.Press(TKey::Enter); },
+       [](const TTerminal& t) { return !t.Contains("About..."); }},
+      {"veldor: Options dialog opened", [](TTerminal& t) { t.PressAlt('o'); },
+       [](const TTerminal& t) { return t.Contains("Autoboot after"); }},
+      {"veldor: Options dialog closed (Esc)", [](TTerminal& t) { t.Press(TKey::Esc); },
+       [](const TTerminal& t) { return !t.Contains("Autoboot after"); }},
+      {"veldor: Remove question opened", [](TTerminal& t) { t.PressAlt('r'); },
+       [](const TTerminal& t) { return t.Contains("Are you sure to remove partition?"); }},
+      {"veldor: Remove question closed (Esc)", [](TTerminal& t) { t.Press(TKey::Esc); },
+       [](const TTerminal& t) { return !t.Contains("Are you sure"); }},
+  };
+  p.Quit = [](TTerminal& t) { t.PressAlt('x'); };
+  return p;
+}
+
+TProgram Cfdisk(const std::string& image) {
+  TProgram p;
+  p.Name = "cfdisk";
+  p.Path = FindCfdisk();
+  p.Args = {image};
+  // The info box of the current partition names the file system cfdisk found on it.
+  p.FirstScreen = [](const TTerminal& t) {
+    return t.Contains("Disk:") && t.Contains("Device") && t.Contains(">>") && t.Contains("Quit") &&
+           t.Contains("vfat");
+  };
+  p.ToList = [](TTerminal&) {};  // its list has the focus from the start
+  const auto firstRow = std::make_shared<int>(-1);
+  p.Actions = {
+      {"list move (Down)",
+       [=](TTerminal& t) {
+         *firstRow = RowOf(t, ">>");
+         t.Press(TKey::Down);
+       },
+       [=](const TTerminal& t) { return RowOf(t, ">>") == *firstRow + 1; }},
+      {"list move (Up)", [](TTerminal& t) { t.Press(TKey::Up); },
+       [=](const TTerminal& t) { return RowOf(t, ">>") == *firstRow; }},
+      {"box opened", [](TTerminal& t) { t.Type("t"); },
+       [](const TTerminal& t) { return t.Contains("Select partition type"); }},
+      // Enter takes the marked type, the partition's own: nothing is written before Write.
+      {"box closed (Enter)", [](TTerminal& t) { t.Press(TKey::Enter); },
+       [](const TTerminal& t) { return !t.Contains("Select partition type"); }},
+  };
+  p.Quit = [](TTerminal& t) { t.Type("q"); };
+  return p;
+}
+
+// ---- Figures.
+
+struct TSpread {
+  double Min = 0, Median = 0, Max = 0;
+};
+
+TSpread Spread(std::vector<double> v) {
+  TSpread s;
+  if (v.empty()) return s;
+  std::sort(v.begin(), v.end());
+  s.Min = v.front();
+  s.Median = v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+  s.Max = v.back();
+  return s;
+}
+
+struct TFigures {
+  std::map<std::string, std::vector<double>> Ms, Bytes;
+  std::vector<double> PeakKib, Wakeups;
+
+  void Add(const TRun& run) {
+    for (const auto& [what, step] : run.Steps) {
+      Ms[what].push_back(step.Ms);
+      Bytes[what].push_back(static_cast<double>(step.Bytes));
+    }
+    PeakKib.push_back(static_cast<double>(run.PeakKib));
+    Wakeups.push_back(run.IdleWakeups);
+  }
+};
+
+std::string SpreadText(const std::vector<double>& v, const char* format) {
+  if (v.empty()) return "-";
+  const TSpread s = Spread(v);
+  char text[96];
+  std::snprintf(text, sizeof text, format, s.Min, s.Median, s.Max);
+  return text;
+}
+
+std::string Ratio(const std::vector<double>& a, const std::vector<double>& b) {
+  if (a.empty() || b.empty() || Spread(b).Median <= 0) return "-";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", Spread(a).Median / Spread(b).Median);
+  return text;
+}
+
+// The order of the rows: the first screen, then the steps as veldor does them.
+std::vector<std::string> RowOrder(const TProgram& veldor) {
+  std::vector<std::string> rows = {kFirstScreen};
+  for (const TAction& a : veldor.Actions) rows.push_back(a.What);
+  return rows;
+}
+
+void PrintBytes(const std::vector<std::string>& rows, const TFigures& v, const TFigures& c) {
+  // A byte takes 10 bit times on a serial line (start, 8 data, stop bit).
+  const auto text = [](const TFigures& f, const std::string& what, double scale) {
+    const auto bytes = f.Bytes.find(what);
+    if (bytes == f.Bytes.end()) return std::string("-");
+    return std::to_string(std::lround(Spread(bytes->second).Median * scale));
+  };
+  const double at9600 = 10.0 / 9600.0 * 1000.0;
+  std::printf("bytes to the terminal; the last two columns: the time they take at 9600 baud\n");
+  std::printf("%-38s %8s %8s %7s %12s %12s\n", "", "veldor", "cfdisk", "ratio", "veldor (ms)",
+              "cfdisk (ms)");
+  for (const std::string& what : rows) {
+    const auto vb = v.Bytes.find(what);
+    const auto cb = c.Bytes.find(what);
+    const std::string ratio =
+        vb != v.Bytes.end() && cb != c.Bytes.end() ? Ratio(vb->second, cb->second) : "-";
+    std::printf("%-38s %8s %8s %7s %12s %12s\n", what.c_str(), text(v, what, 1).c_str(),
+                text(c, what, 1).c_str(), ratio.c_str(), text(v, what, at9600).c_str(),
+                text(c, what, at9600).c_str());
+  }
+}
+
+void PrintTimes(int rounds, const std::vector<std::string>& rows, const TFigures& v,
+                const TFigures& c) {
+  std::printf("times in ms, min / median / max over %d rounds\n", rounds);
+  std::printf("%-38s %22s %22s %7s\n", "", "veldor", "cfdisk", "ratio");
+  const char* ms = "%6.1f /%6.1f /%6.1f";
+  for (const std::string& what : rows) {
+    const auto vm = v.Ms.find(what);
+    const auto cm = c.Ms.find(what);
+    const std::vector<double> none;
+    const auto& va = vm != v.Ms.end() ? vm->second : none;
+    const auto& ca = cm != c.Ms.end() ? cm->second : none;
+    std::printf("%-38s %22s %22s %7s\n", what.c_str(), SpreadText(va, ms).c_str(),
+                SpreadText(ca, ms).c_str(), Ratio(va, ca).c_str());
+  }
+  std::printf("%-38s %22s %22s %7s\n", "peak memory (KiB)",
+              SpreadText(v.PeakKib, "%6.0f /%6.0f /%6.0f").c_str(),
+              SpreadText(c.PeakKib, "%6.0f /%6.0f /%6.0f").c_str(),
+              Ratio(v.PeakKib, c.PeakKib).c_str());
+  std::printf("%-38s %22s %22s %7s\n", "wake-ups per second while idle",
+              SpreadText(v.Wakeups, "%6.1f /%6.1f /%6.1f").c_str(),
+              SpreadText(c.Wakeups, "%6.1f /%6.1f /%6.1f").c_str(),
+              Ratio(v.Wakeups, c.Wakeups).c_str());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s IMAGE [RUNS]\n", argv[0]);
+  std::vector<std::string> args(argv + 1, argv + argc);
+  const bool bytesOnly = !args.empty() && args.front() == "--bytes";
+  if (bytesOnly) args.erase(args.begin());
+  if (args.empty() || args.size() > 2 || (bytesOnly && args.size() != 1)) {
+    std::fprintf(stderr, "usage: %s IMAGE [ROUNDS]\n       %s --bytes IMAGE\n", argv[0], argv[0]);
     return 2;
   }
-  const std::string image = argv[1];
-  const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
-  const auto writeImage = [&] {
-    WriteImage(image, InstalledDisk({{CylinderEntry(0x06, 0, 39), "DOS"},
-                                     {CylinderEntry(0x06, 40, 79), "DATA"}},
-                                    {CylinderEntry(0x06, 0, 39), CylinderEntry(0x06, 40, 79)}));
+  const std::string image = args[0];
+  const int rounds = bytesOnly ? 1 : args.size() > 1 ? std::max(1, std::atoi(args[1].c_str())) : 11;
+  const std::string pristine = image + ".made";
+  if (!MakeImage(pristine)) return 1;
+  const auto freshImage = [&] {
+    std::filesystem::copy_file(pristine, image, std::filesystem::copy_options::overwrite_existing);
   };
 
-  // veldor: Alt-R asks "Are you sure to remove partition?", Enter removes the first entry.
-  TProgram veldor{
-      VeldorPath(),
-      {"--geometry", GeometryArgument(), image},
-      {"Primary partitiontable", "Boottable", "Exit", "AS DOS"},
-      [](TTerminal& t) { t.PressAlt('r'); },
-      [](TTerminal& t) { t.Press(TKey::Enter); },
-      [](const TTerminal& t) { return t.Contains("Are you sure to remove partition?"); },
-      [](const TTerminal& t) { return !t.Contains("Are you sure") && !t.Contains("AS DOS"); },
-      [](TTerminal& t) { t.PressAlt('x'); }};
-  // cfdisk: Down and Up move its current line.
-  int markerBefore = -1;
-  TProgram cfdisk{
-      FindCfdisk(),
-      {image},
-      {"Disk:", "Quit", "Write", "Device", ">>"},
-      [&](TTerminal& t) {
-        markerBefore = MarkerRow(t);
-        t.Press(TKey::Down);
-      },
-      [&](TTerminal& t) {
-        markerBefore = MarkerRow(t);
-        t.Press(TKey::Up);
-      },
-      [&](const TTerminal& t) { return MarkerRow(t) > markerBefore && markerBefore >= 0; },
-      [&](const TTerminal& t) { return MarkerRow(t) < markerBefore && MarkerRow(t) >= 0; },
-      [](TTerminal& t) { t.Type("q"); }};
-
-  std::vector<double> vf, vk, vm, cf, ck, cm;
-  double vIdle = -1, cIdle = -1;
-  for (int i = 0; i < runs; ++i) {
-    writeImage();
-    const TSample v = Run(veldor, i == 0);
-    writeImage();
-    const TSample c = Run(cfdisk, i == 0);
-    if (!v.Ok || !c.Ok) return 1;
-    if (i == 0) {
-      vIdle = v.IdleWakeups;
-      cIdle = c.IdleWakeups;
+  const TProgram veldor = Veldor(image), cfdisk = Cfdisk(image);
+  TFigures v, c;
+  for (int i = 0; i < rounds; ++i) {
+    // Turns: neither program always starts with the other's pages in the cache.
+    for (const TProgram* p :
+         i % 2 == 0 ? std::vector{&veldor, &cfdisk} : std::vector{&cfdisk, &veldor}) {
+      freshImage();
+      const TRun run = Run(*p, !bytesOnly);
+      if (!run.Ok) return 1;
+      (p == &veldor ? v : c).Add(run);
     }
-    vf.push_back(v.FirstScreen);
-    vk.push_back(v.Key);
-    vm.push_back(static_cast<double>(v.PeakKib));
-    cf.push_back(c.FirstScreen);
-    ck.push_back(c.Key);
-    cm.push_back(static_cast<double>(c.PeakKib));
   }
-  const auto row = [](const char* what, double a, double b, const char* format) {
-    std::printf("%-34s ", what);
-    std::printf(format, a);
-    std::printf(" ");
-    std::printf(format, b);
-    if (b > 0)
-      std::printf(" %8.2f\n", a / b);
-    else
-      std::printf(" %8s\n", a > 0 ? "-" : "=");
-  };
-  std::printf("veldor beside cfdisk, medians of %d runs\n", runs);
-  std::printf("%-34s %10s %10s %8s\n", "", "veldor", "cfdisk", "ratio");
-  row("first complete screen (ms)", Median(vf), Median(cf), "%10.1f");
-  row("a key to its screen (ms)", Median(vk), Median(ck), "%10.1f");
-  row("peak memory (KiB)", Median(vm), Median(cm), "%10.0f");
-  row("wake-ups per second while idle", vIdle, cIdle, "%10.2f");
+  std::filesystem::remove(pristine);
+  std::filesystem::remove(image);
+
+  std::printf("veldor beside cfdisk on one image (FAT 16 and ext4), terminal 80x25\n");
+  const std::vector<std::string> rows = RowOrder(veldor);
+  if (!bytesOnly) {
+    PrintTimes(rounds, rows, v, c);
+    std::printf("\n");
+  }
+  PrintBytes(rows, v, c);
   return 0;
 }

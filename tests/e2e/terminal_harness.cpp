@@ -239,6 +239,7 @@ bool TTerminal::ReadOnce(int timeoutMs) {
   vterm_input_write(vt_, bytes.data(), bytes.size());
   vterm_screen_flush_damage(vterm_obtain_screen(vt_));
   ++changes_;
+  if (options_.OnOutput) options_.OnOutput(std::string_view(buf, static_cast<size_t>(n)));
   return true;
 }
 

@@ -105,6 +105,9 @@ struct TTerminalOptions {
   std::string Answerback;
   // LANG and LC_ALL for the program.
   std::string Locale = "C.UTF-8";
+  // Called with each piece of output as it is read, once the screen shows it: benchmarks
+  // count the bytes and time the pieces.
+  std::function<void(std::string_view)> OnOutput;
 };
 
 class TTerminal {

@@ -198,7 +198,7 @@ TEST_F(EditPartitionTest, NamesOfFortyAndOfNoCharacters) {
     edit.EditData.NameText = "";
     ASSERT_EQ(edit.Ok(), TDialogOutcome::Close);
     EXPECT_EQ(NameField(disk.State.Tables.Manager(), 3), std::string(40, ' '));
-    const std::string& line = PrimaryLines(disk.State.Tables.Model())[2];
+    const std::string line = PrimaryLines(disk.State.Tables.Model())[2];
     EXPECT_EQ(line.substr(line.size() - 4), " AS ");
   }
 }

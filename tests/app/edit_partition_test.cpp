@@ -142,7 +142,7 @@ TEST_F(EditPartitionTest, OkStoresAddressTypeLineAndNameRecord) {
   EXPECT_EQ(disk.State.Tables.MasterBoot().PrimarySlot(1),
             EntryOf(kSmallGeometry, 63, 20159, 0x06));
 
-  const TLineList& lines = PrimaryLines(disk.State.Tables.Model());
+  const TLineList lines = PrimaryLines(disk.State.Tables.Model());
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[1], "      1024 KB FAT 12 AS  Games");
   EXPECT_EQ(lines[0], "     10048 KB BIGDOS AS DOS 6.22");

@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "app/command_state.h"
+#include "app/disk_texts.h"
 #include "app/track_zero_commands.h"
 #include "trackzero/pairing_record.h"
 #include "trackzero/track_zero.h"

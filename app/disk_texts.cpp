@@ -1,5 +1,6 @@
 #include "app/disk_texts.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace veldor {
@@ -59,6 +60,84 @@ std::string DiskOpenErrorText(const std::string& path, const TDiskOpenError& e) 
              (e.GeometryGiven ? "" : " (guessed from the size; give one with --geometry C,H,S)");
   }
   return path + ": cannot be used";
+}
+
+std::string DiskStatusText(uint8_t status) {
+  const char* meaning = "error";
+  switch (status) {
+    case kStatusOk:
+      meaning = "no error";
+      break;
+    case kStatusBadCommand:
+      meaning = "bad command";
+      break;
+    case kStatusWriteProtected:
+      meaning = "write-protected";
+      break;
+    case kStatusSectorNotFound:
+      meaning = "sector not found";
+      break;
+    case kStatusControllerFailure:
+      meaning = "controller failure";
+      break;
+    case kStatusChangedOnDisk:
+      meaning = "changed by another program";
+      break;
+    case kStatusDiskReplaced:
+      meaning = "the disk's name now leads to another file than the one opened";
+      break;
+    default:
+      break;
+  }
+  char code[8];
+  std::snprintf(code, sizeof code, "%02Xh", status);
+  return std::string(code) + " (" + meaning + ")";
+}
+
+std::string DescribeFileKind(TFileKind kind) {
+  switch (kind) {
+    case TFileKind::Missing:
+      return "nothing";
+    case TFileKind::Regular:
+      return "a regular file";
+    case TFileKind::Directory:
+      return "a directory";
+    case TFileKind::SymbolicLink:
+      return "a symbolic link";
+    case TFileKind::Fifo:
+      return "a FIFO (named pipe)";
+    case TFileKind::BlockDevice:
+      return "a block device";
+    case TFileKind::CharacterDevice:
+      return "a character device";
+    case TFileKind::Socket:
+      return "a socket";
+    case TFileKind::Other:
+      break;
+  }
+  return "a special file";
+}
+
+std::string DescribeLookup(const TFileLookup& lookup) {
+  if (lookup.Kind != TFileKind::SymbolicLink) return DescribeFileKind(lookup.Kind);
+  return "a symbolic link to " + lookup.LinkText + " (" +
+         (lookup.TargetKind == TFileKind::Missing ? std::string("which does not exist")
+                                                  : DescribeFileKind(lookup.TargetKind)) +
+         ")";
+}
+
+std::string TrackZeroStatusText(const TTrackZeroStatus& s) {
+  std::string text;
+  if (s.Manager != kStatusOk) {
+    text = (s.FailedSector != 0 ? "sector " + std::to_string(s.FailedSector) : "sectors 2 to 5") +
+           ": " + DiskStatusText(s.Manager);
+  }
+  if (s.MasterBootAttempted && s.MasterBoot != kStatusOk) {
+    if (!text.empty()) text += ", ";
+    text += "sector 1: " + DiskStatusText(s.MasterBoot);
+  }
+  if (!s.MasterBootAttempted) text += ", sector 1 was not written";
+  return text;
 }
 
 }  // namespace veldor

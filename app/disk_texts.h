@@ -1,11 +1,14 @@
-// veldor's English for what the disk layer reports as values: why a disk cannot be opened and
-// who holds it. The upgrade tool says the same in German (update/console_text.h).
+// veldor's English for what the layers below report as values: why a disk cannot be opened, who
+// holds it, BIOS status codes, the outcome of a track-0 transfer and what kind of file a name
+// leads to. The upgrade tool says the same in German (update/console_text.h).
 #pragma once
 
 #include <string>
 
 #include "disk/disk_lock.h"
 #include "disk/disk_open_error.h"
+#include "disk/user_file.h"
+#include "trackzero/track_zero.h"
 
 namespace veldor {
 
@@ -15,5 +18,15 @@ std::string DescribeHolder(const TDiskHolder& holder);
 
 // One line, starting with the disk's name: "disk.img: the disk is empty".
 std::string DiskOpenErrorText(const std::string& path, const TDiskOpenError& error);
+
+// "04h (sector not found)" and the like, for messages.
+std::string DiskStatusText(uint8_t status);
+
+// "sector 1: 04h (sector not found)" and the like; empty when everything went well.
+std::string TrackZeroStatusText(const TTrackZeroStatus& status);
+
+// "a FIFO", "a block device", "a symbolic link to /dev/loop0 (a block device)".
+std::string DescribeFileKind(TFileKind kind);
+std::string DescribeLookup(const TFileLookup& lookup);
 
 }  // namespace veldor

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "app/disk_texts.h"
 #include "app/install_backup.h"
 #include "app/install_checks.h"
 #include "app/install_compose.h"
@@ -178,7 +179,8 @@ void TInstallBehaviour::WriteComposed(const TMasterBoot& fresh) {
     return;
   }
   if (!s.Ok()) {
-    std::string text = "Writing the boot manager to track 0 failed (" + s.Describe() + ").";
+    std::string text =
+        "Writing the boot manager to track 0 failed (" + TrackZeroStatusText(s) + ").";
     std::string failed;
     for (const TPutBack& back : o.PutBack)
       if (back.Status != kStatusOk)
@@ -209,7 +211,7 @@ void TInstallBehaviour::Close() {
   prompts_.Beep();
   const TTrackZeroStatus s = RefreshFromDisk(state_, TRefreshCause::InstallClosed);
   if (!s.Ok())
-    prompts_.MessageBox("Reading track 0 again failed (" + s.Describe() +
+    prompts_.MessageBox("Reading track 0 again failed (" + TrackZeroStatusText(s) +
                             "): the lists may not show what is on the disk.",
                         TMessageKind::Warning, TButtons::Ok);
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/disk_texts.h"
 #include "disk/open_files.h"
 
 namespace veldor {

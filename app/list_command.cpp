@@ -31,7 +31,7 @@ int ListDisk(const TCommandLine& line, std::ostream& out, std::ostream& err) {
   app.LoadTrackZeroAndPrepare();
   if (!app.StartReadStatus().Ok()) {
     err << kProgramName << ": " << line.DiskPath << ": cannot read track 0 ("
-        << app.StartReadStatus().Describe() << ")\n";
+        << TrackZeroStatusText(app.StartReadStatus()) << ")\n";
     return kExitFailed;
   }
   const TDiskFacts facts{line.DiskPath, disk->SizeInSectors(), disk->IsBlockDevice(),

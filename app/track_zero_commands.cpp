@@ -3,13 +3,14 @@
 #include <algorithm>
 
 #include "app/command_state.h"
+#include "app/disk_texts.h"
 #include "app/refresh.h"
 #include "trackzero/track_zero_writer.h"
 
 namespace veldor {
 
 std::string TrackZeroReadFailureText(const std::string& diskName, const TTrackZeroStatus& status) {
-  return "Reading track 0 of " + diskName + " failed (" + status.Describe() +
+  return "Reading track 0 of " + diskName + " failed (" + TrackZeroStatusText(status) +
          "). The tables shown may be wrong; Save writes nothing until Reload has read track 0 "
          "without error.";
 }
@@ -70,7 +71,8 @@ void SaveCommand(TProgramState& state, TPrompts& prompts) {
     return;
   }
   if (!status.Ok()) {
-    prompts.MessageBox("Writing track 0 of " + state.DiskName + " failed (" + status.Describe() +
+    prompts.MessageBox("Writing track 0 of " + state.DiskName + " failed (" +
+                           TrackZeroStatusText(status) +
                            "). The changes are still here; Save can be tried again.",
                        TMessageKind::Error, TButtons::Ok);
     return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/command_state.h"
+#include "app/disk_texts.h"
 #include "app/refresh.h"
 #include "app/track_zero_commands.h"
 #include "trackzero/half_written.h"

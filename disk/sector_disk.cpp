@@ -35,36 +35,4 @@ uint8_t WriteSectors(TSectorDisk& disk, uint8_t drive, uint8_t head, uint8_t cyl
   return status;
 }
 
-std::string DiskStatusText(uint8_t status) {
-  const char* meaning = "error";
-  switch (status) {
-    case kStatusOk:
-      meaning = "no error";
-      break;
-    case kStatusBadCommand:
-      meaning = "bad command";
-      break;
-    case kStatusWriteProtected:
-      meaning = "write-protected";
-      break;
-    case kStatusSectorNotFound:
-      meaning = "sector not found";
-      break;
-    case kStatusControllerFailure:
-      meaning = "controller failure";
-      break;
-    case kStatusChangedOnDisk:
-      meaning = "changed by another program";
-      break;
-    case kStatusDiskReplaced:
-      meaning = "the disk's name now leads to another file than the one opened";
-      break;
-    default:
-      break;
-  }
-  char code[8];
-  std::snprintf(code, sizeof code, "%02Xh", status);
-  return std::string(code) + " (" + meaning + ")";
-}
-
 }  // namespace veldor

@@ -73,7 +73,4 @@ uint8_t WriteSectors(TSectorDisk& disk, uint8_t drive, uint8_t head, uint8_t cyl
 
 inline constexpr int kTransferAttempts = kAttempts;  // from the track-0 layout
 
-// "04h (sector not found)" and the like, for messages.
-std::string DiskStatusText(uint8_t status);
-
 }  // namespace veldor

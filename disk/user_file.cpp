@@ -62,38 +62,6 @@ TFileLookup LookUpFile(const std::string& path) {
   return l;
 }
 
-std::string DescribeFileKind(TFileKind kind) {
-  switch (kind) {
-    case TFileKind::Missing:
-      return "nothing";
-    case TFileKind::Regular:
-      return "a regular file";
-    case TFileKind::Directory:
-      return "a directory";
-    case TFileKind::SymbolicLink:
-      return "a symbolic link";
-    case TFileKind::Fifo:
-      return "a FIFO (named pipe)";
-    case TFileKind::BlockDevice:
-      return "a block device";
-    case TFileKind::CharacterDevice:
-      return "a character device";
-    case TFileKind::Socket:
-      return "a socket";
-    case TFileKind::Other:
-      break;
-  }
-  return "a special file";
-}
-
-std::string DescribeLookup(const TFileLookup& lookup) {
-  if (lookup.Kind != TFileKind::SymbolicLink) return DescribeFileKind(lookup.Kind);
-  return "a symbolic link to " + lookup.LinkText + " (" +
-         (lookup.TargetKind == TFileKind::Missing ? std::string("which does not exist")
-                                                  : DescribeFileKind(lookup.TargetKind)) +
-         ")";
-}
-
 int OpenRegularFile(const std::string& path, int accessFlags) {
   const int fd = ::open(path.c_str(), accessFlags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return -1;

@@ -34,10 +34,6 @@ struct TFileLookup {
 
 TFileLookup LookUpFile(const std::string& path);
 
-// "a FIFO", "a block device", "a symbolic link to /dev/loop0 (a block device)".
-std::string DescribeFileKind(TFileKind kind);
-std::string DescribeLookup(const TFileLookup& lookup);
-
 // Opens an existing regular file: O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC with the given access
 // flags, then fstat. Returns the descriptor, or -1 with errno set: ELOOP for a symbolic link,
 // EISDIR for a directory, ENOTSUP for anything else that is not a regular file.

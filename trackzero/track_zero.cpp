@@ -27,20 +27,6 @@ void ComposeBottomFrame(TManagerImage& mi, int k) {
 
 }  // namespace
 
-std::string TTrackZeroStatus::Describe() const {
-  std::string text;
-  if (Manager != kStatusOk) {
-    text = (FailedSector != 0 ? "sector " + std::to_string(FailedSector) : "sectors 2 to 5") +
-           ": " + DiskStatusText(Manager);
-  }
-  if (MasterBootAttempted && MasterBoot != kStatusOk) {
-    if (!text.empty()) text += ", ";
-    text += "sector 1: " + DiskStatusText(MasterBoot);
-  }
-  if (!MasterBootAttempted) text += ", sector 1 was not written";
-  return text;
-}
-
 uint8_t ReadTrackZeroSectors(TSectorDisk& disk, uint8_t firstSector, uint8_t count,
                              std::span<uint8_t> buffer) {
   return ReadSectors(disk, kFirstHardDisk, kTrackZeroHead, kTrackZeroCylinder, firstSector, count,

@@ -29,8 +29,6 @@ struct TTrackZeroStatus {
     return MasterBoot == kStatusChangedOnDisk || Manager == kStatusChangedOnDisk;
   }
   bool NothingWritten() const { return SectorsWritten == 0; }
-  // "sector 1: 04h (sector not found)" and the like; empty when everything went well.
-  std::string Describe() const;
 };
 
 // One read of `count` sectors of track 0 (drive 80h, cylinder 0, head 0) from sector

@@ -1,4 +1,5 @@
 #include "disk/image_disk.h"
+#include "app/disk_texts.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,4 +1,5 @@
 #include "disk/sector_disk.h"
+#include "app/disk_texts.h"
 
 #include <gtest/gtest.h>
 

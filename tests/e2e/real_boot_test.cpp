@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/disk_texts.h"
 #include "disk/image_disk.h"
 #include "tests/e2e/qemu_machine.h"
 #include "tests/support/track_zero_write.h"
@@ -132,7 +133,7 @@ class RealBootTest : public ::testing::Test {
     ComposeManagerImage(master_boot_, manager_);
     ASSERT_EQ(CountPrimaryEntries(manager_), 2);
     TTrackZeroStatus status = testing::WriteTrackZero(*disk, master_boot_, manager_);
-    ASSERT_TRUE(status.Ok()) << status.Describe();
+    ASSERT_TRUE(status.Ok()) << TrackZeroStatusText(status);
     // Sectors 2 to 5 as written, with the record that ties them to sector 1.
     StampPairingRecord(master_boot_, manager_);
   }

@@ -1,5 +1,6 @@
 // The guard that refuses to write track 0 when another program changed it since it was read.
 #include "trackzero/track_zero_guard.h"
+#include "app/disk_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ TEST_F(TrackZeroGuardTest, WritesWhenTrackZeroHoldsWhatWasRead) {
   mb.Bytes[0x1BE] = 0x80;
   mi.Bytes[0x283] = 0x05;
   const TTrackZeroStatus s = testing::WriteTrackZero(guard, mb, mi);
-  EXPECT_TRUE(s.Ok()) << s.Describe();
+  EXPECT_TRUE(s.Ok()) << TrackZeroStatusText(s);
   EXPECT_EQ(disk.Sector(0)[0x1BE], 0x80);
   EXPECT_EQ(disk.Sector(2)[0x83], 0x05);
 }
@@ -65,8 +66,8 @@ TEST_F(TrackZeroGuardTest, ChangedSectorStopsEveryWriteWithoutRetrying) {
     EXPECT_TRUE(s.NothingWritten());
     EXPECT_EQ(TrackZero(), before);
     EXPECT_EQ(WriteAttemptsOnDisk(), 0);
-    EXPECT_NE(s.Describe().find("FEh (changed by another program)"), std::string::npos)
-        << s.Describe();
+    EXPECT_NE(TrackZeroStatusText(s).find("FEh (changed by another program)"), std::string::npos)
+        << TrackZeroStatusText(s);
     // A single-sector write elsewhere in track 0 is refused all the same.
     EXPECT_EQ(testing::WriteTrackZeroSector(guard, 3, mi.Bytes), kStatusChangedOnDisk);
     EXPECT_EQ(TrackZero(), before);
@@ -100,7 +101,7 @@ TEST_F(TrackZeroGuardTest, AFailedWriteForgetsItsSectorsSoThatTheRetryGoesThroug
   disk.FailTrackZero(TFaultDisk::TOp::Write, 1, 0x20, 1);
   mb.Bytes[0x1BE] = 0x80;
   const TTrackZeroStatus s = testing::WriteTrackZero(guard, mb, mi);
-  EXPECT_TRUE(s.Ok()) << s.Describe();
+  EXPECT_TRUE(s.Ok()) << TrackZeroStatusText(s);
   EXPECT_EQ(disk.Sector(0)[0x1BE], 0x80);
 }
 

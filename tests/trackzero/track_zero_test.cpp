@@ -1,4 +1,5 @@
 #include "trackzero/track_zero.h"
+#include "app/disk_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -85,13 +86,13 @@ TEST(ReadTrackZero, ReportsEachFailedReadSeparately) {
   EXPECT_FALSE(st.ManagerOk());
   EXPECT_EQ(st.Manager, 0x20);
   EXPECT_EQ(disk.CountAttempts(TFaultDisk::TOp::Read), 1 + 5);
-  EXPECT_EQ(st.Describe(), "sectors 2 to 5: 20h (controller failure)");
+  EXPECT_EQ(TrackZeroStatusText(st), "sectors 2 to 5: 20h (controller failure)");
 
   disk.FailTrackZero(TFaultDisk::TOp::Read, 1, 0x04);
   st = ReadTrackZero(disk, mb, mi);
   EXPECT_FALSE(st.MasterBootOk());
   EXPECT_TRUE(st.ManagerOk());
-  EXPECT_EQ(st.Describe(), "sector 1: 04h (sector not found)");
+  EXPECT_EQ(TrackZeroStatusText(st), "sector 1: 04h (sector not found)");
 }
 
 TEST(WriteTrackZero, WritesSectors5To2OneAtATimeAndSector1Last) {
@@ -101,7 +102,7 @@ TEST(WriteTrackZero, WritesSectors5To2OneAtATimeAndSector1Last) {
   mb.Bytes.fill(0xAB);
   mi.Bytes.fill(0xCD);
   const TTrackZeroStatus st = testing::WriteTrackZero(disk, mb, mi);
-  EXPECT_TRUE(st.Ok()) << st.Describe();
+  EXPECT_TRUE(st.Ok()) << TrackZeroStatusText(st);
   EXPECT_EQ(st.SectorsWritten, 5);
   EXPECT_EQ(disk.Sector(0)[0], 0xAB);
   EXPECT_EQ(disk.Sector(1)[0], 0xCD);
@@ -136,8 +137,8 @@ TEST(WriteTrackZero, Sector1WaitsForTheWholeBootManager) {
     EXPECT_EQ(st.FailedSector, failing);
     EXPECT_EQ(st.SectorsWritten, 5 - failing);
     EXPECT_EQ(disk.Sector(0)[0], 0x00) << "sector 1 is not written";
-    EXPECT_EQ(st.Describe(), "sector " + std::to_string(failing) +
-                                 ": 20h (controller failure), sector 1 was not written");
+    EXPECT_EQ(TrackZeroStatusText(st), "sector " + std::to_string(failing) +
+                                           ": 20h (controller failure), sector 1 was not written");
   }
 }
 
@@ -151,7 +152,7 @@ TEST(WriteTrackZero, ReportsAFailedSector1AfterTheBootManager) {
   EXPECT_FALSE(st.MasterBootOk());
   EXPECT_EQ(st.SectorsWritten, 4);
   EXPECT_EQ(disk.Sector(1)[0], 0xCD);
-  EXPECT_EQ(st.Describe(), "sector 1: 03h (write-protected)");
+  EXPECT_EQ(TrackZeroStatusText(st), "sector 1: 03h (write-protected)");
 }
 
 TEST(IsInstalled, LooksAtTheFirstTwoBytesOnly) {

@@ -4,13 +4,14 @@
 ; DS = ES = SS = 0 and SP = 7C00h; the loader's copy of sector 1 stays at 0000:0600. This
 ; program draws the framed menu of the primary partition table, counts the autoboot time down,
 ; moves a marker over the entries and boots the chosen one: it reads and checks the entry's boot
-; sector, copies the entry into boot-table slot 2, writes sector 1 back and starts the boot
-; sector. A and B boot the floppy drives. What cannot be started gets an error screen.
+; sector (by its linear address where the BIOS has the extended disk services), copies the entry
+; into boot-table slot 2, writes sector 1 back and starts the boot sector. A and B boot the floppy drives. What cannot be started gets an error screen.
 ;
 ; The image is 2048 bytes with fixed rooms: program part 1 (000h-282h), the option bytes, the
-; screen lines and name records that the management program edits, and program part 2
-; (5E7h-615h). Every room is closed with `times`, so code that outgrows one fails to assemble.
-; Shifts by an immediate count, pusha and popa need an 80186.
+; screen lines and name records that the management program edits, program part 2 (5E7h-615h),
+; the pairing record of the management program and program part 3 (7C0h-7FFh). Every room is
+; closed with `times`, so code that outgrows one fails to assemble. Shifts by an immediate
+; count, pusha and popa need an 80186.
 
 %include "layout.inc"
 
@@ -145,16 +146,15 @@ poll:
         call    boot_selected           ; returns only when there is nothing to boot
         mov     al, [countdown]
 .show_countdown:
-        mov     ah, al
-        shr     ah, 4
-        and     al, 0Fh
+        mov     ah, al                  ; AL the high digit, AH the low one, stored as a word
+        and     ah, 0Fh
+        shr     al, 4
         add     ax, '00'
-        cmp     ah, '0'
+        cmp     al, '0'
         jne     .high_digit
-        mov     ah, ' '
+        mov     al, ' '
 .high_digit:
-        mov     [countdown_digits], ah
-        mov     [countdown_digits + 1], al
+        mov     [countdown_digits], ax
         mov     si, countdown_digits
         mov     dx, (COUNTDOWN_ROW << 8) | COUNTDOWN_COLUMN
         call    print_at
@@ -171,14 +171,15 @@ key:
         cmp     byte [highest_index], 0
         jl      .other
         mov     al, [selection]
+        cmp     ah, SCAN_ENTER          ; first: the key that boots takes the shortest path
+        jne     .arrows
+        call    boot_listed_entry       ; returns only when there is nothing to boot
+        jmp     menu
+.arrows:
         cmp     ah, SCAN_UP
         je      .up
         cmp     ah, SCAN_DOWN
         je      .down
-        cmp     ah, SCAN_ENTER
-        jne     .other
-        call    boot_selected           ; returns only when there is nothing to boot
-        jmp     menu
 .other:
         jmp     other_keys
 .up:
@@ -212,15 +213,15 @@ print_at:
         mov     ah, 02h
         xor     bx, bx
         int     10h
-.next_char:
-        lodsb
-        test    al, al
-        jz      .done
+        jmp     short .next_char
+.print_char:
         mov     ah, 0Eh
         xor     bx, bx
         int     10h
-        jmp     short .next_char
-.done:
+.next_char:
+        lodsb
+        test    al, al
+        jnz     .print_char
         popa
 .return:
         ret
@@ -233,6 +234,8 @@ boot_selected:
         cmp     byte [highest_index], 0
         jl      print_at.return
         mov     al, [selection]
+; The same with AL = the selection, when the list is known to have entries.
+boot_listed_entry:
         cbw
         shl     ax, 4
         add     ax, MEM_PRIMARY_TABLE
@@ -241,7 +244,7 @@ boot_selected:
         je      print_at.return
         mov     dx, [si]                ; DL drive, DH head
         mov     cx, [si + 2]            ; CL sector + cylinder bits 8-9, CH cylinder bits 0-7
-        call    load_boot_sector
+        call    load_entry_sector
         mov     di, MEM_LAST_SELECTION
         mov     cx, 8
         rep movsw
@@ -270,18 +273,20 @@ load_boot_sector:
         mov     ax, 0201h
         mov     bx, MEM_BOOT_BUFFER
         call    disk_io
+.check:
         jc      disk_problem
         cmp     word [MEM_BOOT_SIGNATURE], 0AA55h
         je      disk_io.done
+not_loadable:
         mov     si, msg_no_loader
         jmp     short error_screen
 disk_problem:
         mov     si, msg_disk_problem
         jmp     short error_screen
 
-; One INT 13h transfer (AX, BX, CX, DX as for the call) with at most five attempts and a reset
-; of the same drive after each failure. Carry set when all five failed. Keeps all registers
-; but DI.
+; One INT 13h transfer (AX, BX, CX, DX and for AH = 42h SI as for the call) with at most five
+; attempts and a reset of the same drive after each failure. Carry set when all five failed.
+; Keeps all registers but DI.
 disk_io:
         mov     di, ATTEMPTS
 .attempt:
@@ -293,6 +298,8 @@ disk_io:
         mov     ah, 00h
         int     13h
         popa
+        ; A failed packet read may have set the packet's count to what it transferred.
+        mov     byte [packet_count], 1
         dec     di
         jnz     .attempt
         stc
@@ -405,9 +412,58 @@ boot_floppy:
         mov     cx, 0001h
         call    load_boot_sector
         jmp     start_boot_sector
+
+; The disk address packet of the extended read (INT 13h function 42h): one sector to
+; 0000:7C00 from the linear sector that load_entry_sector puts in.
+packet:           db 10h, 0
+packet_count:     dw 1
+                  dw MEM_BOOT_BUFFER, 0
+packet_sector:    dd 0, 0
 part2_end:
 
-        times MGR_UNUSED - ($ - $$) db 0
+        times MGR_PAIRING_RECORD - ($ - $$) db 0
 
-; ===================================================================== unused (616h)
+; ===================================================================== pairing record (616h)
+; Stamped by the management program at every write; this program never reads it.
+        times MGR_PROGRAM_PART3 - ($ - $$) db 0
+
+; ===================================================================== program part 3 (7C0h)
+        assert_at MGR_PROGRAM_PART3
+part3_start:
+; Reads the boot sector of the entry at SI (DX, CX its first four bytes) to 0000:7C00 and returns
+; when it carries the signature; otherwise the error screen. Where the BIOS has the extended
+; disk services the sector is read by the entry's linear first sector, so that partitions beyond
+; cylinder 1023 boot; otherwise by CHS, where an entry whose start lies in cylinder 1023 (the
+; CHS address that other tools write for every place beyond it) cannot be reached. Keeps SI.
+load_entry_sector:
+        mov     ah, 41h                 ; DL the drive, which the call keeps
+        mov     bx, 55AAh
+        int     13h
+        jc      .by_chs
+        cmp     bx, 0AA55h
+        jne     .by_chs
+        shr     cl, 1                   ; bit 0: the packet functions 42h to 44h and 47h, 48h
+        jnc     .by_chs
+        push    si
+        add     si, ENTRY_FIRST_SECTOR
+        mov     di, packet_sector
+        movsw
+        movsw
+        mov     si, packet
+        mov     ax, 4200h
+        call    disk_io
+        pop     si
+        jmp     load_boot_sector.check
+.by_chs:
+        mov     dx, [si]                ; the check changed BX, CX and DH
+        mov     cx, [si + 2]
+        mov     ax, cx
+        or      al, 3Fh                 ; FFFFh only for cylinder 1023: CH and CL bits 6-7 all ones
+        inc     ax
+        jz      .unreachable
+        jmp     load_boot_sector
+.unreachable:
+        jmp     not_loadable
+part3_end:
+
         times MGR_SIZE - ($ - $$) db 0

@@ -37,12 +37,23 @@ std::optional<TSector> Matching(uint32_t crc, std::initializer_list<TSector> can
   return std::nullopt;
 }
 
+// Sector 1 as the recorded write left it: its tables from the record, the rest as the disk has
+// it, or, when the record names this build's loader, as Install composes it from the template
+// (loader and unused slot 13) with the disk's identifier.
 std::optional<TSector> ExpectedSector1(const TMasterBoot& mb, const TPairingRecord& rec) {
   const std::span<const uint8_t> loader(mb.Bytes.data(), mbr_offset::kLoaderAreaSize);
-  const std::span<const uint8_t> ours(MasterBootTemplate().Bytes.data(),
-                                      mbr_offset::kLoaderAreaSize);
+  const TMasterBoot& tmpl = MasterBootTemplate();
+  const std::span<const uint8_t> ours(tmpl.Bytes.data(), mbr_offset::kLoaderAreaSize);
+  const size_t primaryEnd = mbr_offset::kPrimaryTable + kEntrySize * kPrimarySlots;
+  const size_t bootTableSize = kEntrySize * kBootSlots;
   TSector s = Copy(mb.Bytes);
-  std::memcpy(s.data() + mbr_offset::kPrimaryTable, rec.Tables.data(), kPairedTablesSize);
+  std::memcpy(s.data() + mbr_offset::kPrimaryTable, rec.Tables.data(),
+              primaryEnd - mbr_offset::kPrimaryTable);
+  std::memcpy(s.data() + mbr_offset::kBootTable,
+              rec.Tables.data() + (mbr_offset::kBootTable - mbr_offset::kPrimaryTable),
+              bootTableSize);
+  s[mbr_offset::kSignature] = 0x55;
+  s[mbr_offset::kSignature + 1] = 0xAA;
   if (Crc32(loader) == rec.LoaderCrc) {
     // The loader is the one written with the record: the last selection in boot-table slot 2
     // is the boot manager's own, newer than the record's.
@@ -53,6 +64,9 @@ std::optional<TSector> ExpectedSector1(const TMasterBoot& mb, const TPairingReco
   }
   if (Crc32(ours) == rec.LoaderCrc) {
     std::copy(ours.begin(), ours.end(), s.begin());
+    std::copy(tmpl.Bytes.begin() + static_cast<std::ptrdiff_t>(primaryEnd),
+              tmpl.Bytes.begin() + mbr_offset::kDiskIdentifier,
+              s.begin() + static_cast<std::ptrdiff_t>(primaryEnd));
     return s;
   }
   return std::nullopt;

@@ -8,17 +8,40 @@
 namespace veldor {
 namespace {
 
-constexpr size_t kStart = mgr_offset::kUnused;
-constexpr std::array<uint8_t, 8> kMagic{'T', '0', 'P', 'A', 'I', 'R', 0x01, 0x00};
-// Offsets inside the record.
-constexpr size_t kKind = 8;
-constexpr size_t kLoaderCrc = 12;
-constexpr size_t kSectorCrcs = 16;
-constexpr size_t kTables = 28;
-constexpr size_t kVariable = kTables + kPairedTablesSize;
-constexpr size_t kOwnCrc = kVariable + kSector3VariableSize;
-constexpr size_t kSize = kOwnCrc + 4;
-static_assert(kStart + kSize <= 2048, "the record fits in the unused bytes");
+constexpr size_t kStart = mgr_offset::kPairingRecord;
+constexpr std::array<uint8_t, 6> kMagic{'T', '0', 'P', 'A', 'I', 'R'};
+constexpr size_t kVersionAt = 6;
+constexpr size_t kBootTableInTables = mbr_offset::kBootTable - mbr_offset::kPrimaryTable;
+constexpr size_t kPrimaryTableSize = kEntrySize * static_cast<size_t>(kPrimarySlots);
+constexpr size_t kBootTableSize = kEntrySize * static_cast<size_t>(kBootSlots);
+
+// Where the fields lie in one version of the record.
+struct TRecordLayout {
+  uint8_t Version;
+  size_t Kind, LoaderCrc, SectorCrcs, Tables, TablesSize, Variable, OwnCrc;
+  constexpr size_t Size() const { return OwnCrc + 4; }
+};
+// This release: version and kind share bytes 6-7; the tables are 0EEh-1ADh and 1BEh-1FDh.
+constexpr TRecordLayout kCurrent{2,
+                                 7,
+                                 8,
+                                 12,
+                                 24,
+                                 kPrimaryTableSize + kBootTableSize,
+                                 24 + kPrimaryTableSize + kBootTableSize,
+                                 24 + kPrimaryTableSize + kBootTableSize + kSector3VariableSize};
+// The previous release: byte 6 = 01h, byte 7 = 00h, the kind at 8; 0EEh-1FFh copied whole.
+constexpr TRecordLayout kVersion1{1,
+                                  8,
+                                  12,
+                                  16,
+                                  28,
+                                  kPairedTablesSize,
+                                  28 + kPairedTablesSize,
+                                  28 + kPairedTablesSize + kSector3VariableSize};
+static_assert(kCurrent.Size() <= mgr_offset::kPairingRecordSize,
+              "the record fits in front of program part 3");
+static_assert(kVersion1.Size() == 447, "the previous release's record");
 
 void Sector3VariableOf(const TManagerImage& mi, uint8_t* out) {
   std::memcpy(out, mi.Bytes.data() + mgr_offset::kAutobootTime, kSector3OptionsSize);
@@ -26,10 +49,26 @@ void Sector3VariableOf(const TManagerImage& mi, uint8_t* out) {
               kSector3End - kSector3RecordsStart);
 }
 
-void Seal(TManagerImage& mi) {
+// Clears the record's room and writes the header of a record of `kind`.
+uint8_t* Begin(TManagerImage& mi, TRecordKind kind) {
   uint8_t* r = mi.Bytes.data() + kStart;
+  std::fill(r, r + mgr_offset::kPairingRecordSize, uint8_t{0});
   std::memcpy(r, kMagic.data(), kMagic.size());
-  PutLe32(r + kOwnCrc, Crc32({r, kOwnCrc}));
+  r[kVersionAt] = kCurrent.Version;
+  r[kCurrent.Kind] = static_cast<uint8_t>(kind);
+  return r;
+}
+
+void Seal(uint8_t* r) {
+  PutLe32(r + kCurrent.OwnCrc, Crc32({r, kCurrent.OwnCrc}));
+}
+
+// The layout of the record in r, from its version byte; nothing for an unknown one.
+const TRecordLayout* LayoutOf(const uint8_t* r) {
+  if (!std::equal(kMagic.begin(), kMagic.end(), r)) return nullptr;
+  if (r[kVersionAt] == kCurrent.Version) return &kCurrent;
+  if (r[kVersionAt] == kVersion1.Version && r[kVersionAt + 1] == 0) return &kVersion1;
+  return nullptr;
 }
 
 }  // namespace
@@ -72,38 +111,45 @@ std::span<uint8_t, 512> ManagerSector(TManagerImage& mi, int s) {
 }
 
 void StampPairingRecord(const TMasterBoot& mb, TManagerImage& mi) {
-  uint8_t* r = mi.Bytes.data() + kStart;
-  std::fill(r, r + kSize, uint8_t{0});
-  r[kKind] = static_cast<uint8_t>(TRecordKind::Paired);
-  PutLe32(r + kLoaderCrc, Crc32({mb.Bytes.data(), mbr_offset::kLoaderAreaSize}));
+  uint8_t* r = Begin(mi, TRecordKind::Paired);
+  PutLe32(r + kCurrent.LoaderCrc, Crc32({mb.Bytes.data(), mbr_offset::kLoaderAreaSize}));
   for (int s = 2; s <= 4; ++s)
-    PutLe32(r + kSectorCrcs + 4 * static_cast<size_t>(s - 2), Crc32(ManagerSector(mi, s)));
-  std::memcpy(r + kTables, mb.Bytes.data() + mbr_offset::kPrimaryTable, kPairedTablesSize);
-  Sector3VariableOf(mi, r + kVariable);
-  Seal(mi);
+    PutLe32(r + kCurrent.SectorCrcs + 4 * static_cast<size_t>(s - 2), Crc32(ManagerSector(mi, s)));
+  std::memcpy(r + kCurrent.Tables, mb.Bytes.data() + mbr_offset::kPrimaryTable, kPrimaryTableSize);
+  std::memcpy(r + kCurrent.Tables + kPrimaryTableSize, mb.Bytes.data() + mbr_offset::kBootTable,
+              kBootTableSize);
+  Sector3VariableOf(mi, r + kCurrent.Variable);
+  Seal(r);
 }
 
 void StampRemovalRecord(std::span<const uint8_t, 512> restored, TManagerImage& mi) {
-  uint8_t* r = mi.Bytes.data() + kStart;
-  std::fill(r, r + kSize, uint8_t{0});
-  r[kKind] = static_cast<uint8_t>(TRecordKind::Removal);
-  PutLe32(r + kLoaderCrc, Crc32(restored));
-  Seal(mi);
+  uint8_t* r = Begin(mi, TRecordKind::Removal);
+  PutLe32(r + kCurrent.LoaderCrc, Crc32(restored));
+  Seal(r);
 }
 
 std::optional<TPairingRecord> ReadPairingRecord(const TManagerImage& mi) {
   const uint8_t* r = mi.Bytes.data() + kStart;
-  if (!std::equal(kMagic.begin(), kMagic.end(), r)) return std::nullopt;
-  if (GetLe32(r + kOwnCrc) != Crc32({r, kOwnCrc})) return std::nullopt;
-  TPairingRecord rec;
-  if (r[kKind] != static_cast<uint8_t>(TRecordKind::Paired) &&
-      r[kKind] != static_cast<uint8_t>(TRecordKind::Removal))
+  const TRecordLayout* layout = LayoutOf(r);
+  if (layout == nullptr) return std::nullopt;
+  const TRecordLayout& l = *layout;
+  if (GetLe32(r + l.OwnCrc) != Crc32({r, l.OwnCrc})) return std::nullopt;
+  if (r[l.Kind] != static_cast<uint8_t>(TRecordKind::Paired) &&
+      r[l.Kind] != static_cast<uint8_t>(TRecordKind::Removal))
     return std::nullopt;
-  rec.Kind = static_cast<TRecordKind>(r[kKind]);
-  rec.LoaderCrc = GetLe32(r + kLoaderCrc);
-  for (size_t i = 0; i < 3; ++i) rec.SectorCrc[i] = GetLe32(r + kSectorCrcs + 4 * i);
-  std::memcpy(rec.Tables.data(), r + kTables, kPairedTablesSize);
-  std::memcpy(rec.Sector3Variable.data(), r + kVariable, kSector3VariableSize);
+  TPairingRecord rec;
+  rec.Version = l.Version;
+  rec.Kind = static_cast<TRecordKind>(r[l.Kind]);
+  rec.LoaderCrc = GetLe32(r + l.LoaderCrc);
+  for (size_t i = 0; i < 3; ++i) rec.SectorCrc[i] = GetLe32(r + l.SectorCrcs + 4 * i);
+  if (l.TablesSize == kPairedTablesSize) {
+    std::memcpy(rec.Tables.data(), r + l.Tables, kPairedTablesSize);
+  } else {
+    std::memcpy(rec.Tables.data(), r + l.Tables, kPrimaryTableSize);
+    std::memcpy(rec.Tables.data() + kBootTableInTables, r + l.Tables + kPrimaryTableSize,
+                kBootTableSize);
+  }
+  std::memcpy(rec.Sector3Variable.data(), r + l.Variable, kSector3VariableSize);
   return rec;
 }
 

@@ -1,14 +1,19 @@
 // The pairing record: what sectors 2 to 5 know about the write that put them on the disk. It
-// lies in the unused bytes of the boot-manager image (616h onward, which the boot manager never
-// reads), so the layout of track 0 stays as it is. Every write of track 0 stamps it into
-// sector 5 first; from it a later start can tell a track 0 that a stopped program left
-// half-written, and rebuild the missing sectors:
-//   - the sector-1 bytes 0EEh-1FFh (both tables, the disk identifier and the signature) and a
+// lies in sector 5 between program part 2 and program part 3 (616h-7BFh, bytes the boot manager
+// never reads). Every write of track 0 stamps it into sector 5 first; from it a later start can
+// tell a track 0 that a stopped program left half-written, and rebuild the missing sectors:
+//   - both tables of sector 1 (the primary table 0EEh-1ADh and the boot table 1BEh-1FDh) and a
 //     CRC-32 of the loader area that belong with this image;
 //   - a CRC-32 of each of sectors 2, 3 and 4 as written;
 //   - the bytes of sector 3 that Save changes (options and name records 1 to 3), so that a
 //     sector 3 left behind can be completed.
 // A deinstall under way says so in the record, with a CRC-32 of the sector it restores.
+//
+// The record of the previous release (version 1, 616h-7D4h) also copied sector-1 bytes
+// 1AEh-1FFh: the unused primary-table slot 13, the disk identifier and the signature. No write
+// of this program changes them on a disk it has installed (Install takes the identifier over,
+// slot 13 and the signature come from the template), so version 2 leaves them out to make room
+// for program part 3. Both versions are read.
 #pragma once
 
 #include <array>
@@ -23,7 +28,7 @@ namespace veldor {
 
 enum class TRecordKind : uint8_t { Paired = 1, Removal = 2 };
 
-// Sector-1 bytes 0EEh to 1FFh.
+// Sector-1 bytes 0EEh to 1FFh, the span that TPairingRecord::Tables stands for.
 inline constexpr size_t kPairedTablesSize = 512 - mbr_offset::kPrimaryTable;
 // The bytes of sector 3 (image 200h-3FFh) that belong to the options and the name records: the
 // three option bytes and name record 1 up to the end of the sector.
@@ -34,10 +39,13 @@ inline constexpr size_t kSector3VariableSize =
     kSector3OptionsSize + (kSector3End - kSector3RecordsStart);
 
 struct TPairingRecord {
+  uint8_t Version = 2;
   TRecordKind Kind = TRecordKind::Paired;
   uint32_t LoaderCrc = 0;   // Paired: of sector-1 bytes 000h-0EDh; Removal: of the whole
                             // sector being restored
   uint32_t SectorCrc[3]{};  // of sectors 2, 3 and 4 (image 000h, 200h, 400h)
+  // Sector-1 bytes 0EEh-1FFh. Both tables always; 1AEh-1FFh's slot 13, disk identifier and
+  // signature only in a version-1 record (zero in version 2).
   std::array<uint8_t, kPairedTablesSize> Tables{};
   std::array<uint8_t, kSector3VariableSize> Sector3Variable{};
 };
@@ -50,11 +58,12 @@ TPartitionEntry RecordedPrimarySlot(const TPairingRecord& rec, int k);
 TPartitionEntry RecordedBootSlot(const TPairingRecord& rec, int d);
 std::span<const uint8_t> RecordedDiskIdentifier(const TPairingRecord& rec);
 
-// The record for mb and mi as they are to be written, stamped into mi (616h onward).
+// The record for mb and mi as they are to be written, stamped into mi (616h onward, in front
+// of program part 3).
 void StampPairingRecord(const TMasterBoot& mb, TManagerImage& mi);
 // The record of a deinstall that is about to write `restored` to sector 1.
 void StampRemovalRecord(std::span<const uint8_t, 512> restored, TManagerImage& mi);
-// The record in mi, when there is a whole one.
+// The record in mi, when there is a whole one, of this release or the previous one.
 std::optional<TPairingRecord> ReadPairingRecord(const TManagerImage& mi);
 
 // Sector s (2..5) of the image.

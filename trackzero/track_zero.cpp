@@ -116,6 +116,9 @@ void ComposeMasterBoot(const TMasterBoot& current, TMasterBoot& fresh) {
 void ComposeManagerImage(const TMasterBoot& fresh, TManagerImage& mi) {
   const TManagerImage& t = ManagerTemplate();
   std::memcpy(mi.Bytes.data(), t.Bytes.data(), mgr_offset::kUnused);
+  // Program part 3 is code too; the pairing record in front of it is the writer's.
+  std::memcpy(mi.Bytes.data() + mgr_offset::kProgramPart3,
+              t.Bytes.data() + mgr_offset::kProgramPart3, mgr_offset::kProgramPart3Size);
   int b = kPrimarySlots + 1;
   for (int j = 1; j <= kPrimarySlots; ++j) {
     const uint8_t type = fresh.PrimarySlotBytes(j)[entry_offset::kSysType];

@@ -70,7 +70,8 @@ void RemovePrimaryEntry(TMasterBoot& mb, TManagerImage& mi, int k);
 // (1B8h-1BDh) and the current boot table (1BEh-1FDh) copied in.
 void ComposeMasterBoot(const TMasterBoot& current, TMasterBoot& fresh);
 // A fresh boot manager from its template, with one line per used slot of fresh's primary
-// table, named by type. Bytes 616h onward keep what the image held.
+// table, named by type. The room of the pairing record (616h up to program part 3) keeps what
+// the image held.
 void ComposeManagerImage(const TMasterBoot& fresh, TManagerImage& mi);
 
 // The autoboot time in seconds 1..99, stored as packed BCD.

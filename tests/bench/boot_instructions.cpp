@@ -1,10 +1,12 @@
 // Counts the instructions the loader and the boot manager execute in the emulated PC: from the
 // BIOS hand-over at 0000:7C00 until the menu is drawn and the countdown waits for the clock,
-// and from Enter until the jump to the chosen partition's boot sector.
+// and from Enter until the jump to the chosen partition's boot sector; on a BIOS with only the
+// CHS services and on one with the extended ones.
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "disk/bytes.h"
 #include "tests/boot/boot_disk.h"
 #include "tests/boot/test_bios.h"
 
@@ -19,7 +21,7 @@ struct TFigures {
   bool Ok = false;
 };
 
-TFigures Measure(int entries) {
+TFigures Measure(int entries, bool extensions) {
   constexpr TBiosDiskGeometry kGeometry{80, 16, 63};
   std::vector<uint8_t> disk = BlankDisk(kGeometry);
   TSector mbr = LoaderTemplate();
@@ -27,7 +29,9 @@ TFigures Measure(int entries) {
   std::vector<std::string> names;
   for (int k = 1; k <= entries; ++k) {
     const TChs start{k * 5, 0, 1};
-    PutPrimarySlot(mbr, k, MakeEntry(0x80, start));
+    TEntryBytes entry = MakeEntry(0x80, start);
+    PutLe32(&entry[8], static_cast<uint32_t>(SectorOffset(kGeometry, start) / 512));
+    PutPrimarySlot(mbr, k, entry);
     PutSector(disk, kGeometry, start, MakeBootSector(static_cast<uint8_t>(0x40 + k)));
     names.push_back("System " + std::to_string(k));
   }
@@ -35,6 +39,7 @@ TFigures Measure(int entries) {
   PutTrackZero(disk, mbr, manager);
 
   TestBios bios;
+  bios.SetExtensions(extensions);
   bios.AttachDisk(0x80, kGeometry, disk);
   bios.CountInstructions();
   TFigures f;
@@ -50,20 +55,27 @@ TFigures Measure(int entries) {
 }  // namespace
 
 int main() {
-  std::printf("%-10s %22s %22s\n", "entries", "hand-over to menu", "Enter to boot sector");
+  std::printf("%-10s %-10s %20s %22s %12s\n", "BIOS", "entries", "hand-over to menu",
+              "Enter to boot sector", "together");
   int status = 0;
-  for (int entries : {1, 2, 12}) {
-    const TFigures f = Measure(entries);
-    if (!f.Ok) {
-      std::printf("%-10d the run did not reach the menu and the boot\n", entries);
-      status = 1;
-      continue;
+  for (bool extensions : {false, true}) {
+    for (int entries : {1, 2, 12}) {
+      const char* bios = extensions ? "extended" : "CHS only";
+      const TFigures f = Measure(entries, extensions);
+      if (!f.Ok) {
+        std::printf("%-10s %-10d the run did not reach the menu and the boot\n", bios, entries);
+        status = 1;
+        continue;
+      }
+      std::printf("%-10s %-10d %20llu %22llu %12llu\n", bios, entries,
+                  static_cast<unsigned long long>(f.ToMenu),
+                  static_cast<unsigned long long>(f.EnterToBoot),
+                  static_cast<unsigned long long>(f.ToMenu + f.EnterToBoot));
     }
-    std::printf("%-10d %22llu %22llu\n", entries, static_cast<unsigned long long>(f.ToMenu),
-                static_cast<unsigned long long>(f.EnterToBoot));
   }
   std::printf(
       "(instructions of the loader and the boot manager; BIOS services not counted;\n"
-      " the menu count ends when the countdown first waits for the clock)\n");
+      " the menu count ends when the countdown first waits for the clock; \"extended\": a BIOS\n"
+      " with the extended disk services, where the boot sector is read by its linear address)\n");
   return status;
 }

@@ -37,6 +37,10 @@ TEST(TrackZeroLayout, OffsetsAreThoseOnInstalledDisks) {
       {"program part 2", mgr_offset::kProgramPart2, 0x5E7},
       {"program part 2 size", mgr_offset::kProgramPart2Size, 47},
       {"unused", mgr_offset::kUnused, 0x616},
+      {"pairing record", mgr_offset::kPairingRecord, 0x616},
+      {"pairing record size", mgr_offset::kPairingRecordSize, 0x7C0 - 0x616},
+      {"program part 3", mgr_offset::kProgramPart3, 0x7C0},
+      {"program part 3 size", mgr_offset::kProgramPart3Size, 64},
       {"sectors 2 to 5", mgr_offset::kSize, 2048},
       {"name records of earlier releases", mgr_offset::kOldNameRecords, 0x281},
       {"record size", kRecordSize, 48},
@@ -66,6 +70,8 @@ TEST(TrackZeroLayout, RoomsOfTheBootManagerTileTheImage) {
             mgr_offset::kRecord14EndMark);
   EXPECT_EQ(mgr_offset::kRecord14EndMark + 1, mgr_offset::kProgramPart2);
   EXPECT_EQ(mgr_offset::kProgramPart2 + mgr_offset::kProgramPart2Size, mgr_offset::kUnused);
+  EXPECT_EQ(mgr_offset::kPairingRecord + mgr_offset::kPairingRecordSize, mgr_offset::kProgramPart3);
+  EXPECT_EQ(mgr_offset::kProgramPart3 + mgr_offset::kProgramPart3Size, mgr_offset::kSize);
   EXPECT_EQ(mbr_offset::kPrimaryTable + 13 * 16, mbr_offset::kBootTable);
   EXPECT_EQ(mbr_offset::kBootTable + size_t(kBootSlots) * 16, mbr_offset::kSignature);
 }

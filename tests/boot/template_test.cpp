@@ -72,5 +72,13 @@ TEST(BootManagerTemplate, NameRecordsOfAnEmptyList) {
   EXPECT_NE(m[mgr_offset::kProgramPart2], 0) << "program part 2 begins at 5E7h";
 }
 
+TEST(BootManagerTemplate, PairingRecordRoomIsEmptyAndPartThreeHoldsCode) {
+  TManagerBytes m = ManagerTemplate();
+  EXPECT_TRUE(AllZero(&m[mgr_offset::kPairingRecord], &m[mgr_offset::kProgramPart3]))
+      << "the template carries no pairing record";
+  EXPECT_EQ(m[mgr_offset::kProgramPart3], 0xB4) << "program part 3 begins with mov ah, 41h";
+  EXPECT_EQ(m[mgr_offset::kProgramPart3 + 1], 0x41);
+}
+
 }  // namespace
 }  // namespace veldor::boot_test

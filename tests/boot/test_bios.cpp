@@ -235,7 +235,7 @@ void TestBios::DiskService() {
   uint8_t function = High(ax);
   uint8_t count = Low(ax);
   uint8_t drive = Low(dx);
-  TDiskCall call{function, count, cx, dx, es, bx, 0};
+  TDiskCall call{function, count, cx, dx, es, bx, 0, 0};
   if (disk_calls_.size() == power_cut_call_) {
     powered_off_ = true;
     Halt(Stop::kPowerCut);
@@ -251,6 +251,10 @@ void TestBios::DiskService() {
 
   if (function == 0x00) {
     finish(drives_.count(drive) ? 0 : kStatusTimeout, 0);
+    return;
+  }
+  if (function == 0x41 || function == 0x42) {
+    ExtendedDiskService(call);
     return;
   }
   if (function != 0x02 && function != 0x03) {
@@ -303,6 +307,76 @@ void TestBios::DiskService() {
     Check(uc_mem_read(uc_, address, image.data() + offset, bytes), "disk write");
   }
   finish(0, count);
+}
+
+void TestBios::ExtendedDiskService(TDiskCall call) {
+  const uint8_t function = call.Function;
+  const uint8_t drive = Low(call.Dx);
+  auto it = drives_.find(drive);
+  const bool served = extensions_ && it != drives_.end() && drive >= 0x80;
+  auto finish = [&](uint8_t status) {
+    call.Status = status;
+    disk_calls_.push_back(call);
+    SetReg(UC_X86_REG_AX, static_cast<uint16_t>(status << 8 | Low(Reg(UC_X86_REG_AX))));
+    SetCarry(status != 0);
+  };
+  if (!served) {
+    finish(kStatusBadCommand);
+    return;
+  }
+  if (function == 0x41) {
+    if (Reg(UC_X86_REG_BX) != 0x55AA) {
+      finish(kStatusBadCommand);
+      return;
+    }
+    finish(0);
+    SetReg(UC_X86_REG_AX, 0x3000);  // version 3.0
+    SetReg(UC_X86_REG_BX, 0xAA55);
+    SetReg(UC_X86_REG_CX, extension_features_);
+    SetReg(UC_X86_REG_DX, static_cast<uint16_t>(0x0100 | drive));  // DH: the extension version
+    return;
+  }
+  // 42h: the disk address packet at DS:SI.
+  const uint32_t packet = uint32_t{Reg(UC_X86_REG_DS)} * 16 + Reg(UC_X86_REG_SI);
+  std::vector<uint8_t> p = ReadMemory(packet, 16);
+  const uint16_t count = static_cast<uint16_t>(p[2] | p[3] << 8);
+  call.Count = static_cast<uint8_t>(count);
+  call.Bx = static_cast<uint16_t>(p[4] | p[5] << 8);
+  call.Es = static_cast<uint16_t>(p[6] | p[7] << 8);
+  call.Lba = 0;
+  for (int i = 7; i >= 0; --i) call.Lba = call.Lba << 8 | p[size_t(8 + i)];
+  auto fail = [&](uint8_t status) {
+    WriteMemory(packet + 2, {0, 0});  // nothing transferred
+    finish(status);
+  };
+  if (p[0] < 0x10 || !(extension_features_ & 0x0001)) {
+    fail(kStatusBadCommand);
+    return;
+  }
+  for (TFault& fault : faults_) {
+    if (fault.Drive == drive && fault.Function == function && fault.Remaining > 0) {
+      --fault.Remaining;
+      fail(fault.Status);
+      return;
+    }
+  }
+  // A count of 0 transfers nothing and succeeds, as some BIOSes have it: a program that retries
+  // with the count a failed call left in its packet then reads nothing.
+  std::vector<uint8_t>& image = it->second.Image;
+  const uint64_t bytes = uint64_t{count} * 512;
+  if (call.Lba > image.size() / 512 || bytes > image.size() - call.Lba * 512) {
+    fail(kStatusSectorNotFound);
+    return;
+  }
+  const uint32_t address = uint32_t{call.Es} * 16 + call.Bx;
+  if (address + bytes > kMemorySize) {
+    fail(kStatusBadCommand);
+    return;
+  }
+  if (bytes != 0) {
+    Check(uc_mem_write(uc_, address, image.data() + call.Lba * 512, bytes), "disk read");
+  }
+  finish(0);
 }
 
 void TestBios::Keyboard() {

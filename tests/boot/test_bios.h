@@ -2,7 +2,9 @@
 // (Unicorn) with one megabyte of memory and a small BIOS of our own that answers the services the
 // programs use. The BIOS keeps an 80x25 text screen with a cursor, disk images with a C/H/S
 // geometry, a scripted key queue and a tick clock that only the test advances; transfers can be
-// made to fail on demand.
+// made to fail on demand. The extended disk services (INT 13h 41h and 42h, reads by linear
+// sector number through a disk address packet) are there when the test switches them on, as on
+// every BIOS since the late 1990s; without them 41h and 42h fail as an older BIOS fails them.
 //
 // A run ends at the jump to 0000:7C00 (a boot sector is started), optionally at the jump to
 // 0000:0800 (the boot manager is started), at INT 18h, when the program waits for a key that the
@@ -62,7 +64,9 @@ class TestBios {
     uint8_t Dl() const { return static_cast<uint8_t>(Dx); }
   };
 
-  // One INT 13h call as the program made it.
+  // One INT 13h call as the program made it. For the extended read (42h) Count, Es, Bx and Lba
+  // come from the disk address packet at DS:SI: its count, buffer segment and offset, and its
+  // linear sector.
   struct TDiskCall {
     uint8_t Function;  // AH
     uint8_t Count;     // AL
@@ -71,6 +75,7 @@ class TestBios {
     uint16_t Es;
     uint16_t Bx;
     uint8_t Status;  // AH returned; 0 for success
+    uint64_t Lba = 0;
   };
 
   // Any BIOS call, with the registers it was made with.
@@ -86,7 +91,16 @@ class TestBios {
 
   void AttachDisk(uint8_t drive, TBiosDiskGeometry geometry, std::vector<uint8_t> image);
   std::vector<uint8_t>& Disk(uint8_t drive);
-  // The next `attempts` calls of `function` (02h read, 03h write) on `drive` fail with `status`.
+  // The extended disk services: 41h answers BX = AA55h and `features` in CX (bit 0: the packet
+  // functions), 42h reads. Off: both fail with status 01h (function not supported), as on older
+  // BIOSes.
+  void SetExtensions(bool on, uint16_t features = 0x0001) {
+    extensions_ = on;
+    extension_features_ = features;
+  }
+  // The next `attempts` calls of `function` (02h read, 03h write, 42h extended read) on `drive`
+  // fail with `status`. A failed extended read sets the packet's count to 0, the sectors it
+  // transferred, as the extended services specify.
   void FailTransfers(uint8_t drive, uint8_t function, int attempts, uint8_t status = 0x20);
   // The same, counting only the calls with these CX and DX (one sector's address).
   void FailTransfersAt(uint8_t drive, uint8_t function, uint16_t cx, uint16_t dx, int attempts,
@@ -166,6 +180,7 @@ class TestBios {
   void Interrupt(uint32_t vector);
   void Video();
   void DiskService();
+  void ExtendedDiskService(TDiskCall call);
   void Keyboard();
   void Clock();
   Stop Run();
@@ -189,6 +204,8 @@ class TestBios {
   bool midnight_ = false;
   int idle_clock_reads_ = 0;
   bool stop_at_manager_ = false;
+  bool extensions_ = false;
+  uint16_t extension_features_ = 0x0001;
   size_t power_cut_call_ = SIZE_MAX;
   bool powered_off_ = false;
   bool counting_ = false;

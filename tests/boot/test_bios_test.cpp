@@ -137,6 +137,82 @@ TEST(TestBiosFaults, FailOnlyTheTransfersAtTheGivenAddress) {
   }
 }
 
+// mov ax,4100h; mov bx,55AAh; mov dx,0080h; int 13h; pushf; pop [500h]; mov [502h],ax;
+// mov [504h],bx; mov [506h],cx
+std::vector<uint8_t> ExtensionCheck() {
+  std::vector<uint8_t> code(kZeroSegments);
+  Append(code, {0xB8, 0x00, 0x41, 0xBB, 0xAA, 0x55, 0xBA, 0x80, 0x00, 0xCD, 0x13, 0x9C, 0x8F, 0x06,
+                0x00, 0x05, 0xA3, 0x02, 0x05, 0x89, 0x1E, 0x04, 0x05, 0x89, 0x0E, 0x06, 0x05});
+  return code;
+}
+
+TEST_F(TestBiosTest, ExtendedServicesAnswerOnlyWhenSwitchedOn) {
+  for (const bool on : {false, true}) {
+    SCOPED_TRACE(on);
+    TestBios bios;
+    std::vector<uint8_t> disk = BlankDisk(kGeometry);
+    const std::vector<uint8_t> code = ExtensionCheck();
+    std::copy(code.begin(), code.end(), disk.begin());
+    disk[code.size()] = 0xCD;
+    disk[code.size() + 1] = 0x18;
+    bios.AttachDisk(0x80, kGeometry, disk);
+    bios.SetExtensions(on);
+    ASSERT_EQ(bios.PowerOn(), TestBios::Stop::kBootFailed) << bios.FaultText();
+    const std::vector<uint8_t> m = bios.ReadMemory(0x500, 8);
+    EXPECT_EQ(m[0] & 1, on ? 0 : 1) << "carry";
+    if (on) {
+      EXPECT_EQ(m[4] | m[5] << 8, 0xAA55);
+      EXPECT_EQ(m[6] | m[7] << 8, 0x0001) << "the packet functions";
+    } else {
+      EXPECT_EQ(m[3], 0x01) << "function not supported";
+    }
+  }
+}
+
+// mov si,0600h; mov ax,4200h; mov dx,0080h; int 13h; pushf; pop [500h]; mov [502h],ax
+std::vector<uint8_t> PacketRead() {
+  std::vector<uint8_t> code(kZeroSegments);
+  Append(code, {0xBE, 0x00, 0x06, 0xB8, 0x00, 0x42, 0xBA, 0x80, 0x00, 0xCD, 0x13, 0x9C, 0x8F, 0x06,
+                0x00, 0x05, 0xA3, 0x02, 0x05});
+  return code;
+}
+
+TEST_F(TestBiosTest, ReadsByLinearSectorFromAPacketAndZeroesItsCountOnFailure) {
+  for (const bool fail : {false, true}) {
+    SCOPED_TRACE(fail);
+    TestBios bios;
+    std::vector<uint8_t> disk = BlankDisk(kGeometry);
+    const std::vector<uint8_t> code = PacketRead();
+    std::copy(code.begin(), code.end(), disk.begin());
+    disk[code.size()] = 0xCD;
+    disk[code.size() + 1] = 0x18;
+    PutSector(disk, kGeometry, {1, 1, 2}, MakeBootSector(0x21));  // linear sector 55
+    PutSector(disk, kGeometry, {1, 1, 3}, MakeBootSector(0x22));
+    bios.AttachDisk(0x80, kGeometry, disk);
+    bios.SetExtensions(true);
+    if (fail) bios.FailTransfers(0x80, 0x42, 1);
+    // Two sectors from 55 to 0000:1000.
+    bios.WriteMemory(0x600, {0x10, 0, 2, 0, 0x00, 0x10, 0, 0, 55, 0, 0, 0, 0, 0, 0, 0});
+    ASSERT_EQ(bios.PowerOn(), TestBios::Stop::kBootFailed) << bios.FaultText();
+    const std::vector<uint8_t> m = bios.ReadMemory(0x500, 4);
+    ASSERT_EQ(bios.DiskCalls().size(), 1u);
+    const TestBios::TDiskCall& call = bios.DiskCalls()[0];
+    EXPECT_EQ(call.Function, 0x42);
+    EXPECT_EQ(call.Lba, 55u);
+    EXPECT_EQ(call.Count, 2);
+    EXPECT_EQ(call.Bx, 0x1000);
+    if (fail) {
+      EXPECT_EQ(m[0] & 1, 1);
+      EXPECT_EQ(m[3], 0x20);
+      EXPECT_EQ(bios.ReadMemory(0x602, 2), (std::vector<uint8_t>{0, 0})) << "none transferred";
+    } else {
+      EXPECT_EQ(m[0] & 1, 0);
+      EXPECT_EQ(bios.ReadMemory(0x1000, 512), ToVector(MakeBootSector(0x21)));
+      EXPECT_EQ(bios.ReadMemory(0x1200, 512), ToVector(MakeBootSector(0x22)));
+    }
+  }
+}
+
 TEST_F(TestBiosTest, PowerCutStopsBeforeTheDiskCallAndStaysOff) {
   // Writes 512 bytes of the memory fill at 1000h to C1 H1 S3.
   const std::vector<uint8_t> program = DiskProgram(0x0301, 0x0103, 0x0180);

@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LinearReadMenuTest,
                                            TMenuCase{"BeyondWithExtensions", true, 1},
                                            TMenuCase{"BelowWithoutExtensions", false, 0},
                                            TMenuCase{"BeyondWithoutExtensions", false, 1}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& test) { return std::string(test.param.Name); });
 
 // A failed extended read leaves its packet's count at 0; a retry with that count would "read"
 // nothing and start the sector in the buffer, so every attempt asks for one sector again.
@@ -272,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LinearReadFallbackTest,
                                            TFallbackCase{"BeyondWithExtensions", true, true},
                                            TFallbackCase{"BelowWithoutExtensions", false, false},
                                            TFallbackCase{"BeyondWithoutExtensions", false, true}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& test) { return std::string(test.param.Name); });
 
 // The fallback's packet read retries like its CHS read, each time for one sector.
 TEST_F(LinearReadTest, FallbackRetriesTheExtendedRead) {

@@ -117,9 +117,12 @@ QemuMachine::QemuMachine(const std::string& qemu, const std::string& image, TQem
       "-drive",
       "file=" + image + ",format=" + format + ",if=none,id=d0",
       "-device",
-      "ide-hd,drive=d0,cyls=" + std::to_string(geometry.Cylinders) +
-          ",heads=" + std::to_string(geometry.Heads) + ",secs=" + std::to_string(geometry.Sectors) +
-          ",bios-chs-trans=none",
+      geometry.BiosOnly ? "ide-hd,drive=d0,lcyls=" + std::to_string(geometry.Cylinders) +
+                              ",lheads=" + std::to_string(geometry.Heads) +
+                              ",lsecs=" + std::to_string(geometry.Sectors)
+                        : "ide-hd,drive=d0,cyls=" + std::to_string(geometry.Cylinders) +
+                              ",heads=" + std::to_string(geometry.Heads) +
+                              ",secs=" + std::to_string(geometry.Sectors) + ",bios-chs-trans=none",
   };
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");

@@ -32,6 +32,9 @@ struct TQemuGeometry {
   int Cylinders = 0;
   int Heads = 0;
   int Sectors = 0;
+  // The geometry the BIOS reports (ide-hd's lcyls, lheads, lsecs) instead of the drive's own
+  // without translation: what a disk of more than 8 GB needs for 255 heads.
+  bool BiosOnly = false;
 };
 
 class QemuMachine {

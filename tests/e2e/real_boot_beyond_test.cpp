@@ -1,0 +1,187 @@
+// A real boot in QEMU of a partition beyond cylinder 1023: a sparse 10 GiB disk that SeaBIOS
+// sees with 255 heads and 63 sectors, partitioned by sfdisk with a FAT partition at 1 MiB and
+// one at 9 GiB, whose CHS fields sfdisk fills with 1023/254/63. The boot manager is installed
+// by the project's own track-0 code with both partitions in its primary table (the table built
+// directly, as the other real boots do). The menu boots the one at 9 GiB, whose own boot sector
+// (the one mkfs.fat writes) prints its message; then, with the boot manager made unloadable,
+// the loader's fallback boots the same partition as the last selection.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/disk_texts.h"
+#include "disk/bytes.h"
+#include "disk/image_disk.h"
+#include "tests/e2e/qemu_machine.h"
+#include "tests/support/track_zero_write.h"
+#include "trackzero/manager_image.h"
+#include "trackzero/master_boot.h"
+#include "trackzero/track_zero.h"
+
+namespace veldor::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+using TScreen = std::vector<std::string>;
+
+constexpr uint64_t kDiskBytes = uint64_t{10} << 30;
+// What SeaBIOS reports for the disk: 1305 cylinders of 255 heads and 63 sectors.
+constexpr TQemuGeometry kBiosGeometry{1305, 255, 63, true};
+constexpr uint32_t kFirstStart = 2048;                        // 1 MiB
+constexpr uint32_t kBeyondStart = (uint64_t{9} << 30) / 512;  // 9 GiB, past cylinder 1023
+constexpr uint32_t kSize = 16384;                             // 8 MiB each
+const std::string kFatMessage = "This is not a bootable disk";
+const std::string kLoaderMessage = "Boote nach Tastendruck letzte Auswahl!";
+
+std::vector<uint8_t> ReadImageBytes(const std::string& path, uint64_t offset, size_t size) {
+  std::ifstream in(path, std::ios::binary);
+  in.seekg(std::streamoff(offset));
+  std::vector<char> bytes(size);
+  in.read(bytes.data(), std::streamsize(size));
+  return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+void WriteImageBytes(const std::string& path, uint64_t offset, const std::vector<uint8_t>& b) {
+  std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+  out.seekp(std::streamoff(offset));
+  out.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+}
+
+bool Contains(const TScreen& screen, const std::string& text) {
+  return std::any_of(screen.begin(), screen.end(),
+                     [&](const std::string& row) { return row.find(text) != std::string::npos; });
+}
+
+// The menu of two entries, the marker on `selection`.
+bool MenuShows(const TScreen& s, int selection) {
+  const std::string bottom = "\xC8" + std::string(45, '\xCD') + "\xBC";
+  if (s[7].substr(16, 47) != bottom) return false;
+  for (int k = 0; k < 2; ++k) {
+    if (s[size_t(5 + k)].substr(18, 2) != (k == selection ? "\xF0>" : "  ")) return false;
+  }
+  return true;
+}
+
+class RealBootBeyondTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"qemu-system-i386", "sfdisk", "mkfs.fat"}) {
+      std::optional<std::string> path = FindProgram(tool);
+      if (!path) GTEST_SKIP() << tool << " is not installed (scripts/install-deps installs it)";
+      tools_.push_back(*path);
+    }
+    image_ = work_.File("big.img");
+  }
+
+  void MakeDisk() {
+    std::filesystem::resize_file((std::ofstream(image_, std::ios::binary), image_), kDiskBytes);
+    const std::string script = "label: dos\n" + std::to_string(kFirstStart) + "," +
+                               std::to_string(kSize) + ",1\n" + std::to_string(kBeyondStart) + "," +
+                               std::to_string(kSize) + ",1\n";
+    TProgramResult sfdisk =
+        RunProgram({tools_[1], "--no-reread", "--no-tell-kernel", image_}, script);
+    ASSERT_EQ(sfdisk.ExitCode, 0) << sfdisk.Output;
+    for (const auto& [start, label] :
+         {std::pair{kFirstStart, "BELOW"}, std::pair{kBeyondStart, "BEYOND"}}) {
+      TProgramResult mkfs = RunProgram({tools_[2], "-F", "12", "-n", label, "-h",
+                                        std::to_string(start), "-g", "255/63", "--offset",
+                                        std::to_string(start), image_, std::to_string(kSize / 2)});
+      ASSERT_EQ(mkfs.ExitCode, 0) << mkfs.Output;
+    }
+    // sfdisk's entry of the partition at 9 GiB: the true place in the linear fields, CHS
+    // 1023/254/63 at both ends.
+    const std::vector<uint8_t> entry = ReadImageBytes(image_, 0x1CE, 16);
+    EXPECT_EQ(std::vector<uint8_t>(entry.begin() + 1, entry.begin() + 4),
+              (std::vector<uint8_t>{0xFE, 0xFF, 0xFF}));
+    EXPECT_EQ(GetLe32(&entry[8]), kBeyondStart);
+  }
+
+  // Sector 1 from the template with both partitions in the primary table and an empty boot
+  // table, a fresh boot manager; written as the programs write track 0.
+  void InstallBootManager() {
+    TDiskOpenError error;
+    // Only track 0 is addressed here; 1024 cylinders is what a BIOS address reaches.
+    std::unique_ptr<ImageDisk> disk =
+        ImageDisk::Open(image_, TGeometryCounts{1024, 255, 63}, error);
+    ASSERT_TRUE(disk) << "problem " << static_cast<int>(error.Problem) << ", errno " << error.Errno;
+    TMasterBoot current;
+    TManagerImage old_manager;
+    ReadTrackZero(*disk, current, old_manager);
+    ASSERT_TRUE(current.HasSignature());
+    ComposeMasterBoot(current, master_boot_);
+    for (int k = 1; k <= 2; ++k) {
+      master_boot_.SetPrimarySlot(k, current.BootSlot(k));
+      master_boot_.SetBootSlot(k, TPartitionEntry{});
+    }
+    MarkUsedEntries(master_boot_);
+    ComposeManagerImage(master_boot_, manager_);
+    ASSERT_EQ(CountPrimaryEntries(manager_), 2);
+    const TTrackZeroStatus status = testing::WriteTrackZero(*disk, master_boot_, manager_);
+    ASSERT_TRUE(status.Ok()) << TrackZeroStatusText(status);
+  }
+
+  // Powers on, lets `steps` bring the partition's boot code up and checks that it is the boot
+  // sector of the partition at 9 GiB.
+  void BootAndExpectTheBeyondPartition(const std::function<void(QemuMachine&)>& steps) {
+    const std::vector<uint8_t> boot_sector =
+        ReadImageBytes(image_, uint64_t{kBeyondStart} * 512, 512);
+    ASSERT_EQ(boot_sector[510], 0x55);
+    QemuMachine machine(tools_[0], image_, kBiosGeometry, work_);
+    std::string error;
+    ASSERT_TRUE(machine.Connect(20s, error)) << error;
+    steps(machine);
+    ASSERT_TRUE(
+        machine.WaitForScreen([](const TScreen& s) { return Contains(s, kFatMessage); }, 30s))
+        << "the partition's boot code did not run:\n"
+        << machine.ScreenText();
+    EXPECT_EQ(machine.ReadMemory(0x7C00, 512), boot_sector);
+    machine.Quit();
+  }
+
+  TTestDir work_;
+  std::vector<std::string> tools_;
+  std::string image_;
+  TMasterBoot master_boot_;
+  TManagerImage manager_;
+};
+
+TEST_F(RealBootBeyondTest, APartitionAt9GiBBootsThroughTheMenuAndTheLoadersFallback) {
+  ASSERT_NO_FATAL_FAILURE(MakeDisk());
+  ASSERT_NO_FATAL_FAILURE(InstallBootManager());
+
+  ASSERT_NO_FATAL_FAILURE(BootAndExpectTheBeyondPartition([](QemuMachine& machine) {
+    ASSERT_TRUE(machine.WaitForScreen([](const TScreen& s) { return MenuShows(s, 0); }, 30s))
+        << "no menu:\n"
+        << machine.ScreenText();
+    machine.SendKey("down");
+    ASSERT_TRUE(machine.WaitForScreen([](const TScreen& s) { return MenuShows(s, 1); }, 10s))
+        << machine.ScreenText();
+    machine.SendKey("ret");
+  }));
+  // The boot manager recorded the entry as the last selection.
+  const std::vector<uint8_t> sector1 = ReadImageBytes(image_, 0, 512);
+  TMasterBoot expected = master_boot_;
+  expected.SetBootSlot(2, master_boot_.PrimarySlot(2));
+  EXPECT_EQ(sector1, std::vector<uint8_t>(expected.Bytes.begin(), expected.Bytes.end()));
+
+  // Without a loadable boot manager the loader boots the last selection after a key.
+  WriteImageBytes(image_, 512, {0x00, 0x00});
+  ASSERT_NO_FATAL_FAILURE(BootAndExpectTheBeyondPartition([](QemuMachine& machine) {
+    ASSERT_TRUE(
+        machine.WaitForScreen([](const TScreen& s) { return Contains(s, kLoaderMessage); }, 30s))
+        << "no message of the loader:\n"
+        << machine.ScreenText();
+    machine.SendKey("spc");
+  }));
+  EXPECT_EQ(ReadImageBytes(image_, 0, 512), sector1) << "the loader writes nothing";
+}
+
+}  // namespace
+}  // namespace veldor::e2e

@@ -26,6 +26,9 @@ std::string HalfWrittenFinding(THalfWritten state) {
     case THalfWritten::ChangedByAnotherProgram:
       return "sectors 2 to 5 hold the boot manager of the last write, but sector 1 holds "
              "partition tables or boot code that neither that write nor the one before it left";
+    case THalfWritten::RecordAhead:
+      return "only sector 5 holds the last write, and its record names another primary table "
+             "than sector 1's, so the boot manager boots no entry";
     case THalfWritten::None:
       break;
   }
@@ -35,9 +38,12 @@ std::string HalfWrittenFinding(THalfWritten state) {
 namespace {
 
 std::string Remedy(THalfWritten state) {
-  return state == THalfWritten::RemovalInterrupted
-             ? "Yes clears sectors 2 to 5, as the deinstall would have."
-             : "Yes writes the missing sectors as that write meant them.";
+  if (state == THalfWritten::RemovalInterrupted)
+    return "Yes clears sectors 2 to 5, as the deinstall would have.";
+  if (state == THalfWritten::RecordAhead)
+    return "Yes writes sector 5 again for sectors 1 to 4, which hold the configuration from "
+           "before that write.";
+  return "Yes writes the missing sectors as that write meant them.";
 }
 
 }  // namespace

@@ -97,26 +97,21 @@ start:
         mov     [highest_index], dh     ; entries - 1; negative when there are none
 
         ; Thruboot: a single entry is booted at once when the flag is on.
-        test    dh, dh
-        jnz     .menu_setup
+        jnz     .menu_setup             ; the flags of the subtraction
         cmp     byte [thruboot], 01h
         jne     .menu_setup
-        mov     byte [selection], 0
-        call    boot_selected           ; returns when the line has no used slot behind it
+        xor     ax, ax                  ; entry 0
+        call    boot_listed_entry       ; returns when the line has no used slot behind it
 
 .menu_setup:
         mov     ah, 00h
         int     1Ah
         mov     [tick_reference], dx
         ; The marker must stand on an existing entry: a default at or beyond the last entry
-        ; starts on entry 0.
+        ; starts on entry 0. Without entries (highest index FFh) the selection is never used.
         mov     al, [default_entry]
-        mov     ah, [highest_index]
-        test    ah, ah
-        js      .first_entry
-        cmp     al, ah
+        cmp     al, [highest_index]
         jbe     .selection_set
-.first_entry:
         xor     al, al
 .selection_set:
         mov     [selection], al
@@ -236,6 +231,19 @@ boot_selected:
         mov     al, [selection]
 ; The same with AL = the selection, when the list is known to have entries.
 boot_listed_entry:
+        ; The lines were written together with the copy of the primary table in the pairing
+        ; record. When sector 1 holds another table, a write stopped between the two, and a line
+        ; could start another partition than the one it names: nothing is booted until the
+        ; management program has made track 0 whole. Without a record of this release (one
+        ; written before it, or the deinstall's) there is nothing to compare.
+        cmp     word [MEM_PAIRING_RECORD + PAIRING_HEADER], PAIRING_PAIRED_HEADER
+        jne     .tables_checked
+        mov     si, MEM_PRIMARY_TABLE
+        mov     di, MEM_PAIRING_RECORD + PAIRING_PRIMARY_TABLE
+        mov     cx, PRIMARY_SLOTS * ENTRY_SIZE / 2
+        repe cmpsw
+        jne     disk_problem
+.tables_checked:
         cbw
         shl     ax, 4
         add     ax, MEM_PRIMARY_TABLE
@@ -424,7 +432,8 @@ part2_end:
         times MGR_PAIRING_RECORD - ($ - $$) db 0
 
 ; ===================================================================== pairing record (616h)
-; Stamped by the management program at every write; this program never reads it.
+; Stamped by the management program at every write; boot_listed_entry compares its copy of the
+; primary table with sector 1's.
         times MGR_PROGRAM_PART3 - ($ - $$) db 0
 
 ; ===================================================================== program part 3 (7C0h)

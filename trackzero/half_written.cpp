@@ -130,20 +130,30 @@ TTrackZeroFinding CheckTrackZero(const TMasterBoot& mb, const TManagerImage& mi)
     return f;
   }
 
-  // Sector 4 is the first sector the boot manager uses that a write changes. While it is not
-  // the recorded one, the write stopped before it, and sectors 1 to 4 hold the previous
-  // contents, which start as they did.
-  if (Crc32(ManagerSector(mi, 4)) != rec->SectorCrc[2]) return f;
-
   // Sector 1 lags behind when its loader or its primary table (both of which only this program
   // writes) are not the recorded ones. The bytes behind them are left out of the comparison:
   // other partitioning tools rewrite the boot table and the disk identifier, and the boot
   // manager records its last selection there.
   const size_t owned = mbr_offset::kPrimaryTable + kEntrySize * kPrimarySlots;
+  const bool primaryTableRecorded = std::equal(mb.Bytes.begin() + mbr_offset::kPrimaryTable,
+                                               mb.Bytes.begin() + owned, rec->Tables.begin());
+
+  // Sector 4 is the first sector the boot manager uses that a write changes. While it is not
+  // the recorded one, the write stopped before it, and sectors 1 to 4 hold the previous
+  // contents. They start as they did while the record's primary table is sector 1's; with
+  // another one the boot manager boots nothing, and sector 5 gets the record of sectors 1 to 4.
+  if (Crc32(ManagerSector(mi, 4)) != rec->SectorCrc[2]) {
+    if (primaryTableRecorded) return f;
+    TManagerImage restamped = mi;
+    StampPairingRecord(mb, restamped);
+    f.State = THalfWritten::RecordAhead;
+    f.Writes.push_back({5, Copy(ManagerSector(restamped, 5))});
+    return f;
+  }
+
   const bool sectorOneWritten =
       Crc32({mb.Bytes.data(), mbr_offset::kLoaderAreaSize}) == rec->LoaderCrc &&
-      std::equal(mb.Bytes.begin() + mbr_offset::kPrimaryTable, mb.Bytes.begin() + owned,
-                 rec->Tables.begin());
+      primaryTableRecorded;
   // A sector 1 that is neither the one written nor the one replaced is another program's: what
   // completing the write would put there destroys it.
   if (!sectorOneWritten && !SectorOneIsTheReplacedOne(mb, *rec)) {

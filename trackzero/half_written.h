@@ -23,6 +23,10 @@ enum class THalfWritten {
   // that write replaced: another program (a partitioning tool, a boot loader's installer, a
   // saved boot sector written back by hand) wrote it since. Nothing is to be written over it.
   ChangedByAnotherProgram,
+  // Only sector 5 holds the stopped write: its record names another primary table than sector
+  // 1's, which makes the boot manager refuse every entry. Sector 5 is stamped again with the
+  // record of what sectors 1 to 4 hold, the configuration from before the write.
+  RecordAhead,
 };
 
 // True for the states that a program stopped between its writes leaves.

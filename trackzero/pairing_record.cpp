@@ -10,10 +10,11 @@ namespace {
 
 constexpr size_t kStart = mgr_offset::kPairingRecord;
 constexpr std::array<uint8_t, 6> kMagic{'T', '0', 'P', 'A', 'I', 'R'};
-constexpr size_t kVersionAt = 6;
-constexpr size_t kBootTableInTables = mbr_offset::kBootTable - mbr_offset::kPrimaryTable;
+constexpr size_t kVersionAt = kPairingHeader;
 constexpr size_t kPrimaryTableSize = kEntrySize * static_cast<size_t>(kPrimarySlots);
-constexpr size_t kBootTableSize = kEntrySize * static_cast<size_t>(kBootSlots);
+// Sector-1 bytes from the disk identifier to the end of the boot table (1B8h-1FDh).
+constexpr size_t kIdentifierAndBootTable = mbr_offset::kSignature - mbr_offset::kDiskIdentifier;
+constexpr size_t kIdentifierInTables = mbr_offset::kDiskIdentifier - mbr_offset::kPrimaryTable;
 
 // Where the fields lie in one version of the record.
 struct TRecordLayout {
@@ -21,15 +22,17 @@ struct TRecordLayout {
   size_t Kind, LoaderCrc, SectorCrcs, Tables, TablesSize, Variable, OwnCrc;
   constexpr size_t Size() const { return OwnCrc + 4; }
 };
-// This release: version and kind share bytes 6-7; the tables are 0EEh-1ADh and 1BEh-1FDh.
-constexpr TRecordLayout kCurrent{2,
-                                 7,
+// This release: version and kind share bytes 6-7 (the boot manager reads them as one word); the
+// tables are 0EEh-1ADh, where the boot manager compares them with sector 1, and 1B8h-1FDh.
+constexpr size_t kCurrentTablesSize = kPrimaryTableSize + kIdentifierAndBootTable;
+constexpr TRecordLayout kCurrent{kPairingVersion,
+                                 kPairingHeader + 1,
                                  8,
                                  12,
-                                 24,
-                                 kPrimaryTableSize + kBootTableSize,
-                                 24 + kPrimaryTableSize + kBootTableSize,
-                                 24 + kPrimaryTableSize + kBootTableSize + kSector3VariableSize};
+                                 kPairingPrimaryTable,
+                                 kCurrentTablesSize,
+                                 kPairingPrimaryTable + kCurrentTablesSize,
+                                 kPairingPrimaryTable + kCurrentTablesSize + kSector3VariableSize};
 // The previous release: byte 6 = 01h, byte 7 = 00h, the kind at 8; 0EEh-1FFh copied whole.
 constexpr TRecordLayout kVersion1{1,
                                   8,
@@ -42,6 +45,9 @@ constexpr TRecordLayout kVersion1{1,
 static_assert(kCurrent.Size() <= mgr_offset::kPairingRecordSize,
               "the record fits in front of program part 3");
 static_assert(kVersion1.Size() == 447, "the previous release's record");
+static_assert(static_cast<int>(TRecordKind::Paired) == kPairingKindPaired &&
+                  static_cast<int>(TRecordKind::Removal) == kPairingKindRemoval,
+              "the kinds the boot manager knows");
 
 void Sector3VariableOf(const TManagerImage& mi, uint8_t* out) {
   std::memcpy(out, mi.Bytes.data() + mgr_offset::kAutobootTime, kSector3OptionsSize);
@@ -116,8 +122,8 @@ void StampPairingRecord(const TMasterBoot& mb, TManagerImage& mi) {
   for (int s = 2; s <= 4; ++s)
     PutLe32(r + kCurrent.SectorCrcs + 4 * static_cast<size_t>(s - 2), Crc32(ManagerSector(mi, s)));
   std::memcpy(r + kCurrent.Tables, mb.Bytes.data() + mbr_offset::kPrimaryTable, kPrimaryTableSize);
-  std::memcpy(r + kCurrent.Tables + kPrimaryTableSize, mb.Bytes.data() + mbr_offset::kBootTable,
-              kBootTableSize);
+  std::memcpy(r + kCurrent.Tables + kPrimaryTableSize,
+              mb.Bytes.data() + mbr_offset::kDiskIdentifier, kIdentifierAndBootTable);
   Sector3VariableOf(mi, r + kCurrent.Variable);
   Seal(r);
 }
@@ -146,8 +152,8 @@ std::optional<TPairingRecord> ReadPairingRecord(const TManagerImage& mi) {
     std::memcpy(rec.Tables.data(), r + l.Tables, kPairedTablesSize);
   } else {
     std::memcpy(rec.Tables.data(), r + l.Tables, kPrimaryTableSize);
-    std::memcpy(rec.Tables.data() + kBootTableInTables, r + l.Tables + kPrimaryTableSize,
-                kBootTableSize);
+    std::memcpy(rec.Tables.data() + kIdentifierInTables, r + l.Tables + kPrimaryTableSize,
+                kIdentifierAndBootTable);
   }
   std::memcpy(rec.Sector3Variable.data(), r + l.Variable, kSector3VariableSize);
   return rec;

@@ -1,19 +1,19 @@
 // The pairing record: what sectors 2 to 5 know about the write that put them on the disk. It
-// lies in sector 5 between program part 2 and program part 3 (616h-7BFh, bytes the boot manager
-// never reads). Every write of track 0 stamps it into sector 5 first; from it a later start can
-// tell a track 0 that a stopped program left half-written, and rebuild the missing sectors:
-//   - both tables of sector 1 (the primary table 0EEh-1ADh and the boot table 1BEh-1FDh) and a
-//     CRC-32 of the loader area that belong with this image;
+// lies in sector 5 between program part 2 and program part 3 (616h-7C4h). Every write of track 0
+// stamps it into sector 5 first; from it a later start can tell a track 0 that a stopped program
+// left half-written, and rebuild the missing sectors:
+//   - both tables of sector 1 (the primary table 0EEh-1ADh, the disk identifier and the boot
+//     table 1B8h-1FDh) and a CRC-32 of the loader area that belong with this image; the boot
+//     manager compares the primary table with sector 1's before it boots an entry;
 //   - a CRC-32 of each of sectors 2, 3 and 4 as written;
 //   - the bytes of sector 3 that Save changes (options and name records 1 to 3), so that a
 //     sector 3 left behind can be completed.
 // A deinstall under way says so in the record, with a CRC-32 of the sector it restores.
 //
 // The record of the previous release (version 1, 616h-7D4h) also copied sector-1 bytes
-// 1AEh-1FFh: the unused primary-table slot 13, the disk identifier and the signature. No write
-// of this program changes them on a disk it has installed (Install takes the identifier over,
-// slot 13 and the signature come from the template), so version 2 leaves them out to make room
-// for program part 3. Both versions are read.
+// 1AEh-1B7h and 1FEh-1FFh: the unused primary-table slot 13 and the signature, which come from
+// the template at every write. Version 2 leaves them out to make room for program part 3. Both
+// versions are read.
 #pragma once
 
 #include <array>
@@ -44,8 +44,8 @@ struct TPairingRecord {
   uint32_t LoaderCrc = 0;   // Paired: of sector-1 bytes 000h-0EDh; Removal: of the whole
                             // sector being restored
   uint32_t SectorCrc[3]{};  // of sectors 2, 3 and 4 (image 000h, 200h, 400h)
-  // Sector-1 bytes 0EEh-1FFh. Both tables always; 1AEh-1FFh's slot 13, disk identifier and
-  // signature only in a version-1 record (zero in version 2).
+  // Sector-1 bytes 0EEh-1FFh: both tables and the disk identifier always; slot 13's first ten
+  // bytes (1AEh-1B7h) and the signature only in a version-1 record (zero in version 2).
   std::array<uint8_t, kPairedTablesSize> Tables{};
   std::array<uint8_t, kSector3VariableSize> Sector3Variable{};
 };

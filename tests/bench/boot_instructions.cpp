@@ -3,6 +3,7 @@
 // and from Enter until the jump to the chosen partition's boot sector; on a BIOS with only the
 // CHS services and on one with the extended ones.
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,14 @@ TFigures Measure(int entries, bool extensions) {
     names.push_back("System " + std::to_string(k));
   }
   ListEntries(manager, names);
+  // The pairing record that every write of the management program leaves, whose copy of the
+  // primary table the boot manager compares with sector 1's before it boots.
+  uint8_t* record = manager.data() + mgr_offset::kPairingRecord;
+  std::memcpy(record, "T0PAIR", 6);
+  record[kPairingHeader] = kPairingVersion;
+  record[kPairingHeader + 1] = kPairingKindPaired;
+  std::memcpy(record + kPairingPrimaryTable, mbr.data() + mbr_offset::kPrimaryTable,
+              16 * kPrimarySlots);
   PutTrackZero(disk, mbr, manager);
 
   TestBios bios;

@@ -1,7 +1,8 @@
 // Install, Save, Deinstall and the upgrade stopped after every single sector they write, as a
 // killed program leaves the disk: the result boots, in the emulated PC, the configuration from
 // before the operation or the one after it, or the next start of veldor finds track 0
-// half-written and, on Yes, writes it whole, after which it boots one of the two.
+// half-written and, on Yes, writes it whole, after which it boots one of the two. At every stop
+// each menu line starts the partition its name stands for or nothing at all.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -188,6 +189,47 @@ bool Boots(TFaultDisk& disk, const TConfiguration& c, std::string& seen) {
   return true;
 }
 
+// Every line of the menu the disk shows either starts the partition its name stands for (in
+// the configuration before or after the operation) or is refused with an error screen: no line
+// ever starts another partition. A disk without the menu passes (Boots tells what it starts).
+bool NoLineStartsAnotherPartition(TFaultDisk& disk, const TConfiguration& a,
+                                  const TConfiguration& b, std::string& seen) {
+  std::vector<std::string> lines;
+  {
+    TestBios bios;
+    bios.AttachDisk(0x80, kBiosGeometry, BiosImage(disk));
+    if (bios.PowerOn() != TestBios::Stop::kWaitingForTime) return true;
+    for (int row = kFirstEntryRow; row < TestBios::kRows; ++row) {
+      if (bios.Text(row, kMenuColumn, 1) != "\xBA") break;
+      lines.push_back(bios.Text(row, kMenuColumn + 5, 40));
+    }
+  }
+  auto named = [](const TConfiguration& c, const std::string& shown, uint8_t id) {
+    for (size_t i = 0; i < c.Names.size(); ++i)
+      if (boot_test::EntryLineText(c.Names[i]).substr(5, 40) == shown && c.Ids[i] == id)
+        return true;
+    return false;
+  };
+  for (size_t line = 0; line < lines.size(); ++line) {
+    TestBios bios;
+    bios.AttachDisk(0x80, kBiosGeometry, BiosImage(disk));
+    bios.PowerOn();
+    for (size_t down = 0; down < line; ++down) bios.PushKey(bios_key::kDown);
+    bios.PushKey(bios_key::kEnter);
+    TestBios::Stop stop = bios.Continue();
+    while (stop == TestBios::Stop::kWaitingForTime && bios.PendingKeys() > 0)
+      stop = bios.Continue();
+    if (stop != TestBios::Stop::kBootSector) continue;  // refused: the error screen
+    const uint8_t id = bios.ReadMemory(0x7C02, 1)[0];
+    if (!named(a, lines[line], id) && !named(b, lines[line], id)) {
+      seen = "line " + std::to_string(line + 1) + " (" + lines[line] + ") starts partition " +
+             std::to_string(id);
+      return false;
+    }
+  }
+  return true;
+}
+
 using testing::TAgreeingPrompts;
 
 TProgramState Started(TFaultDisk& disk) {
@@ -232,7 +274,8 @@ void SweepCrashes(const TOperation& op) {
     op.Run(disk);
     disk.CrashAfterSectorWrites(-1);
 
-    std::string seenOld, seenNew;
+    std::string seenOld, seenNew, seenWrong;
+    EXPECT_TRUE(NoLineStartsAnotherPartition(disk, old, fresh, seenWrong)) << seenWrong;
     const bool bootsNow = Boots(disk, old, seenOld) || Boots(disk, fresh, seenNew);
     if (!op.WindowOnlyClosedAtStart) {
       EXPECT_TRUE(bootsNow) << "old: " << old << ": " << seenOld << "\nnew: " << fresh << ": "
@@ -253,6 +296,7 @@ void SweepCrashes(const TOperation& op) {
     EXPECT_EQ(prompts.Shown.find("half-written") != std::string::npos,
               finding.State != THalfWritten::None)
         << prompts.Shown;
+    EXPECT_TRUE(NoLineStartsAnotherPartition(disk, old, fresh, seenWrong)) << seenWrong;
     const bool bootsAfter = Boots(disk, old, seenOld) || Boots(disk, fresh, seenNew);
     EXPECT_TRUE(bootsAfter) << "old: " << old << ": " << seenOld << "\nnew: " << fresh << ": "
                             << seenNew;

@@ -146,8 +146,28 @@ TEST_F(HalfWrittenTest, ASector4NotYetWrittenMeansTheWriteChangedNothingThatBoot
   TManagerImage before = mi;
   ManagerSector(before, 4)[10] ^= 0xFF;
   TMasterBoot old = mb;
-  old.Bytes[0xEE + 1] = 9;
+  old.Bytes[mbr_offset::kBootTable + 1] = 9;
   EXPECT_EQ(CheckTrackZero(old, before).State, THalfWritten::None);
+}
+
+// Stopped after sector 5 alone, with another primary table in sector 1: the boot manager would
+// refuse every entry, so sector 5 is written again with the record of sectors 1 to 4.
+TEST_F(HalfWrittenTest, ARecordAheadOfAnotherPrimaryTableIsStampedAgainForTheSectorsBefore) {
+  TManagerImage before = mi;
+  ManagerSector(before, 4)[10] ^= 0xFF;
+  TMasterBoot old = mb;
+  old.Bytes[0xEE + 1] = 9;
+  const TTrackZeroFinding f = CheckTrackZero(old, before);
+  EXPECT_EQ(f.State, THalfWritten::RecordAhead);
+  ASSERT_EQ(f.Writes.size(), 1u);
+  EXPECT_EQ(f.Writes[0].Sector, 5);
+  TManagerImage restamped = before;
+  StampPairingRecord(old, restamped);
+  EXPECT_TRUE(std::equal(f.Writes[0].Bytes.begin(), f.Writes[0].Bytes.end(),
+                         ManagerSector(restamped, 5).begin()));
+  TManagerImage whole = before;
+  std::copy(f.Writes[0].Bytes.begin(), f.Writes[0].Bytes.end(), ManagerSector(whole, 5).begin());
+  EXPECT_EQ(CheckTrackZero(old, whole).State, THalfWritten::None);
 }
 
 TEST_F(HalfWrittenTest, SectorsThatNeitherDiskNorTemplateHoldCannotBeCompleted) {

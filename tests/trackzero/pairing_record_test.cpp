@@ -16,7 +16,7 @@ namespace veldor {
 namespace {
 
 constexpr size_t kRecordAt = 0x616;
-constexpr size_t kPartThreeAt = 0x7C0;
+constexpr size_t kPartThreeAt = 0x7C5;
 
 // The previous release's record, byte for byte: "T0PAIR" 01h 00h, the kind at 8, the loader's
 // CRC at 12, the CRCs of sectors 2 to 4 at 16, sector-1 bytes 0EEh-1FFh at 28, the sector-3
@@ -83,9 +83,10 @@ TEST_F(PairingRecordTest, StampsInFrontOfProgramPartThreeAndReadsBack) {
   EXPECT_EQ(rec->LoaderCrc, Crc32({mb.Bytes.data(), 0xEE}));
   for (int s = 2; s <= 4; ++s) EXPECT_EQ(rec->SectorCrc[s - 2], Crc32(ManagerSector(mi, s)));
   ExpectTablesOf(*rec);
-  EXPECT_TRUE(std::all_of(rec->Tables.begin() + 0xC0, rec->Tables.begin() + 0xD0, [](uint8_t b) {
+  EXPECT_TRUE(std::all_of(rec->Tables.begin() + 0xC0, rec->Tables.begin() + 0xCA, [](uint8_t b) {
     return b == 0;
-  })) << "slot 13 and the disk identifier are not recorded";
+  })) << "the first ten bytes of slot 13 are not recorded";
+  EXPECT_EQ(rec->Tables[0x1B8 - 0xEE], 0x5A) << "the disk identifier is";
   EXPECT_EQ(rec->Sector3Variable[0], mi.Bytes[0x283]);
   EXPECT_EQ(rec->Sector3Variable[3 + 5], 'L') << "name record 1's name";
 }
@@ -99,7 +100,8 @@ TEST_F(PairingRecordTest, ReadsTheRecordOfThePreviousRelease) {
   EXPECT_EQ(rec->LoaderCrc, Crc32({mb.Bytes.data(), 0xEE}));
   for (int s = 2; s <= 4; ++s) EXPECT_EQ(rec->SectorCrc[s - 2], Crc32(ManagerSector(mi, s)));
   ExpectTablesOf(*rec);
-  EXPECT_EQ(rec->Tables[0x1B8 - 0xEE], 0x5A) << "that record also copied the disk identifier";
+  EXPECT_EQ(rec->Tables[0x1B8 - 0xEE], 0x5A);
+  EXPECT_EQ(rec->Tables[0x1FE - 0xEE], 0x55) << "that record also copied the signature";
   EXPECT_EQ(rec->Sector3Variable[3 + 5], 'L');
 
   TManagerImage damaged = mi;
@@ -139,8 +141,10 @@ TEST_F(PairingRecordTest, APreviousReleasesRecordStillCompletesSectorOne) {
 // the template's loader and empty slot 13 and keeps the disk's identifier, as Install made it.
 TEST_F(PairingRecordTest, AnInstallBehindAForeignSectorOneIsCompletedAsComposed) {
   StampPairingRecord(mb, mi);
+  // The boot sector Install replaced: its boot table held the partition now in the menu.
   TMasterBoot foreign = mb;
   std::fill_n(foreign.Bytes.begin(), 0x1B8, uint8_t{0x90});
+  foreign.SetBootSlot(2, mb.PrimarySlot(1));
   const TTrackZeroFinding f = CheckTrackZero(foreign, mi);
   ASSERT_EQ(f.State, THalfWritten::SectorOneMissing);
   ASSERT_EQ(f.Writes.size(), 1u);

@@ -211,11 +211,11 @@ TEST(ComposeManagerImage, OneUsedSlot) {
   EXPECT_EQ(mi.Record(3)[0], 0x00);
   EXPECT_EQ(CountPrimaryEntries(mi), 1);
   EXPECT_EQ(mi.Bytes[0x616], 0xEE) << "the pairing record's room is left as it was";
-  EXPECT_EQ(mi.Bytes[0x7BF], 0xEE);
+  EXPECT_EQ(mi.Bytes[0x7C4], 0xEE);
   const auto& t = ManagerTemplate().Bytes;
-  EXPECT_TRUE(std::equal(t.begin() + 0x7C0, t.end(), mi.Bytes.begin() + 0x7C0))
-      << "program part 3 (7C0h-7FFh) comes from the template";
-  EXPECT_FALSE(std::all_of(t.begin() + 0x7C0, t.end(), [](uint8_t b) { return b == 0; }));
+  EXPECT_TRUE(std::equal(t.begin() + 0x7C5, t.end(), mi.Bytes.begin() + 0x7C5))
+      << "program part 3 (7C5h-7FFh) comes from the template";
+  EXPECT_FALSE(std::all_of(t.begin() + 0x7C5, t.end(), [](uint8_t b) { return b == 0; }));
 }
 
 TEST(ComposeManagerImage, TwelveUsedSlots) {

@@ -102,7 +102,7 @@ TEST(BigDisk, DummyBeyondCylinder1023HasExactLinearFieldsAndSaturatedChs) {
   ASSERT_EQ(overview.Areas().size(), 5u);
   ASSERT_TRUE(overview.Areas()[2].IsFree);  // where Linux was, up to NTFS
   overview.AreaList.Focused = 2;
-  f.Prompts.Script.MessageAnswers = {cmOK};  // the tag's warning, as for every area
+  f.Prompts.MessageAnswers = {cmOK};  // the tag's warning, as for every area
   overview.Tag();
   EXPECT_EQ(overview.Ok(), TDialogOutcome::Close);
   const TPartitionEntry& dummy = f.State.Tables.BootSlot(4);
@@ -122,10 +122,10 @@ TEST(BigDisk, AddPlacesAPartitionInTheFreeSpaceBeyondCylinder1023) {
   TOverviewBehaviour overview(f.State, f.Prompts, TPartitionMode::Add);
   ASSERT_EQ(overview.Areas().size(), 3u);
   overview.AreaList.Focused = 2;
-  f.Prompts.Script.InputAnswers = {"10240 MB"};
+  f.Prompts.InputAnswers = {"10240 MB"};
   overview.Add();
   // The size the dialog proposes is the whole free area behind FAT32: 80 GiB less 1 MiB.
-  EXPECT_EQ(f.Prompts.Proposals, (std::vector<std::string>{"81919 MB"}));
+  EXPECT_EQ(f.Prompts.Proposals(), (std::vector<std::string>{"81919 MB"}));
   EXPECT_EQ(overview.Ok(), TDialogOutcome::Close);
   ASSERT_EQ(f.State.Tables.PrimaryCount(), 2);
   const TPartitionEntry& made = f.State.Tables.PrimaryRow(2).Entry;
@@ -139,7 +139,7 @@ TEST(BigDisk, AddPlacesAPartitionInTheFreeSpaceBeyondCylinder1023) {
 TEST(BigDisk, EditShowsTheTrueEndsAndTakesCylindersUpToTheDisksLast) {
   TInstalledDisk disk(kBig);
   disk.AddPrimary(Made(kLinux), "Linux");
-  TRecordingPrompts prompts;
+  TScriptedPrompts prompts{TUnscripted::Agree};
   TEditPartitionBehaviour edit(disk.State, prompts, 1);
   // 41945088 = 2610 * 16065 + 245 * 63 + 3; 104859647 = 6527 * 16065 + 53 * 63 + 53.
   EXPECT_EQ(edit.EditData.FirstTrackText, "2610");
@@ -183,7 +183,7 @@ TEST(BigDisk, RangeChecksSeeTheEntriesWhereTheyLie) {
   TInstalledDisk disk(kBig);
   disk.AddPrimary(Made(kLinux), "Linux");
   disk.AddPrimary(Made(kNtfs), "NTFS");
-  TRecordingPrompts prompts;
+  TScriptedPrompts prompts{TUnscripted::Agree};
   // Inside NTFS (cylinders 6527-7832), which the CHS fields alone put at one sector of 1023.
   CheckPartitionRange(disk.State, prompts, 1, TChs{7000, 0, 1}, TChs{7100, 0, 1});
   ASSERT_EQ(prompts.Messages.size(), 1u);
@@ -251,7 +251,7 @@ TEST(BigDisk, EditShowsSixDigitCylindersOfA2TiBDisk) {
   e.SysType = 0x07;
   SetEntryRange(huge, e, 3000000000, (int64_t{1} << 32) - 1);
   disk.AddPrimary(e, "DATA");
-  TRecordingPrompts prompts;
+  TScriptedPrompts prompts{TUnscripted::Agree};
   TEditPartitionBehaviour edit(disk.State, prompts, 1);
   // 3000000000 = 186741 * 16065 + 92 * 63 + 39; the disk's last sector 267349/89/4.
   EXPECT_EQ(edit.EditData.FirstTrackText, "186741");

@@ -8,8 +8,8 @@
 
 #include "app/deinstall.h"
 #include "app/refresh.h"
-#include "tests/app/support/scripted_prompts.h"
 #include "tests/app/track_zero_fixture.h"
+#include "tests/support/scripted_prompts.h"
 #include "tests/support/test_dir.h"
 #include "trackzero/track_zero_guard.h"
 

@@ -12,9 +12,9 @@
 #include <future>
 #include <vector>
 
-#include "tests/app/support/scripted_prompts.h"
 #include "tests/support/change_images.h"
 #include "tests/support/fault_disk.h"
+#include "tests/support/scripted_prompts.h"
 #include "tests/support/test_dir.h"
 #include "trackzero/pairing_record.h"
 

@@ -31,10 +31,10 @@ TEST(RemoveOldDummies, EmptiesDummySlotsAfterSayingSoAndLeavesTheRest) {
   f.SetBoot(4, 5040, 6047, 0x06);
   f.ShowLines();
   const TPartitionEntry slot4 = f.State.Tables.MasterBoot().BootSlot(4);
-  f.Prompts.Script.MessageAnswers = {cmOK};
+  f.Prompts.MessageAnswers = {cmOK};
   RemoveOldDummies(f.State, f.Prompts);
-  EXPECT_EQ(f.Prompts.Script.Texts(), (std::vector<std::string>{"Removing old dummy partitons"}));
-  EXPECT_EQ(f.Prompts.Script.Messages[0].Kind, TMessageKind::Information);
+  EXPECT_EQ(f.Prompts.Texts(), (std::vector<std::string>{"Removing old dummy partitons"}));
+  EXPECT_EQ(f.Prompts.Messages[0].Kind, TMessageKind::Information);
   EXPECT_EQ(f.State.Tables.MasterBoot().BootSlot(3), kZeroEntry);
   EXPECT_EQ(f.State.Tables.MasterBoot().BootSlot(4), slot4);
   EXPECT_EQ(BootLines(f.State.Tables.Model())[2], "         0 KB unused");
@@ -47,7 +47,7 @@ TEST(RemoveOldDummies, WithoutDummiesNothingHappens) {
   f.ShowLines();
   const TMasterBoot mb = f.State.Tables.MasterBoot();
   RemoveOldDummies(f.State, f.Prompts);
-  EXPECT_TRUE(f.Prompts.Script.Messages.empty());
+  EXPECT_TRUE(f.Prompts.Messages.empty());
   EXPECT_EQ(f.State.Tables.MasterBoot(), mb);
 }
 
@@ -56,9 +56,9 @@ TEST(RemoveOldDummies, RunWhenTheDummyDialogOpensAndNotUndoneByCancel) {
   f.SetBoot(3, 2016, 3023, kTypeDummy);
   f.SetBoot(4, 5040, 6047, kTypeDummy);
   f.ShowLines();
-  f.Prompts.Script.MessageAnswers = {cmOK};
+  f.Prompts.MessageAnswers = {cmOK};
   { TOverviewBehaviour overview(f.State, f.Prompts, TPartitionMode::Dummy); }
-  EXPECT_EQ(f.Prompts.Script.Messages.size(), 1u);
+  EXPECT_EQ(f.Prompts.Messages.size(), 1u);
   EXPECT_EQ(f.State.Tables.MasterBoot().BootSlot(3), kZeroEntry);
   EXPECT_EQ(f.State.Tables.MasterBoot().BootSlot(4), kZeroEntry);
   EXPECT_EQ(BootLines(f.State.Tables.Model())[3], "         0 KB unused");
@@ -74,9 +74,9 @@ TEST(RemoveOldDummies, TheRemovalCanBeSavedAndReloaded) {
     f.ShowLines();
     f.State.Commands.Assign({{cmReload, false}, {cmSave, false}});
     // Only a removal is reported.
-    if (dummy) f.Prompts.Script.MessageAnswers = {cmOK};
+    if (dummy) f.Prompts.MessageAnswers = {cmOK};
     RemoveOldDummies(f.State, f.Prompts);
-    EXPECT_EQ(f.Prompts.Script.Messages.size(), dummy ? 1u : 0u);
+    EXPECT_EQ(f.Prompts.Messages.size(), dummy ? 1u : 0u);
     EXPECT_EQ(f.State.Commands.IsEnabled(cmSave), dummy);
     EXPECT_EQ(f.State.Commands.IsEnabled(cmReload), dummy);
   }
@@ -88,7 +88,7 @@ TEST(RemoveOldDummies, TheAddDialogLeavesDummiesAlone) {
   f.ShowLines();
   const TMasterBoot mb = f.State.Tables.MasterBoot();
   { TOverviewBehaviour overview(f.State, f.Prompts, TPartitionMode::Add); }
-  EXPECT_TRUE(f.Prompts.Script.Messages.empty());
+  EXPECT_TRUE(f.Prompts.Messages.empty());
   EXPECT_EQ(f.State.Tables.MasterBoot(), mb);
 }
 
@@ -121,7 +121,7 @@ TEST_F(DummyTest, TagMarksTheLineAndWarnsForAreasOutsideThePrimaryTable) {
   f_.ShowLines();
   TOverviewBehaviour overview(f_.State, f_.Prompts, TPartitionMode::Dummy);
   const TLineList before = overview.AreaList.Lines;
-  f_.Prompts.Script.MessageAnswers = {cmOK, cmOK};
+  f_.Prompts.MessageAnswers = {cmOK, cmOK};
   struct TStep {
     int Line;
     char First;
@@ -140,11 +140,10 @@ TEST_F(DummyTest, TagMarksTheLineAndWarnsForAreasOutsideThePrimaryTable) {
     const std::string& line = overview.AreaList.Lines[static_cast<size_t>(s.Line)];
     EXPECT_EQ(line[0], s.First) << s.Line;
     EXPECT_EQ(line.substr(1), before[static_cast<size_t>(s.Line)].substr(1));
-    EXPECT_EQ(f_.Prompts.Script.Messages.size(), s.Warnings) << s.Line;
+    EXPECT_EQ(f_.Prompts.Messages.size(), s.Warnings) << s.Line;
   }
-  EXPECT_EQ(f_.Prompts.Script.Messages[0].Text,
-            "Tagging this partition may cause an overlapping error");
-  EXPECT_EQ(f_.Prompts.Script.Messages[0].Kind, TMessageKind::Warning);
+  EXPECT_EQ(f_.Prompts.Messages[0].Text, "Tagging this partition may cause an overlapping error");
+  EXPECT_EQ(f_.Prompts.Messages[0].Kind, TMessageKind::Warning);
   EXPECT_EQ(overview.AreaList.Focused, 0);
 }
 
@@ -152,11 +151,11 @@ TEST_F(DummyTest, OkWithoutTagsMakesNothing) {
   const TMasterBoot mb = f_.State.Tables.MasterBoot();
   EXPECT_EQ(TagAndOk({}), TDialogOutcome::Close);
   EXPECT_EQ(f_.State.Tables.MasterBoot(), mb);
-  EXPECT_TRUE(f_.Prompts.Script.Messages.empty());
+  EXPECT_TRUE(f_.Prompts.Messages.empty());
 }
 
 TEST_F(DummyTest, ARunOfTaggedLinesBecomesOneDummyAcrossWhatLiesBetween) {
-  f_.Prompts.Script.MessageAnswers = {cmOK, cmOK};  // the free and the boot-table area
+  f_.Prompts.MessageAnswers = {cmOK, cmOK};  // the free and the boot-table area
   EXPECT_EQ(TagAndOk({1, 2, 3}), TDialogOutcome::Close);
   const TPartitionEntry e = f_.State.Tables.MasterBoot().BootSlot(3);
   EXPECT_EQ(e.SysType, kTypeDummy);
@@ -199,7 +198,7 @@ TEST_F(DummyTest, NewDummiesCanBeSavedAndReloaded) {
 }
 
 TEST_F(DummyTest, TwoRunsGoToSlotsThreeAndFourInDiskOrder) {
-  f_.Prompts.Script.MessageAnswers = {cmOK};  // the boot-table partition's warning
+  f_.Prompts.MessageAnswers = {cmOK};  // the boot-table partition's warning
   EXPECT_EQ(TagAndOk({3, 1}), TDialogOutcome::Close);
   const TPartitionEntry first = f_.State.Tables.MasterBoot().BootSlot(3);
   const TPartitionEntry second = f_.State.Tables.MasterBoot().BootSlot(4);
@@ -214,7 +213,7 @@ TEST_F(DummyTest, TwoRunsGoToSlotsThreeAndFourInDiskOrder) {
 
 TEST_F(DummyTest, ARealPartitionInSlotThreeSendsTheRunToSlotFour) {
   f_.SetBoot(3, 90720, 100799, 0x06);
-  f_.Prompts.Script.MessageAnswers = {cmOK};
+  f_.Prompts.MessageAnswers = {cmOK};
   EXPECT_EQ(TagAndOk({0}), TDialogOutcome::Close);
   EXPECT_EQ(f_.State.Tables.MasterBoot().BootSlot(3).SysType, 0x06);
   const TPartitionEntry e = f_.State.Tables.MasterBoot().BootSlot(4);
@@ -225,13 +224,13 @@ TEST_F(DummyTest, ARealPartitionInSlotThreeSendsTheRunToSlotFour) {
 
 TEST_F(DummyTest, MoreRunsThanFreeSlotsKeepTheDialogOpenAndChangeNothing) {
   f_.SetBoot(3, 90720, 100799, 0x06);
-  f_.Prompts.Script.MessageAnswers = {cmOK, cmOK};
+  f_.Prompts.MessageAnswers = {cmOK, cmOK};
   f_.ShowLines();
   const TMasterBoot mb = f_.State.Tables.MasterBoot();
   const TLineList boot = BootLines(f_.State.Tables.Model());
   EXPECT_EQ(TagAndOk({1, 3}), TDialogOutcome::StayOpen);
-  EXPECT_EQ(f_.Prompts.Script.Messages.back().Text, "Sorry, no more space for dummy partitions");
-  EXPECT_EQ(f_.Prompts.Script.Messages.back().Kind, TMessageKind::Error);
+  EXPECT_EQ(f_.Prompts.Messages.back().Text, "Sorry, no more space for dummy partitions");
+  EXPECT_EQ(f_.Prompts.Messages.back().Kind, TMessageKind::Error);
   EXPECT_EQ(f_.State.Tables.MasterBoot(), mb);
   EXPECT_EQ(BootLines(f_.State.Tables.Model()), boot);
   EXPECT_TRUE(ShowsTagMark(overview_->AreaList.Lines[1]));
@@ -249,10 +248,10 @@ TEST_F(DummyTest, NoFreeSlotAmongThreeAndFourClosesWithoutChange) {
   f_.SetBoot(4, 95760, 100799, 0x06);
   f_.ShowLines();
   const TMasterBoot mb = f_.State.Tables.MasterBoot();
-  f_.Prompts.Script.MessageAnswers = {cmOK};
+  f_.Prompts.MessageAnswers = {cmOK};
   EXPECT_EQ(TagAndOk({1}), TDialogOutcome::Close);
   EXPECT_EQ(
-      f_.Prompts.Script.Texts(),
+      f_.Prompts.Texts(),
       (std::vector<std::string>{"Sorry, no space in your partitiontable for dummy partitions"}));
   EXPECT_EQ(f_.State.Tables.MasterBoot(), mb);
 }
@@ -261,7 +260,7 @@ TEST_F(DummyTest, NoFreeSlotAmongThreeAndFourClosesWithoutChange) {
 // the free area before it: the dummy covers both as far as the disk goes, and no further.
 TEST_F(DummyTest, ADummyOverAnEntryPastTheEndStopsAtTheLastSector) {
   f_.AddPrimary(90 * 1008, 121 * 1008 - 1, 0x06, "BIGGER");
-  f_.Prompts.Script.MessageAnswers = {cmOK};  // the free area's warning
+  f_.Prompts.MessageAnswers = {cmOK};  // the free area's warning
   // Lines: free, DOS, free, boot slot 1, free up to the entry, the entry past the end.
   EXPECT_EQ(TagAndOk({4, 5}), TDialogOutcome::Close);
   const TPartitionEntry e = f_.State.Tables.MasterBoot().BootSlot(3);

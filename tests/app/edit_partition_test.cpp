@@ -15,7 +15,8 @@ namespace {
 using testing::EntryOf;
 using testing::kSmallGeometry;
 using testing::TInstalledDisk;
-using testing::TRecordingPrompts;
+using testing::TScriptedPrompts;
+using testing::TUnscripted;
 
 std::string NameField(const TManagerImage& mi, int k) {
   const auto r = mi.Record(k);
@@ -45,7 +46,7 @@ class EditPartitionTest : public ::testing::Test {
   }
 
   TInstalledDisk disk;
-  TRecordingPrompts prompts;
+  TScriptedPrompts prompts{TUnscripted::Agree};
 };
 
 TEST_F(EditPartitionTest, OpensWithTheEntrysAddressNameAndListedType) {
@@ -248,7 +249,7 @@ TEST_F(EditPartitionTest, OkRefusesAndChangesNothing) {
     const TMasterBoot mb = disk.State.Tables.MasterBoot();
     const TManagerImage mi = disk.State.Tables.Manager();
     const TLineList lines = PrimaryLines(disk.State.Tables.Model());
-    TRecordingPrompts p;
+    TScriptedPrompts p{TUnscripted::Agree};
     TEditPartitionBehaviour edit(disk.State, p, 2);
     edit.EditData = {c.Name,     c.Texts[0], c.Texts[1], c.Texts[2],
                      c.Texts[3], c.Texts[4], c.Texts[5], kOtherTypeIndex};
@@ -303,7 +304,7 @@ TEST_F(EditPartitionTest, TheOtherItemAsksForTheCodeUntilItIsValid) {
   for (const TPromptCase& c : cases) {
     TInstalledDisk d;
     d.AddPrimary(EntryOf(kSmallGeometry, 63, 1007, 0x06), "A");
-    TRecordingPrompts p;
+    TScriptedPrompts p{TUnscripted::Agree};
     p.InputAnswers.assign(c.Answers.begin(), c.Answers.end());
     TEditPartitionBehaviour edit(d.State, p, 1);
     edit.EditData.TypeIndex = kOtherTypeIndex;
@@ -366,7 +367,7 @@ TEST_F(EditPartitionTest, CheckShowsOneFindingAndChangesNothing) {
     const TMasterBoot mb = disk.State.Tables.MasterBoot();
     const TManagerImage mi = disk.State.Tables.Manager();
     const TLineList lines = PrimaryLines(disk.State.Tables.Model());
-    TRecordingPrompts p;
+    TScriptedPrompts p{TUnscripted::Agree};
     TEditPartitionBehaviour edit(disk.State, p, 2);
     TypeAddress(edit, c.First, c.Last);
     if (c.FirstSector) edit.EditData.FirstSectorText = c.FirstSector;

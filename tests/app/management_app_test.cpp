@@ -4,44 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/app/support/scripted_prompts.h"
 #include "tests/app/track_zero_fixture.h"
+#include "tests/support/recorded_dialogs.h"
+#include "tests/support/scripted_prompts.h"
 
 namespace veldor::testing {
 namespace {
-
-// Records which dialog the dispatcher opened and answers with a set command.
-class TRecordedDialogs final : public TDialogRunner {
- public:
-  std::vector<std::string> Calls;
-  TCommand EditAnswer = cmCancel;
-  bool DeinstallAnswer = false;
-
-  TCommand RunEditPartition(int entry) override {
-    Calls.push_back("edit " + std::to_string(entry));
-    return EditAnswer;
-  }
-  TCommand RunPartitionDialog(TPartitionMode mode) override {
-    Calls.push_back(mode == TPartitionMode::Add ? "add" : "dummy");
-    return cmOK;
-  }
-  TCommand RunInstall() override {
-    Calls.push_back("install");
-    return cmOK;
-  }
-  TCommand RunOptions() override {
-    Calls.push_back("options");
-    return cmOK;
-  }
-  TCommand RunAbout() override {
-    Calls.push_back("about");
-    return cmCancel;
-  }
-  bool RunDeinstall() override {
-    Calls.push_back("deinstall");
-    return DeinstallAnswer;
-  }
-};
 
 class ManagementApp : public ::testing::Test {
  protected:

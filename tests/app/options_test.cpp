@@ -11,7 +11,8 @@ namespace {
 using testing::EntryOf;
 using testing::kSmallGeometry;
 using testing::TInstalledDisk;
-using testing::TRecordingPrompts;
+using testing::TScriptedPrompts;
+using testing::TUnscripted;
 
 constexpr const char* kUnused = "You have selected an unused partition as default";
 constexpr const char* kAutobootError = "Error in Autoboot field";
@@ -44,7 +45,7 @@ class OptionsTest : public ::testing::Test {
   }
 
   TInstalledDisk disk;
-  TRecordingPrompts prompts;
+  TScriptedPrompts prompts{TUnscripted::Agree};
 };
 
 TEST_F(OptionsTest, OpensWithTheThreeOptionBytes) {
@@ -150,7 +151,7 @@ TEST_F(OptionsTest, RefusalsLeaveTheDialogOpenAndStoreNothing) {
     SetByte(d, kDefaultAt, 0);
     SetByte(d, kThrubootAt, 0);
     const TManagerImage before = d.State.Tables.Manager();
-    TRecordingPrompts p;
+    TScriptedPrompts p{TUnscripted::Agree};
     TOptionsBehaviour options(d.State, p);
     options.DefaultEntry = c.Default;
     options.Thruboot = true;

@@ -10,8 +10,8 @@
 #include "app/command_state.h"
 #include "app/program_state.h"
 #include "app/tables.h"
-#include "tests/app/support/scripted_prompts.h"
 #include "tests/support/change_images.h"
+#include "tests/support/scripted_prompts.h"
 #include "trackzero/table_lines.h"
 #include "trackzero/templates.h"
 #include "trackzero/track_zero.h"
@@ -20,29 +20,6 @@ namespace veldor::testing {
 
 inline const TDriveGeometry kOverviewGeometry{99, 15, 63};
 inline constexpr int32_t kOverviewLastSector = 100799;
-
-// Forwards to the scripted prompts and keeps the proposed texts of the input boxes.
-class TProposalPrompts final : public TPrompts {
- public:
-  TScriptedPrompts Script;
-  std::vector<std::string> Proposals;
-  std::vector<int> Limits;
-
-  TCommand MessageBox(const std::string& text, TMessageKind kind, TButtons buttons) override {
-    return Script.MessageBox(text, kind, buttons);
-  }
-  std::optional<std::string> InputBox(const std::string& title, const std::string& label,
-                                      const std::string& initial, int limit) override {
-    Proposals.push_back(initial);
-    Limits.push_back(limit);
-    return Script.InputBox(title, label, initial, limit);
-  }
-  std::optional<std::string> FileDialog(const std::string& title, const std::string& proposal,
-                                        bool forSaving) override {
-    return Script.FileDialog(title, proposal, forSaving);
-  }
-  void Beep() override { Script.Beep(); }
-};
 
 inline TPartitionEntry RangeEntry(int32_t first, int32_t last, uint8_t type) {
   TPartitionEntry e;
@@ -53,7 +30,7 @@ inline TPartitionEntry RangeEntry(int32_t first, int32_t last, uint8_t type) {
 
 struct TOverviewFixture {
   TProgramState State;
-  TProposalPrompts Prompts;
+  TScriptedPrompts Prompts;
 
   explicit TOverviewFixture(bool installed = true) {
     State.Geometry = kOverviewGeometry;

@@ -98,25 +98,24 @@ class OverviewAddTest : public ::testing::Test {
 
 TEST_F(OverviewAddTest, OnAPartitionAsksForAFreePart) {
   TOverviewBehaviour overview(f_.State, f_.Prompts, TPartitionMode::Add);
-  f_.Prompts.Script.MessageAnswers = {cmOK};
+  f_.Prompts.MessageAnswers = {cmOK};
   overview.AreaList.Focused = 1;
   overview.Add();
-  EXPECT_EQ(f_.Prompts.Script.Texts(),
-            (std::vector<std::string>{"Select free part of your harddisk"}));
-  EXPECT_EQ(f_.Prompts.Script.Messages[0].Kind, TMessageKind::Information);
-  EXPECT_TRUE(f_.Prompts.Proposals.empty());
+  EXPECT_EQ(f_.Prompts.Texts(), (std::vector<std::string>{"Select free part of your harddisk"}));
+  EXPECT_EQ(f_.Prompts.Messages[0].Kind, TMessageKind::Information);
+  EXPECT_TRUE(f_.Prompts.Proposals().empty());
 }
 
 TEST_F(OverviewAddTest, ProposesTheAreaSizeRefusesMoreAndTakesLowerCaseUnits) {
   TOverviewBehaviour overview(f_.State, f_.Prompts, TPartitionMode::Add);
-  f_.Prompts.Script.InputAnswers = {"2 MB", "500 kb"};
-  f_.Prompts.Script.MessageAnswers = {cmOK};
+  f_.Prompts.InputAnswers = {"2 MB", "500 kb"};
+  f_.Prompts.MessageAnswers = {cmOK};
   overview.Add();
-  EXPECT_EQ(f_.Prompts.Proposals, (std::vector<std::string>{"1023 KB", "2 MB"}));
-  EXPECT_EQ(f_.Prompts.Limits, (std::vector<int>{10, 10}));
-  EXPECT_EQ(f_.Prompts.Script.InputTitles,
+  EXPECT_EQ(f_.Prompts.Proposals(), (std::vector<std::string>{"1023 KB", "2 MB"}));
+  EXPECT_EQ(f_.Prompts.Limits(), (std::vector<int>{10, 10}));
+  EXPECT_EQ(f_.Prompts.InputTitles,
             (std::vector<std::string>{"Add Partition...", "Add Partition..."}));
-  EXPECT_EQ(f_.Prompts.Script.Texts(), (std::vector<std::string>{"Sorry, maximum is 1023 kB"}));
+  EXPECT_EQ(f_.Prompts.Texts(), (std::vector<std::string>{"Sorry, maximum is 1023 kB"}));
   ASSERT_EQ(overview.Areas().size(), 4u);
   const TDiskArea& made = overview.Areas()[0];
   EXPECT_TRUE(made.IsNew);
@@ -129,18 +128,18 @@ TEST_F(OverviewAddTest, ProposesTheAreaSizeRefusesMoreAndTakesLowerCaseUnits) {
 
 TEST_F(OverviewAddTest, ProposesMegabytesForLargeAreasAndNamesTheMaximumInKilobytes) {
   TOverviewBehaviour overview(f_.State, f_.Prompts, TPartitionMode::Add);
-  f_.Prompts.Script.InputAnswers = {"200 MB", std::nullopt};
-  f_.Prompts.Script.MessageAnswers = {cmOK};
+  f_.Prompts.InputAnswers = {"200 MB", std::nullopt};
+  f_.Prompts.MessageAnswers = {cmOK};
   overview.AreaList.Focused = 2;  // 10080..100799: 90720 sectors
   overview.Add();
-  EXPECT_EQ(f_.Prompts.Proposals[0], "44 MB");
-  EXPECT_EQ(f_.Prompts.Script.Texts(), (std::vector<std::string>{"Sorry, maximum is 45360 kB"}));
+  EXPECT_EQ(f_.Prompts.Proposals()[0], "44 MB");
+  EXPECT_EQ(f_.Prompts.Texts(), (std::vector<std::string>{"Sorry, maximum is 45360 kB"}));
   EXPECT_EQ(overview.Areas().size(), 3u);
 }
 
 TEST_F(OverviewAddTest, TheFocusStaysOnTheLineActedOn) {
   TOverviewBehaviour overview(f_.State, f_.Prompts, TPartitionMode::Add);
-  f_.Prompts.Script.InputAnswers = {"10 MB", std::nullopt};
+  f_.Prompts.InputAnswers = {"10 MB", std::nullopt};
   overview.AreaList.Focused = 2;  // the free area behind the partition
   overview.Add();
   ASSERT_EQ(overview.AreaList.Lines.size(), 4u);
@@ -156,16 +155,16 @@ TEST_F(OverviewAddTest, TheFocusStaysOnTheLineActedOn) {
 TEST_F(OverviewAddTest, RefusedSizesAskAgainWithTheUpperCasedTextAndMakeNoArea) {
   TOverviewBehaviour overview(f_.State, f_.Prompts, TPartitionMode::Add);
   const TLineList before = overview.AreaList.Lines;
-  f_.Prompts.Script.InputAnswers = {"500", "", "x kb", "0 kb", "-2 mb", std::nullopt};
-  f_.Prompts.Script.MessageAnswers = {cmOK, cmOK, cmOK, cmOK, cmOK};
+  f_.Prompts.InputAnswers = {"500", "", "x kb", "0 kb", "-2 mb", std::nullopt};
+  f_.Prompts.MessageAnswers = {cmOK, cmOK, cmOK, cmOK, cmOK};
   overview.Add();
-  EXPECT_EQ(f_.Prompts.Proposals,
+  EXPECT_EQ(f_.Prompts.Proposals(),
             (std::vector<std::string>{"1023 KB", "500", "", "X KB", "0 KB", "-2 MB"}));
-  EXPECT_EQ(f_.Prompts.Script.Texts(),
+  EXPECT_EQ(f_.Prompts.Texts(),
             (std::vector<std::string>{"What is it, MB or KB?", "What is it, MB or KB?",
                                       "Illegal character in input field",
                                       "Range error in input field", "Range error in input field"}));
-  const auto& m = f_.Prompts.Script.Messages;
+  const auto& m = f_.Prompts.Messages;
   EXPECT_EQ(m[0].Kind, TMessageKind::Information);
   EXPECT_EQ(m[2].Kind, TMessageKind::Error);
   EXPECT_EQ(m[3].Kind, TMessageKind::Error);
@@ -175,7 +174,7 @@ TEST_F(OverviewAddTest, RefusedSizesAskAgainWithTheUpperCasedTextAndMakeNoArea) 
 
 TEST_F(OverviewAddTest, ExactlyTheFreeSizeTurnsTheWholeAreaIntoThePartition) {
   TOverviewBehaviour overview(f_.State, f_.Prompts, TPartitionMode::Add);
-  f_.Prompts.Script.InputAnswers = {"1023 KB"};
+  f_.Prompts.InputAnswers = {"1023 KB"};
   overview.Add();
   ASSERT_EQ(overview.AreaList.Lines.size(), 3u);
   EXPECT_EQ(overview.AreaList.Lines[0], Line(1023, " KB UNKNOWN AS UNKNOWN"));
@@ -189,7 +188,7 @@ TEST_F(OverviewAddTest, CancelAfterAddChangesNoTableAndNoList) {
   const TLineList boot = BootLines(f_.State.Tables.Model());
   {
     TOverviewBehaviour overview(f_.State, f_.Prompts, TPartitionMode::Add);
-    f_.Prompts.Script.InputAnswers = {"100 KB"};
+    f_.Prompts.InputAnswers = {"100 KB"};
     overview.Add();
     ASSERT_EQ(overview.Areas().size(), 4u);
   }
@@ -206,7 +205,7 @@ TEST(OverviewOk, WritesTheNewPartitionsInDiskOrderAndEnablesEditAndRemove) {
   ASSERT_FALSE(f.State.Commands.IsEnabled(cmEdit));
   TOverviewBehaviour overview(f.State, f.Prompts, TPartitionMode::Add);
   // Areas: free 63..20159, the boot-table partition, free 30240..100799.
-  f.Prompts.Script.InputAnswers = {"10 MB", "1 MB"};
+  f.Prompts.InputAnswers = {"10 MB", "1 MB"};
   overview.AreaList.Focused = 2;
   overview.Add();
   overview.AreaList.Focused = 0;
@@ -252,7 +251,7 @@ TEST(OverviewOk, NewEntriesCanBeSavedAndReloaded) {
     f.State.Commands.Assign({{cmReload, false}, {cmSave, false}});
     TOverviewBehaviour overview(f.State, f.Prompts, TPartitionMode::Add);
     if (add) {
-      f.Prompts.Script.InputAnswers = {"1 MB"};
+      f.Prompts.InputAnswers = {"1 MB"};
       overview.Add();
     }
     EXPECT_EQ(overview.Ok(), TDialogOutcome::Close);
@@ -269,7 +268,7 @@ TEST(OverviewOk, NewEntriesFollowTheExistingOnesAndKeepTheirDriveByte) {
                         [](TMasterBoot& mb, TManagerImage&) { mb.PrimarySlotBytes(2)[0] = 0x80; });
   f.ShowLines();
   TOverviewBehaviour overview(f.State, f.Prompts, TPartitionMode::Add);
-  f.Prompts.Script.InputAnswers = {"4 KB"};
+  f.Prompts.InputAnswers = {"4 KB"};
   overview.AreaList.Focused = 1;
   overview.Add();
   overview.Ok();
@@ -289,17 +288,17 @@ TEST(OverviewAddLimit, NoMorePartitionsThanTheTwelveSlotsHold) {
   const TPartitionEntry bootSlot1 = f.State.Tables.MasterBoot().BootSlot(1);
   TOverviewBehaviour overview(f.State, f.Prompts, TPartitionMode::Add);
   // Areas: free 63..1007, ten partitions, free 11088..end.
-  f.Prompts.Script.InputAnswers = {"1 KB", "1 KB"};
-  f.Prompts.Script.MessageAnswers = {cmOK};
+  f.Prompts.InputAnswers = {"1 KB", "1 KB"};
+  f.Prompts.MessageAnswers = {cmOK};
   overview.Add();  // slot 11
   overview.AreaList.Focused = static_cast<int>(overview.AreaList.Lines.size()) - 1;
   overview.Add();  // slot 12
   overview.AreaList.Focused = static_cast<int>(overview.AreaList.Lines.size()) - 1;
   overview.Add();  // refused
-  EXPECT_EQ(f.Prompts.Proposals.size(), 2u);
-  EXPECT_EQ(f.Prompts.Script.Texts(),
+  EXPECT_EQ(f.Prompts.Proposals().size(), 2u);
+  EXPECT_EQ(f.Prompts.Texts(),
             (std::vector<std::string>{"Sorry, no free slot left in the primary partitiontable"}));
-  EXPECT_EQ(f.Prompts.Script.Messages[0].Kind, TMessageKind::Information);
+  EXPECT_EQ(f.Prompts.Messages[0].Kind, TMessageKind::Information);
   overview.Ok();
   EXPECT_EQ(PrimaryLines(f.State.Tables.Model()).size(), 12u);
   EXPECT_EQ(CountPrimaryEntries(f.State.Tables.Manager()), 12);
@@ -318,9 +317,9 @@ TEST(OverviewAddLimit, AFullTableRefusesTheFirstAdd) {
   f.ShowLines();
   const TMasterBoot mb = f.State.Tables.MasterBoot();
   TOverviewBehaviour overview(f.State, f.Prompts, TPartitionMode::Add);
-  f.Prompts.Script.MessageAnswers = {cmOK};
+  f.Prompts.MessageAnswers = {cmOK};
   overview.Add();
-  EXPECT_TRUE(f.Prompts.Proposals.empty());
+  EXPECT_TRUE(f.Prompts.Proposals().empty());
   EXPECT_EQ(overview.Ok(), TDialogOutcome::Close);
   EXPECT_EQ(f.State.Tables.MasterBoot(), mb);
 }
@@ -340,11 +339,11 @@ TEST(OverviewPastEnd, EntriesBeyondTheDiskAreMarkedAndAddStopsAtTheLastSector) {
                        std::string(kPastDiskPrefix) + PrimaryLines(f.State.Tables.Model())[1]}));
   EXPECT_EQ(overview.AreaList.Lines[3].rfind(" past end      5544 KB", 0), 0u)
       << overview.AreaList.Lines[3];
-  f.Prompts.Script.InputAnswers = {"45 MB", std::nullopt};
-  f.Prompts.Script.MessageAnswers = {cmOK};
+  f.Prompts.InputAnswers = {"45 MB", std::nullopt};
+  f.Prompts.MessageAnswers = {cmOK};
   overview.AreaList.Focused = 2;
   overview.Add();
-  EXPECT_EQ(f.Prompts.Script.Texts(),
+  EXPECT_EQ(f.Prompts.Texts(),
             (std::vector<std::string>{"Sorry, maximum is " + std::to_string(free / 2) + " kB"}));
   EXPECT_EQ(overview.Areas().size(), 4u) << "nothing made";
 }

@@ -11,7 +11,8 @@ namespace {
 using testing::EntryOf;
 using testing::kSmallGeometry;
 using testing::TInstalledDisk;
-using testing::TRecordingPrompts;
+using testing::TScriptedPrompts;
+using testing::TUnscripted;
 
 struct TChsCase {
   const char* Cylinder;
@@ -25,7 +26,7 @@ class CheckChsFieldsTest : public ::testing::TestWithParam<TChsCase> {};
 
 TEST_P(CheckChsFieldsTest, ConvertsAndChecksAgainstTheGeometry) {
   const TChsCase& c = GetParam();
-  TRecordingPrompts prompts;
+  TScriptedPrompts prompts{TUnscripted::Agree};
   // 1024 cylinders, 16 heads, 63 sectors: the widest cylinder field a table can hold.
   const TDriveGeometry g{1023, 15, 63};
   const std::optional<TChs> result = CheckChsFields(g, prompts, c.Cylinder, c.Head, c.Sector);
@@ -78,7 +79,7 @@ TEST(CheckChsFields, AnAddressPastTheLastSectorOfTheDiskIsARangeError) {
   const TDriveGeometry g =
       GeometryFromCounts(GuessGeometryAndSource(130 * 1008 + 500, blank).Counts);
   ASSERT_EQ(LastDiskSector(g), 130 * 1008 - 1);
-  TRecordingPrompts prompts;
+  TScriptedPrompts prompts{TUnscripted::Agree};
   EXPECT_EQ(CheckChsFields(g, prompts, "129", "15", "63"), (TChs{129, 15, 63}));
   EXPECT_TRUE(prompts.Messages.empty());
   EXPECT_EQ(CheckChsFields(g, prompts, "130", "0", "1"), std::nullopt);
@@ -89,7 +90,7 @@ TEST(CheckChsFields, AnAddressPastTheLastSectorOfTheDiskIsARangeError) {
 TEST(CheckPartitionSize, RefusesARangeOfOneSectorOrLess) {
   for (const auto& [first, last, ok] :
        {std::tuple{100, 101, true}, {100, 100, false}, {100, 99, false}, {0, 1, true}}) {
-    TRecordingPrompts prompts;
+    TScriptedPrompts prompts{TUnscripted::Agree};
     EXPECT_EQ(CheckPartitionSize(prompts, first, last), ok) << first << ".." << last;
     if (ok) {
       EXPECT_TRUE(prompts.Messages.empty());
@@ -120,8 +121,8 @@ class CheckPartitionRangeTest : public ::testing::Test {
   }
 
   // The one message the check shows for entry k and the range first..last.
-  TRecordingPrompts::TMessage Check(int k, int32_t first, int32_t last) {
-    TRecordingPrompts prompts;
+  TScriptedPrompts::TMessage Check(int k, int32_t first, int32_t last) {
+    TScriptedPrompts prompts{TUnscripted::Agree};
     const TMasterBoot mb = disk.State.Tables.MasterBoot();
     const TManagerImage mi = disk.State.Tables.Manager();
     const TLineList lines = PrimaryLines(disk.State.Tables.Model());
@@ -131,7 +132,7 @@ class CheckPartitionRangeTest : public ::testing::Test {
     EXPECT_EQ(disk.State.Tables.Manager(), mi);
     EXPECT_EQ(PrimaryLines(disk.State.Tables.Model()), lines);
     EXPECT_EQ(prompts.Messages.size(), 1u);
-    return prompts.Messages.empty() ? TRecordingPrompts::TMessage{} : prompts.Messages[0];
+    return prompts.Messages.empty() ? TScriptedPrompts::TMessage{} : prompts.Messages[0];
   }
 
   TInstalledDisk disk;

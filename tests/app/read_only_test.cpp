@@ -5,31 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "app/management_app.h"
-#include "tests/app/support/scripted_prompts.h"
 #include "tests/app/track_zero_fixture.h"
+#include "tests/support/recorded_dialogs.h"
+#include "tests/support/scripted_prompts.h"
 
 namespace veldor::testing {
 namespace {
-
-class TCountedDialogs final : public TDialogRunner {
- public:
-  int Opened = 0;
-  TCommand RunEditPartition(int) override { return Count(cmOK); }
-  TCommand RunPartitionDialog(TPartitionMode) override { return Count(cmOK); }
-  TCommand RunInstall() override { return Count(cmOK); }
-  TCommand RunOptions() override { return Count(cmOK); }
-  TCommand RunAbout() override { return Count(cmCancel); }
-  bool RunDeinstall() override {
-    ++Opened;
-    return true;
-  }
-
- private:
-  TCommand Count(TCommand answer) {
-    ++Opened;
-    return answer;
-  }
-};
 
 class ReadOnlyDisk : public ::testing::Test {
  protected:
@@ -38,7 +19,12 @@ class ReadOnlyDisk : public ::testing::Test {
   }
   TTrackZeroDisk disk;
   TScriptedPrompts prompts;
-  TCountedDialogs dialogs;
+  TRecordedDialogs dialogs = [] {
+    TRecordedDialogs d;
+    d.EditAnswer = cmOK;
+    d.DeinstallAnswer = true;
+    return d;
+  }();
 };
 
 TEST_F(ReadOnlyDisk, WritingCommandsSaySoAndWriteNothing) {
@@ -63,11 +49,11 @@ TEST_F(ReadOnlyDisk, WritingCommandsSaySoAndWriteNothing) {
     app.State().ReadOnly = c.Why;
     disk.Disk().ClearAttempts();
     prompts.Messages.clear();
-    dialogs.Opened = 0;
+    dialogs.Calls.clear();
     prompts.MessageAnswers = {cmOK};
     // The program goes on: a refused Deinstall does not end it.
     EXPECT_EQ(app.HandleCommand(c.Command, prompts, dialogs), TAfterCommand::Continue);
-    EXPECT_EQ(dialogs.Opened, 0);
+    EXPECT_EQ(dialogs.Calls.size(), 0u);
     EXPECT_EQ(disk.Disk().CountAttempts(TFaultDisk::TOp::Write), 0);
     ASSERT_EQ(prompts.Messages.size(), 1u);
     const std::string& text = prompts.Messages[0].Text;
@@ -89,9 +75,9 @@ TEST_F(ReadOnlyDisk, CommandsThatWriteNothingStillWork) {
   app.State().ReadOnly = TReadOnly::Asked;
   for (TCommand c : {cmAdd, cmEdit, cmDummy, cmOptions, cmAbout}) {
     SCOPED_TRACE(c);
-    dialogs.Opened = 0;
+    dialogs.Calls.clear();
     app.HandleCommand(c, prompts, dialogs);
-    EXPECT_EQ(dialogs.Opened, 1);
+    EXPECT_EQ(dialogs.Calls.size(), 1u);
   }
   EXPECT_TRUE(prompts.Messages.empty());
   EXPECT_EQ(app.HandleCommand(cmQuit, prompts, dialogs), TAfterCommand::Quit);

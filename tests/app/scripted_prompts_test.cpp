@@ -1,6 +1,6 @@
 // The scripted prompts hold tests to the questions the program really asks: an answer that no
 // question took fails the test, as does a question that has no answer.
-#include "tests/app/support/scripted_prompts.h"
+#include "tests/support/scripted_prompts.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -50,6 +50,27 @@ TEST(ScriptedPrompts, AnswersAreGivenInOrderAndTheCheckCanBeMadeEarly) {
   p.FileAnswers = {std::string("x.org")};
   EXPECT_NONFATAL_FAILURE(p.ExpectAllAnswersUsed(), "file dialog answer \"x.org\"");
   EXPECT_TRUE(p.FileAnswers.empty()) << "reported once, then dropped";
+}
+
+// Prompts that agree: what the sweeps and the dialog tests use where only the texts matter.
+TEST(ScriptedPrompts, AgreeingPromptsSayYesOrOkAndGiveTheirFile) {
+  TScriptedPrompts p{TUnscripted::Agree, "/tmp/BOOTSECT.ORG"};
+  EXPECT_EQ(p.MessageBox("Sure?", TMessageKind::Confirmation, TButtons::YesNoCancel), cmYes);
+  EXPECT_EQ(p.MessageBox("Failed", TMessageKind::Error, TButtons::Ok), cmOK);
+  EXPECT_EQ(p.FileDialog("Save", "BOOTSECT.ORG", true),
+            std::optional<std::string>{"/tmp/BOOTSECT.ORG"});
+  EXPECT_EQ(p.Shown(), "Sure?\nFailed\n");
+  EXPECT_EQ(p.Errors(), 1);
+  p.MessageAnswers = {cmNo};
+  EXPECT_EQ(p.MessageBox("Again?", TMessageKind::Confirmation, TButtons::YesNoCancel), cmNo)
+      << "a scripted answer comes first";
+  p.InputAnswers = {std::string("7")};
+  EXPECT_EQ(p.InputBox("Size", "MB", "44 MB", 10), std::optional<std::string>{"7"});
+  EXPECT_EQ(p.Proposals(), (std::vector<std::string>{"44 MB"}));
+  EXPECT_EQ(p.Limits(), (std::vector<int>{10}));
+  std::optional<std::string> text;
+  EXPECT_NONFATAL_FAILURE(EXPECT_THROW(text = p.InputBox("Size", "MB", "", 10), std::runtime_error),
+                          "unexpected input box: Size");
 }
 
 }  // namespace

@@ -5,8 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "app/management_app.h"
-#include "tests/app/support/scripted_prompts.h"
 #include "tests/app/track_zero_fixture.h"
+#include "tests/support/recorded_dialogs.h"
+#include "tests/support/scripted_prompts.h"
 #include "tests/support/sector_range_entry.h"
 #include "tests/support/table_lines_oracle.h"
 #include "tests/support/track_zero_write.h"
@@ -201,16 +202,6 @@ TEST_F(TableChecks, AFailedReadOffersNothing) {
 }
 
 // The application runs the checks once the window is up and after every Reload.
-class NoDialogs final : public TDialogRunner {
- public:
-  TCommand RunEditPartition(int) override { return cmCancel; }
-  TCommand RunPartitionDialog(TPartitionMode) override { return cmCancel; }
-  TCommand RunInstall() override { return cmCancel; }
-  TCommand RunOptions() override { return cmCancel; }
-  TCommand RunAbout() override { return cmCancel; }
-  bool RunDeinstall() override { return false; }
-};
-
 TEST_F(TableChecks, TheApplicationAsksAtStartAndAfterReload) {
   InstallWithSlotTwo(added);
   TManagementApp app{disk.Disk(), "test.img"};
@@ -221,9 +212,10 @@ TEST_F(TableChecks, TheApplicationAsksAtStartAndAfterReload) {
   ASSERT_EQ(prompts.Messages.size(), 1u);
   EXPECT_TRUE(Contains(prompts.Messages[0].Text, "not in the boot menu"));
 
-  NoDialogs dialogs;
+  TRecordedDialogs dialogs;
   prompts.MessageAnswers = {cmYes};
   app.HandleCommand(cmReload, prompts, dialogs);
+  EXPECT_TRUE(dialogs.Calls.empty());
   ASSERT_EQ(prompts.Messages.size(), 2u);
   EXPECT_TRUE(Contains(prompts.Messages[1].Text, "not in the boot menu"));
   EXPECT_EQ(PrimaryLines(app.State().Tables.Model()).size(), 3u);
@@ -335,7 +327,7 @@ TEST_F(BootTableChanges, TheWarningComesAtStartAndAfterReload) {
   app.ReportStartProblems(prompts);
   ASSERT_EQ(prompts.Messages.size(), 1u);
   EXPECT_TRUE(Contains(prompts.Messages[0].Text, "Boot-table slot 3")) << prompts.Messages[0].Text;
-  NoDialogs dialogs;
+  TRecordedDialogs dialogs;
   prompts.MessageAnswers = {cmOK};
   app.HandleCommand(cmReload, prompts, dialogs);
   ASSERT_EQ(prompts.Messages.size(), 2u);

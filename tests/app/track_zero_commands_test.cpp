@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/app/support/scripted_prompts.h"
 #include "tests/app/track_zero_fixture.h"
+#include "tests/support/scripted_prompts.h"
 #include "tests/support/table_lines_oracle.h"
 #include "trackzero/pairing_record.h"
 #include "trackzero/table_lines.h"

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "app/management_app.h"
-#include "tests/app/support/scripted_prompts.h"
 #include "tests/app/track_zero_fixture.h"
+#include "tests/support/scripted_prompts.h"
 #include "tests/support/track_zero_write.h"
 
 namespace veldor::testing {

@@ -12,8 +12,8 @@
 #include "app/install_compose.h"
 #include "app/refresh.h"
 #include "app/track_zero_commands.h"
-#include "tests/reliability/agreeing_prompts.h"
 #include "tests/support/fault_sweep.h"
+#include "tests/support/scripted_prompts.h"
 #include "tests/support/test_dir.h"
 #include "tests/support/track_zero_write.h"
 #include "trackzero/pairing_record.h"
@@ -28,7 +28,8 @@ using testing::TFaultDisk;
 const TDriveGeometry kGeometry{19, 15, 63};
 constexpr int32_t kCylinder = 16 * 63;
 
-using testing::TAgreeingPrompts;
+using testing::TScriptedPrompts;
+using testing::TUnscripted;
 
 TPartitionEntry Partition(uint8_t type, int first, int last) {
   TPartitionEntry e;
@@ -97,10 +98,10 @@ TEST(AppFaults, EveryTransferOfSaveMayFail) {
     state->Tables.EditPrimaryEntry(1, state->Tables.PrimaryRow(1).Entry,
                                    "DOS");  // something to save
     return [state] {
-      TAgreeingPrompts prompts;
+      TScriptedPrompts prompts{TUnscripted::Agree};
       SaveCommand(*state, prompts);
-      return testing::TSweepOutcome{prompts.Errors == 0 && !state->Commands.IsEnabled(cmSave),
-                                    prompts.Shown};
+      return testing::TSweepOutcome{prompts.Errors() == 0 && !state->Commands.IsEnabled(cmSave),
+                                    prompts.Shown()};
     };
   };
   s.Names = NamesTrackZeroTransfer;
@@ -116,7 +117,8 @@ TEST(AppFaults, EveryTransferOfInstallMayFail) {
     std::filesystem::remove(scratch.File("BOOTSECT.ORG"));
     auto state = std::make_shared<TProgramState>();
     Start(*state, disk);
-    auto prompts = std::make_shared<TAgreeingPrompts>(scratch.File("BOOTSECT.ORG"));
+    auto prompts =
+        std::make_shared<TScriptedPrompts>(TUnscripted::Agree, scratch.File("BOOTSECT.ORG"));
     auto dialog = std::make_shared<TInstallBehaviour>(*state, *prompts);
     for (const int slot : {1, 3}) {
       const auto& left = dialog->BootSlots;
@@ -124,10 +126,10 @@ TEST(AppFaults, EveryTransferOfInstallMayFail) {
         if (left[i] == slot) dialog->BootSlotList.Focused = static_cast<int>(i);
       dialog->MoveRight();
     }
-    EXPECT_EQ(dialog->ChosenList.Lines.size(), 2u) << prompts->Shown;
+    EXPECT_EQ(dialog->ChosenList.Lines.size(), 2u) << prompts->Shown();
     return [state, prompts, dialog] {
       const bool closed = dialog->Ok() == TDialogOutcome::Close;
-      return testing::TSweepOutcome{closed && prompts->Errors == 0, prompts->Shown};
+      return testing::TSweepOutcome{closed && prompts->Errors() == 0, prompts->Shown()};
     };
   };
   s.Names = NamesTrackZeroTransfer;
@@ -146,9 +148,9 @@ TEST(AppFaults, EveryTransferOfDeinstallMayFail) {
     auto state = std::make_shared<TProgramState>();
     Start(*state, disk);
     return [&scratch, state] {
-      TAgreeingPrompts prompts(scratch.File("BOOTSECT.ORG"));
+      TScriptedPrompts prompts{TUnscripted::Agree, scratch.File("BOOTSECT.ORG")};
       const bool done = Deinstall(*state, prompts);
-      return testing::TSweepOutcome{done && prompts.Errors == 0, prompts.Shown};
+      return testing::TSweepOutcome{done && prompts.Errors() == 0, prompts.Shown()};
     };
   };
   s.Names = NamesTrackZeroTransfer;

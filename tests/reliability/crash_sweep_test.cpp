@@ -19,8 +19,8 @@
 #include "app/track_zero_repair.h"
 #include "tests/boot/boot_disk.h"
 #include "tests/boot/test_bios.h"
-#include "tests/reliability/agreeing_prompts.h"
 #include "tests/support/fault_disk.h"
+#include "tests/support/scripted_prompts.h"
 #include "tests/support/test_dir.h"
 #include "tests/support/track_zero_write.h"
 #include "tests/update/update_fixtures.h"
@@ -230,7 +230,8 @@ bool NoLineStartsAnotherPartition(TFaultDisk& disk, const TConfiguration& a,
   return true;
 }
 
-using testing::TAgreeingPrompts;
+using testing::TScriptedPrompts;
+using testing::TUnscripted;
 
 TProgramState Started(TFaultDisk& disk) {
   TProgramState state;
@@ -291,11 +292,11 @@ void SweepCrashes(const TOperation& op) {
       ++neitherBoots;
       EXPECT_NE(finding.State, THalfWritten::None) << "a disk that boots neither goes unnoticed";
     }
-    TAgreeingPrompts prompts;
+    TScriptedPrompts prompts{TUnscripted::Agree};
     OfferToCompleteTrackZero(state, prompts);
-    EXPECT_EQ(prompts.Shown.find("half-written") != std::string::npos,
+    EXPECT_EQ(prompts.Shown().find("half-written") != std::string::npos,
               finding.State != THalfWritten::None)
-        << prompts.Shown;
+        << prompts.Shown();
     EXPECT_TRUE(NoLineStartsAnotherPartition(disk, old, fresh, seenWrong)) << seenWrong;
     const bool bootsAfter = Boots(disk, old, seenOld) || Boots(disk, fresh, seenNew);
     EXPECT_TRUE(bootsAfter) << "old: " << old << ": " << seenOld << "\nnew: " << fresh << ": "
@@ -316,7 +317,7 @@ TEST(CrashSweep, InstallOverAnotherMasterBootRecord) {
   op.MakeDisk = PlainDisk;
   op.Run = [](TFaultDisk& disk) {
     TProgramState state = Started(disk);
-    TAgreeingPrompts prompts;
+    TScriptedPrompts prompts{TUnscripted::Agree};
     TInstallBehaviour dialog(state, prompts);
     for (const char* slot : {"!1", "!3"}) {
       for (size_t i = 0; i < dialog.BootSlotList.Lines.size(); ++i)
@@ -334,7 +335,7 @@ TEST(CrashSweep, SaveAfterRemovingTheFirstOfThreeEntries) {
   op.MakeDisk = InstalledDisk;
   op.Run = [](TFaultDisk& disk) {
     TProgramState state = Started(disk);
-    TAgreeingPrompts prompts;
+    TScriptedPrompts prompts{TUnscripted::Agree};
     RemoveCommand(state, prompts);
     SaveCommand(state, prompts);
   };
@@ -347,7 +348,7 @@ TEST(CrashSweep, SaveAfterARenameAndNewOptions) {
   op.MakeDisk = InstalledDisk;
   op.Run = [](TFaultDisk& disk) {
     TProgramState state = Started(disk);
-    TAgreeingPrompts prompts;
+    TScriptedPrompts prompts{TUnscripted::Agree};
     state.Tables.EditPrimaryEntry(3, state.Tables.PrimaryRow(3).Entry, "Spiele");
     state.Tables.SetOptions(state.Tables.DefaultEntry(), state.Tables.Thruboot(), 5);
     SaveCommand(state, prompts);
@@ -366,7 +367,7 @@ TEST(CrashSweep, DeinstallRestoringTheSavedBootSector) {
   op.MakeDisk = InstalledDisk;
   op.Run = [&saved](TFaultDisk& disk) {
     TProgramState state = Started(disk);
-    TAgreeingPrompts prompts(saved);
+    TScriptedPrompts prompts{TUnscripted::Agree, saved};
     Deinstall(state, prompts);
   };
   SweepCrashes(op);
@@ -449,10 +450,10 @@ TEST(CrashSweep, UpgradeOfAnEarlierRelease) {
       EXPECT_EQ(run(disk), kExitFailed);
       EXPECT_TRUE(disk.Data() == half);
     }
-    TAgreeingPrompts prompts;
+    TScriptedPrompts prompts{TUnscripted::Agree};
     OfferToCompleteTrackZero(state, prompts);
     const bool oldNow = std::equal(oldManager.begin(), oldManager.end(), disk.Data().begin() + 512);
-    EXPECT_TRUE(oldNow || Boots(disk, fresh, seen)) << seen << "\n" << prompts.Shown;
+    EXPECT_TRUE(oldNow || Boots(disk, fresh, seen)) << seen << "\n" << prompts.Shown();
   }
   // Sectors 3 and 4 of both releases hold code and lines that must change together.
   EXPECT_GT(halfWritten, 0);

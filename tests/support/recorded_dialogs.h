@@ -1,0 +1,49 @@
+// TDialogRunner for behaviour tests: records which dialog the application opened and answers
+// with set commands, the one test double of app/management_app.h's dialogs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/management_app.h"
+
+namespace veldor::testing {
+
+class TRecordedDialogs final : public TDialogRunner {
+ public:
+  std::vector<std::string> Calls;
+  // What each dialog ends with.
+  TCommand EditAnswer = cmCancel;
+  TCommand PartitionAnswer = cmOK;
+  TCommand InstallAnswer = cmOK;
+  TCommand OptionsAnswer = cmOK;
+  TCommand AboutAnswer = cmCancel;
+  bool DeinstallAnswer = false;
+
+  TCommand RunEditPartition(int entry) override {
+    Calls.push_back("edit " + std::to_string(entry));
+    return EditAnswer;
+  }
+  TCommand RunPartitionDialog(TPartitionMode mode) override {
+    Calls.push_back(mode == TPartitionMode::Add ? "add" : "dummy");
+    return PartitionAnswer;
+  }
+  TCommand RunInstall() override {
+    Calls.push_back("install");
+    return InstallAnswer;
+  }
+  TCommand RunOptions() override {
+    Calls.push_back("options");
+    return OptionsAnswer;
+  }
+  TCommand RunAbout() override {
+    Calls.push_back("about");
+    return AboutAnswer;
+  }
+  bool RunDeinstall() override {
+    Calls.push_back("deinstall");
+    return DeinstallAnswer;
+  }
+};
+
+}  // namespace veldor::testing

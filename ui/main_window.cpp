@@ -12,7 +12,8 @@ TMainWindow::TMainWindow(TProgramState& state) : TDialog({0, 0, 80, 23}, L""), s
       {&exit_, cmQuit}};
   for (const auto& [button, command] : buttons) {
     Insert(*button);
-    if (command != cmQuit) button->Bind(state_.Commands, command);
+    if (command != cmQuit)
+      button->Bind([&commands = state_.Commands, command] { return commands.IsEnabled(command); });
     const TCommand c = command;
     button->OnPress = [this, c] { Issue(c); };
   }

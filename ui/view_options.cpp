@@ -33,7 +33,7 @@ TCommand ExecOptionsDialog(TViewContext& ui) {
                        ? behaviour.DefaultEntry
                        : -1);
   // OK sends Save: it can be pressed only while Save is enabled.
-  ok.Bind(ui.State.Commands, cmSave);
+  ok.Bind([&commands = ui.State.Commands] { return commands.IsEnabled(cmSave); });
 
   auto forward = [&](TCommand command) {
     if (const auto result = behaviour.HandleCommand(command)) dialog.End(*result);

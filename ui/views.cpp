@@ -60,7 +60,7 @@ void TLabel::PressHotKey() {
 // ---- TButton
 
 bool TButton::Enabled() const {
-  if (commands_ != nullptr && !commands_->IsEnabled(command_)) return false;
+  if (enabled_ && !enabled_()) return false;
   return TView::Enabled();
 }
 

@@ -7,9 +7,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "app/command_set.h"
 #include "app/commands.h"
 #include "ui/canvas.h"
 #include "ui/events.h"
@@ -84,18 +84,15 @@ class TLabel : public TView {
 };
 
 // A push button. Its face is one row of width - 1 cells with a shadow to the right and below,
-// as the bounds (two rows) allow. A button bound to a command is greyed and skipped while the
-// command is disabled.
+// as the bounds (two rows) allow. A button bound to a test of its command (the program's command
+// set, which the widgets do not know) is greyed and skipped while the test says no.
 class TButton : public TView {
  public:
   TButton(const TRect& bounds, std::wstring markedTitle, bool isDefault = false)
       : TView(bounds), title_(std::move(markedTitle)), default_(isDefault) {}
 
   std::function<void()> OnPress;
-  void Bind(const TCommandSet& commands, TCommand command) {
-    commands_ = &commands;
-    command_ = command;
-  }
+  void Bind(std::function<bool()> enabled) { enabled_ = std::move(enabled); }
   bool IsDefault() const { return default_; }
   const std::wstring& Title() const { return title_; }
 
@@ -111,8 +108,7 @@ class TButton : public TView {
  private:
   std::wstring title_;
   bool default_;
-  const TCommandSet* commands_ = nullptr;
-  TCommand command_ = 0;
+  std::function<bool()> enabled_;
 };
 
 // A one-column list of lines with a focused line. Its scroll bar, when it has one, stands in

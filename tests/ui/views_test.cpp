@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/command_set.h"
+
 namespace veldor::ui {
 namespace {
 
@@ -56,7 +58,7 @@ TEST(Button, BoundToADisabledCommandIsGreyedSkippedAndNotPressed) {
   TButton first{{1, 1, 10, 3}, L"~F~irst"}, second{{1, 3, 10, 5}, L"~S~econd"};
   int pressed = 0;
   second.OnPress = [&] { ++pressed; };
-  second.Bind(commands, cmSave);
+  second.Bind([&commands] { return commands.IsEnabled(cmSave); });
   d.Insert(first);
   d.Insert(second);
   commands.Assign({{cmSave, false}});
@@ -81,7 +83,7 @@ TEST(Dialog, TabOrderIsInsertionOrderAndAGreyedFocusMovesOn) {
   TStaticText text{{20, 1, 30, 2}, L"static"};
   TListBox list{{20, 3, 30, 6}};
   for (TView* v : std::initializer_list<TView*>{&a, &b, &text, &c, &list}) d.Insert(*v);
-  b.Bind(commands, cmRemove);
+  b.Bind([&commands] { return commands.IsEnabled(cmRemove); });
   d.FocusNext();
   EXPECT_EQ(d.Current(), &a);
   const TView* order[] = {&b, &c, &list, &a};

@@ -13,8 +13,12 @@ bool TakeGeometry(std::string_view text, TCommandLine& line, std::string& error)
     error = "--geometry is given more than once";
     return false;
   }
-  const auto counts = ParseGeometryText(text, error);
-  if (!counts) return false;
+  TGeometryTextFault fault;
+  const auto counts = ParseGeometryText(text, fault);
+  if (!counts) {
+    error = GeometryTextProblem(text, fault);
+    return false;
+  }
   const std::string problem = GeometryProblem(*counts);
   if (!problem.empty()) {
     error = "--geometry " + std::string(text) + ": " + problem;

@@ -56,7 +56,7 @@ std::string DiskOpenErrorText(const std::string& path, const TDiskOpenError& e) 
     case TDiskProblem::CannotReadSectorOne:
       return SystemReason(path, "cannot read sector 1", e.Errno);
     case TDiskProblem::UnusableGeometry:
-      return path + ": " + e.Detail +
+      return path + ": " + GeometryProblem(e.Geometry) +
              (e.GeometryGiven ? "" : " (guessed from the size; give one with --geometry C,H,S)");
   }
   return path + ": cannot be used";
@@ -138,6 +138,43 @@ std::string TrackZeroStatusText(const TTrackZeroStatus& s) {
   }
   if (!s.MasterBootAttempted) text += ", sector 1 was not written";
   return text;
+}
+
+std::string GeometryProblem(const TGeometryCounts& c) {
+  switch (CheckGeometry(c)) {
+    case TGeometryFault::None:
+      return {};
+    case TGeometryFault::NoCylinders:
+      return "the geometry has 0 cylinders";
+    case TGeometryFault::NoHeads:
+      return "the geometry has 0 heads";
+    case TGeometryFault::NoSectors:
+      return "the geometry has 0 sectors per track";
+    case TGeometryFault::TooManyHeads:
+      return "the geometry has " + std::to_string(c.Heads) +
+             " heads; a BIOS address reaches at most 256";
+    case TGeometryFault::TooManySectors:
+      return "the geometry has " + std::to_string(c.Sectors) +
+             " sectors per track; a BIOS address reaches at most 63";
+  }
+  return {};
+}
+
+std::string CapacityProblem(const TGeometryCounts& c, uint64_t totalSectors) {
+  const uint64_t capacity = uint64_t{c.Cylinders} * c.Heads * c.Sectors;
+  if (capacity <= totalSectors) return {};
+  return "the geometry " + std::to_string(c.Cylinders) + "," + std::to_string(c.Heads) + "," +
+         std::to_string(c.Sectors) + " addresses " + std::to_string(capacity) +
+         " sectors, but the disk holds only " + std::to_string(totalSectors) + " (at most " +
+         std::to_string(totalSectors / (uint64_t{c.Heads} * c.Sectors)) + " cylinders of " +
+         std::to_string(c.Heads) + " heads and " + std::to_string(c.Sectors) + " sectors)";
+}
+
+std::string GeometryTextProblem(std::string_view text, TGeometryTextFault fault) {
+  const std::string quoted = "the geometry '" + std::string(text) + "'";
+  return fault == TGeometryTextFault::NotThreeFields
+             ? quoted + " is not of the form C,H,S"
+             : quoted + " is not of the form C,H,S with three decimal counts";
 }
 
 }  // namespace veldor

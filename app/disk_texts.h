@@ -3,7 +3,9 @@
 // leads to. The upgrade tool says the same in German (update/console_text.h).
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "disk/disk_lock.h"
 #include "disk/disk_open_error.h"
@@ -18,6 +20,14 @@ std::string DescribeHolder(const TDiskHolder& holder);
 
 // One line, starting with the disk's name: "disk.img: the disk is empty".
 std::string DiskOpenErrorText(const std::string& path, const TDiskOpenError& error);
+
+// Empty when CheckGeometry accepts the counts, else a sentence saying what is wrong with them.
+std::string GeometryProblem(const TGeometryCounts& counts);
+// Empty when a disk of totalSectors holds every sector the counts address, else a sentence
+// saying how far they reach beyond it.
+std::string CapacityProblem(const TGeometryCounts& counts, uint64_t totalSectors);
+// Why text is no "C,H,S", as ParseGeometryText found.
+std::string GeometryTextProblem(std::string_view text, TGeometryTextFault fault);
 
 // "04h (sector not found)" and the like, for messages.
 std::string DiskStatusText(uint8_t status);

@@ -25,7 +25,7 @@ enum class TDiskProblem {
   SizeNotWholeSectors,  // Size
   VhdUnusable,          // Detail: what is wrong with the VHD image
   CannotReadSectorOne,  // Errno
-  UnusableGeometry,     // Geometry, GeometryGiven, Detail: GeometryProblem's reason
+  UnusableGeometry,     // Geometry, GeometryFault, GeometryGiven
 };
 
 struct TDiskOpenError {
@@ -34,9 +34,10 @@ struct TDiskOpenError {
   uint64_t Size = 0;
   TDiskHolder Holder;
   TGeometryCounts Geometry;
+  TGeometryFault GeometryFault = TGeometryFault::None;
   bool GeometryGiven = false;
   // The English line of the check that refused the disk. The modules below the programs that
-  // say more than a value (the container check, the VHD reader, the geometry check) give it so.
+  // say more than a value (the container check, the VHD reader) give it so.
   std::string Detail;
 };
 

@@ -70,27 +70,13 @@ TCylinderSector UnpackCylinder(uint8_t cylinderByte, uint8_t sectorByte) {
   return cs;
 }
 
-std::string GeometryProblem(const TGeometryCounts& c) {
-  if (c.Cylinders == 0) return "the geometry has 0 cylinders";
-  if (c.Heads == 0) return "the geometry has 0 heads";
-  if (c.Sectors == 0) return "the geometry has 0 sectors per track";
-  if (c.Heads > kMaxHeads)
-    return "the geometry has " + std::to_string(c.Heads) +
-           " heads; a BIOS address reaches at most 256";
-  if (c.Sectors > kMaxSectorsPerTrack)
-    return "the geometry has " + std::to_string(c.Sectors) +
-           " sectors per track; a BIOS address reaches at most 63";
-  return {};
-}
-
-std::string CapacityProblem(const TGeometryCounts& c, uint64_t totalSectors) {
-  const uint64_t capacity = uint64_t{c.Cylinders} * c.Heads * c.Sectors;
-  if (capacity <= totalSectors) return {};
-  return "the geometry " + std::to_string(c.Cylinders) + "," + std::to_string(c.Heads) + "," +
-         std::to_string(c.Sectors) + " addresses " + std::to_string(capacity) +
-         " sectors, but the disk holds only " + std::to_string(totalSectors) + " (at most " +
-         std::to_string(totalSectors / (uint64_t{c.Heads} * c.Sectors)) + " cylinders of " +
-         std::to_string(c.Heads) + " heads and " + std::to_string(c.Sectors) + " sectors)";
+TGeometryFault CheckGeometry(const TGeometryCounts& c) {
+  if (c.Cylinders == 0) return TGeometryFault::NoCylinders;
+  if (c.Heads == 0) return TGeometryFault::NoHeads;
+  if (c.Sectors == 0) return TGeometryFault::NoSectors;
+  if (c.Heads > kMaxHeads) return TGeometryFault::TooManyHeads;
+  if (c.Sectors > kMaxSectorsPerTrack) return TGeometryFault::TooManySectors;
+  return TGeometryFault::None;
 }
 
 TDriveGeometry GeometryFromCounts(const TGeometryCounts& c) {
@@ -105,21 +91,21 @@ TGeometryCounts CountsFromGeometry(const TDriveGeometry& g) {
   return {uint32_t{g.MaxCylinder} + 1, uint32_t{g.MaxHead} + 1, g.SectorsPerTrack};
 }
 
-std::optional<TGeometryCounts> ParseGeometryText(std::string_view text, std::string& error) {
+std::optional<TGeometryCounts> ParseGeometryText(std::string_view text, TGeometryTextFault& fault) {
+  fault = TGeometryTextFault::None;
   uint32_t values[3] = {0, 0, 0};
   std::string_view rest = text;
   for (int i = 0; i < 3; ++i) {
     const size_t comma = i < 2 ? rest.find(',') : std::string_view::npos;
     if (i < 2 && comma == std::string_view::npos) {
-      error = "the geometry '" + std::string(text) + "' is not of the form C,H,S";
+      fault = TGeometryTextFault::NotThreeFields;
       return std::nullopt;
     }
     const std::string_view field = rest.substr(0, comma);
     const char* end = field.data() + field.size();
     auto [ptr, ec] = std::from_chars(field.data(), end, values[i]);
     if (field.empty() || ec != std::errc() || ptr != end) {
-      error = "the geometry '" + std::string(text) +
-              "' is not of the form C,H,S with three decimal counts";
+      fault = TGeometryTextFault::NotDecimalCounts;
       return std::nullopt;
     }
     if (i < 2) rest = rest.substr(comma + 1);

@@ -91,21 +91,19 @@ TChs SectorToChs(const TDriveGeometry& g, int64_t n);
 TPackedCylinder PackCylinder(uint16_t cylinder, uint8_t sectorByte);
 TCylinderSector UnpackCylinder(uint8_t cylinderByte, uint8_t sectorByte);
 
-// Empty when the counts describe a geometry the conversions can work with, else a sentence
-// saying what is wrong with them.
-std::string GeometryProblem(const TGeometryCounts& counts);
-
-// Empty when a disk of totalSectors holds every sector the counts address, else a sentence
-// saying how far they reach beyond it.
-std::string CapacityProblem(const TGeometryCounts& counts, uint64_t totalSectors);
+// What keeps the conversions from working with the counts; None when they can. The programs
+// say it in their languages (app/disk_texts.h, update/console_text.h).
+enum class TGeometryFault { None, NoCylinders, NoHeads, NoSectors, TooManyHeads, TooManySectors };
+TGeometryFault CheckGeometry(const TGeometryCounts& counts);
 
 // Counts to the highest-number form; more than 1024 cylinders give cylinder 1023, the highest a
-// CHS address holds. Only for counts that GeometryProblem accepts.
+// CHS address holds. Only for counts that CheckGeometry accepts.
 TDriveGeometry GeometryFromCounts(const TGeometryCounts& counts);
 TGeometryCounts CountsFromGeometry(const TDriveGeometry& g);
 
-// Parses "C,H,S" (three decimal counts). Sets error and returns nothing on bad text; the
-// counts themselves are checked by GeometryProblem.
-std::optional<TGeometryCounts> ParseGeometryText(std::string_view text, std::string& error);
+// Parses "C,H,S" (three decimal counts). Sets fault and returns nothing on bad text; the
+// counts themselves are checked by CheckGeometry.
+enum class TGeometryTextFault { None, NotThreeFields, NotDecimalCounts };
+std::optional<TGeometryCounts> ParseGeometryText(std::string_view text, TGeometryTextFault& fault);
 
 }  // namespace veldor

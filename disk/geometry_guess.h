@@ -22,7 +22,7 @@ struct TGeometryGuess {
 
 // sector1 is the first 512 bytes of the disk; totalSectors its size in sectors. The cylinder
 // count is min(1024, totalSectors / (heads * sectors)) and may be 0 for a tiny disk, which
-// GeometryProblem then refuses.
+// CheckGeometry then refuses.
 TGeometryGuess GuessGeometryAndSource(uint64_t totalSectors, std::span<const uint8_t> sector1);
 
 // The geometry an image records of itself (a VHD footer, an HDI header), fitted to a BIOS

@@ -153,9 +153,9 @@ std::unique_ptr<ImageDisk> ImageDisk::Open(const std::string& path,
     counts = guess.Counts;
     disk->geometrySource_ = guess.Source;
   }
-  const std::string problem = GeometryProblem(*counts);
-  if (!problem.empty()) {
-    error = Refusal(TDiskProblem::UnusableGeometry, problem);
+  if (const TGeometryFault fault = CheckGeometry(*counts); fault != TGeometryFault::None) {
+    error = Refusal(TDiskProblem::UnusableGeometry);
+    error.GeometryFault = fault;
     error.Geometry = *counts;
     error.GeometryGiven = geometry.has_value();
     return nullptr;

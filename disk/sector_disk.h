@@ -61,7 +61,7 @@ class TSectorDisk {
 // Fills the geometry from function 08h: MaxHead = DH, SectorsPerTrack = CL & 3Fh,
 // MaxCylinder = CH + (CL & C0h) * 4; TotalSectors from ExtendedSectorCount, else 0. The status is
 // not examined, as the BIOS callers never did; callers that need a usable geometry check it with
-// GeometryProblem.
+// CheckGeometry.
 TDriveGeometry ReadDriveGeometry(TSectorDisk& disk, uint8_t drive);
 
 // Up to kTransferAttempts attempts; the result is the status of the last one (0 on success). A

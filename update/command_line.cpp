@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "update/console_text.h"
+
 namespace veldor {
 namespace {
 
@@ -74,11 +76,15 @@ TUpdateCommandLine ParseUpdateCommandLine(std::span<const std::string_view> args
     } else {
       if (geometryGiven) return Failed("Die Option --geometry ist mehr als einmal angegeben");
       geometryGiven = true;
-      std::string error;
-      const auto counts = ParseGeometryText(*value, error);
-      if (!counts) return Failed("Ungültige Geometrie bei --geometry Z,K,S: " + error);
-      if (const std::string problem = GeometryProblem(*counts); !problem.empty())
-        return Failed("Unbrauchbare Geometrie bei --geometry: " + problem);
+      TGeometryTextFault fault;
+      const auto counts = ParseGeometryText(*value, fault);
+      if (!counts)
+        return Failed("Ungültige Geometrie bei --geometry Z,K,S: \"" + std::string(*value) +
+                      (fault == TGeometryTextFault::NotThreeFields
+                           ? "\" hat nicht die Form Z,K,S"
+                           : "\" hat nicht die Form Z,K,S mit drei Dezimalzahlen"));
+      if (CheckGeometry(*counts) != TGeometryFault::None)
+        return Failed("Unbrauchbare Geometrie bei --geometry: " + GermanGeometryFault(*counts));
       c.Geometry = counts;
     }
   }

@@ -167,6 +167,30 @@ std::string GermanSystemError(int number) {
   }
 }
 
+}  // namespace
+
+std::string GermanGeometryFault(const TGeometryCounts& c) {
+  switch (CheckGeometry(c)) {
+    case TGeometryFault::None:
+      break;
+    case TGeometryFault::NoCylinders:
+      return "die Geometrie hat 0 Zylinder";
+    case TGeometryFault::NoHeads:
+      return "die Geometrie hat 0 Köpfe";
+    case TGeometryFault::NoSectors:
+      return "die Geometrie hat 0 Sektoren je Spur";
+    case TGeometryFault::TooManyHeads:
+      return "die Geometrie hat " + std::to_string(c.Heads) +
+             " Köpfe; eine BIOS-Adresse reicht höchstens bis 256";
+    case TGeometryFault::TooManySectors:
+      return "die Geometrie hat " + std::to_string(c.Sectors) +
+             " Sektoren je Spur; eine BIOS-Adresse reicht höchstens bis 63";
+  }
+  return {};
+}
+
+namespace {
+
 std::string GermanReason(const TDiskOpenError& e) {
   const std::string system = e.Errno != 0 ? ": " + GermanSystemError(e.Errno) : "";
   switch (e.Problem) {
@@ -202,7 +226,7 @@ std::string GermanReason(const TDiskOpenError& e) {
     case TDiskProblem::UnusableGeometry:
       return "die Geometrie " + std::to_string(e.Geometry.Cylinders) + "," +
              std::to_string(e.Geometry.Heads) + "," + std::to_string(e.Geometry.Sectors) +
-             " ist unbrauchbar" +
+             " ist unbrauchbar: " + GermanGeometryFault(e.Geometry) +
              (e.GeometryGiven ? "" : " (aus der Größe geschätzt; mit --geometry Z,K,S angeben)");
   }
   return "er lässt sich nicht benutzen";

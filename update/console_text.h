@@ -43,6 +43,8 @@ std::string GermanHolder(const TDiskHolder& holder);
 std::string GermanPartitionsInUse(const std::string& disk,
                                   const std::vector<TPartitionInUse>& inUse);
 
+// What is wrong with counts CheckGeometry refuses: "die Geometrie hat 0 Köpfe".
+std::string GermanGeometryFault(const TGeometryCounts& counts);
 // One line: why the disk cannot be used, "Der Datenträger lässt sich nicht benutzen: ..." and
 // the reason in German, also for the system's error numbers.
 std::string GermanDiskOpenError(const std::string& path, const TDiskOpenError& error);

@@ -34,15 +34,16 @@ TEST(DiskOpenErrorText, OneLineStartingWithTheDisk) {
   TDiskOpenError held = Problem(TDiskProblem::InUse);
   held.Holder = {false, 42, "sfdisk"};
   TDiskOpenError guessed = Problem(TDiskProblem::UnusableGeometry);
-  guessed.Detail = "the geometry has 0 cylinders";
+  guessed.Geometry = {0, 16, 63};
   TDiskOpenError given = guessed;
   given.GeometryGiven = true;
   const TCase cases[] = {
       {missing, "d.img: cannot open the disk: No such file or directory"},
       {Problem(TDiskProblem::Empty), "d.img: the disk is empty"},
       {size, "d.img: the size (1000 bytes) is not a multiple of 512 bytes"},
-      {held, "d.img: the disk is in use by sfdisk (pid 42); nothing was read or written (end that "
-             "program first, or give --lock=no)"},
+      {held,
+       "d.img: the disk is in use by sfdisk (pid 42); nothing was read or written (end that "
+       "program first, or give --lock=no)"},
       {guessed,
        "d.img: the geometry has 0 cylinders (guessed from the size; give one with --geometry "
        "C,H,S)"},

@@ -2,6 +2,7 @@
 // last sector, and one recorded in a VHD footer is cut to what a BIOS address and the disk hold.
 #include <gtest/gtest.h>
 
+#include "app/disk_texts.h"
 #include "disk/geometry.h"
 #include "disk/geometry_guess.h"
 

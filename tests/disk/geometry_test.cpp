@@ -1,4 +1,5 @@
 #include "disk/geometry.h"
+#include "app/disk_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -70,13 +71,15 @@ TEST(GeometryCounts, MoreThan1024CylindersAddressCylinder1023AtMost) {
 }
 
 TEST(ParseGeometryText, TakesThreeDecimalCounts) {
-  std::string error;
+  TGeometryTextFault error = TGeometryTextFault::NotThreeFields;
   EXPECT_EQ(ParseGeometryText("80,16,63", error), (TGeometryCounts{80, 16, 63}));
+  EXPECT_EQ(error, TGeometryTextFault::None);
   for (const char* bad : {"", "80,16", "80,16,63,1", "80;16;63", "80, 16,63", "a,b,c", "80,,63",
                           "-1,16,63", "99999999999,1,1"}) {
-    error.clear();
+    error = TGeometryTextFault::None;
     EXPECT_FALSE(ParseGeometryText(bad, error).has_value()) << bad;
-    EXPECT_FALSE(error.empty()) << bad;
+    EXPECT_NE(error, TGeometryTextFault::None) << bad;
+    EXPECT_FALSE(GeometryTextProblem(bad, error).empty()) << bad;
   }
 }
 

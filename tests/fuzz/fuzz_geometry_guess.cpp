@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (c.Heads < 1 || c.Heads > 256 || c.Sectors < 1 || c.Sectors > 63) std::abort();
   if (c.Cylinders != std::min<uint64_t>(1024, total / (uint64_t{c.Heads} * c.Sectors)))
     std::abort();
-  if (c.Cylinders > 0 && !veldor::GeometryProblem(c).empty()) std::abort();
+  if (c.Cylinders > 0 && veldor::CheckGeometry(c) != veldor::TGeometryFault::None) std::abort();
 
   const bool fallback =
       c.Sectors == 63 && (c.Heads == 16 || c.Heads == 255);  // the usual translations

@@ -36,10 +36,10 @@ TEST(GermanDiskOpenError, SaysEveryProblemInGerman) {
             "Vielfaches von 512 Bytes");
   TDiskOpenError geometry = problem(TDiskProblem::UnusableGeometry);
   geometry.Geometry = {0, 16, 63};
-  geometry.Detail = "the geometry has 0 cylinders";
   EXPECT_EQ(GermanDiskOpenError("d.img", geometry),
             "Der Datenträger lässt sich nicht benutzen: d.img: die Geometrie 0,16,63 ist "
-            "unbrauchbar (aus der Größe geschätzt; mit --geometry Z,K,S angeben)");
+            "unbrauchbar: die Geometrie hat 0 Zylinder (aus der Größe geschätzt; mit --geometry "
+            "Z,K,S angeben)");
   TDiskOpenError vhd = problem(TDiskProblem::VhdUnusable);
   vhd.Detail = "the checksum of the VHD footer is wrong (the image is damaged)";
   TDiskOpenError container = problem(TDiskProblem::ContainerRefused);
@@ -55,6 +55,13 @@ TEST(GermanDiskOpenError, SaysEveryProblemInGerman) {
     for (const char* english : {"cannot", "the ", "disk", "image", "such", "No "})
       EXPECT_EQ(text.find(english), std::string::npos) << english;
   }
+}
+
+TEST(GermanGeometryFault, SaysWhatIsWrongInGerman) {
+  EXPECT_EQ(GermanGeometryFault({1024, 0, 63}), "die Geometrie hat 0 Köpfe");
+  EXPECT_EQ(GermanGeometryFault({1024, 16, 64}),
+            "die Geometrie hat 64 Sektoren je Spur; eine BIOS-Adresse reicht höchstens bis 63");
+  EXPECT_EQ(GermanGeometryFault({1024, 16, 63}), "");
 }
 
 TEST(GermanPartitionsInUse, NamesEachPartitionAndWhatUsesIt) {

@@ -1,9 +1,11 @@
 // The two templates that the build assembles from boot/ and compiles in as data.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 
+#include "generated/track_zero_layout.h"
 #include "trackzero/manager_image.h"
 #include "trackzero/master_boot.h"
 
@@ -19,6 +21,11 @@ std::span<const uint8_t> ManagerTemplateMarker();
 // The marker, the template and its check as they lie in the program file.
 std::span<const uint8_t> ManagerTemplateBlock();
 inline constexpr size_t kManagerTemplateMarkerSize = 32;
+
+// The first bytes of every boot manager, the template's too: mov ax, 0003h, which is the
+// installed word of the layout and the high byte of its operand.
+inline constexpr std::array<uint8_t, 3> kManagerStart = {
+    static_cast<uint8_t>(kInstalledWord & 0xFF), static_cast<uint8_t>(kInstalledWord >> 8), 0x00};
 // Directly behind the 2048 template bytes: their CRC-32 (TemplateCheck), little-endian, so
 // that a program file whose template was damaged is known before the template is used.
 inline constexpr size_t kManagerTemplateCheckSize = 4;

@@ -11,8 +11,6 @@
 namespace veldor {
 namespace {
 
-constexpr std::array<uint8_t, 3> kManagerStart = {0xB8, 0x03, 0x00};
-
 bool IsDigit(uint8_t c) {
   return c >= '0' && c <= '9';
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "trackzero/templates.h"
+
 namespace veldor {
 namespace {
 
@@ -31,7 +33,7 @@ std::string Hex(size_t offset) {
 }  // namespace
 
 std::string TemplateLayoutProblem(const TManagerImage& t) {
-  if (t.Bytes[0] != 0xB8 || t.Bytes[1] != 0x03 || t.Bytes[2] != 0x00)
+  if (!std::equal(kManagerStart.begin(), kManagerStart.end(), t.Bytes.begin()))
     return "sie beginnt nicht mit B8h 03h 00h";
   if (!IsFrame(t.FixedLine(1), kFrameTopLeft, kFrameHorizontal, kFrameTopRight))
     return "der obere Rahmen (" + Hex(mgr_offset::kFixedLines) + ") fehlt";

@@ -9,11 +9,6 @@
 #include "trackzero/templates.h"
 
 namespace veldor {
-namespace {
-
-constexpr std::array<uint8_t, 3> kManagerStart = {0xB8, 0x03, 0x00};
-
-}  // namespace
 
 TTemplateSearchResult FindManagerTemplate(TReadableFile& file, std::span<const uint8_t> marker,
                                           TManagerImage& image, size_t chunkSize) {

@@ -4,10 +4,12 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
 
 #include "app/command_state.h"
+#include "app/deinstall_checks.h"
 #include "app/disk_texts.h"
 #include "app/track_zero_commands.h"
 #include "trackzero/pairing_record.h"
@@ -82,8 +84,18 @@ bool Deinstall(TProgramState& state, TPrompts& prompts) {
     Error(prompts, "This is not a valid bootsector!");
     return false;
   }
-  if (prompts.MessageBox("Click \"YES\" to write bootsector!", TMessageKind::Confirmation,
-                         TButtons::YesNoCancel) != cmYes)
+  TMasterBoot saved;
+  std::copy(sector->begin(), sector->end(), saved.Bytes.begin());
+  if (HoldsOwnLoader(saved)) {
+    Error(prompts, OwnLoaderRefusalText(*name));
+    return false;
+  }
+  // What the sector holds and what leaves the tables, in the question that writes it.
+  const bool losing = !PartitionsLeavingEveryTable(state, saved).empty();
+  if (prompts.MessageBox(
+          SavedSectorOverview(state, *name, saved) + "\nClick \"YES\" to write bootsector!",
+          losing ? TMessageKind::Warning : TMessageKind::Confirmation,
+          TButtons::YesNoCancel) != cmYes)
     return false;
 
   assert(state.Disk != nullptr);

@@ -110,7 +110,9 @@ TEST_F(DeinstallTest, ValidFileRestoresSectorOneAndClearsTheManager) {
   EXPECT_EQ(prompts_.Messages[0].Text, "Deinstalling VELDOR? Are You SURE?");
   EXPECT_EQ(prompts_.Messages[0].Kind, TMessageKind::Warning);
   EXPECT_EQ(prompts_.Messages[0].Buttons, TButtons::YesNoCancel);
-  EXPECT_EQ(prompts_.Messages[1].Text, "Click \"YES\" to write bootsector!");
+  // The question shows the saved sector first; the question itself comes last.
+  EXPECT_TRUE(prompts_.Messages[1].Text.ends_with("\nClick \"YES\" to write bootsector!"))
+      << prompts_.Messages[1].Text;
   EXPECT_EQ(prompts_.Messages[1].Kind, TMessageKind::Confirmation);
   EXPECT_EQ(prompts_.Messages[1].Buttons, TButtons::YesNoCancel);
   EXPECT_EQ(prompts_.Messages[2].Text, "VELDOR deinstall! Please reboot!");
@@ -154,7 +156,11 @@ TEST_P(DeinstallStopTest, WritesNothing) {
   EXPECT_EQ(disk_.CountAttempts(TOp::Write), 0);
   EXPECT_EQ(DiskSectors(0, 5), before_);
   ASSERT_FALSE(prompts_.Messages.empty());
-  EXPECT_EQ(prompts_.Messages.back().Text, c.LastMessage);
+  if (std::string(c.LastMessage) == kSecondQuestion)
+    EXPECT_TRUE(prompts_.Messages.back().Text.ends_with(std::string("\n") + kSecondQuestion))
+        << prompts_.Messages.back().Text;
+  else
+    EXPECT_EQ(prompts_.Messages.back().Text, c.LastMessage);
   const TMessageKind kind = std::string(c.LastMessage) == kNotValid ? TMessageKind::Error
                             : c.Answers.size() == 1                 ? TMessageKind::Warning
                                                                     : TMessageKind::Confirmation;

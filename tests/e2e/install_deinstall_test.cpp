@@ -63,6 +63,31 @@ class InstallDeinstallTest : public ::testing::Test {
     BootFromMenu(machine, FatMenuOf(2), 1, bootSector);
   }
 
+  // Deinstall up to the file dialog, with `name` typed into it.
+  void ChooseSavedSector(TTerminal& t, const std::string& name) {
+    ASSERT_TRUE(t.WaitForText("FAT 12 AS  FAT 12")) << t.Dump();
+    t.Settle();
+    t.PressAlt('t');
+    ASSERT_TRUE(t.WaitForText("Deinstalling VELDOR? Are You SURE?")) << t.Dump();
+    t.Settle();
+    t.Type("y");
+    ASSERT_TRUE(t.WaitForText("Enter name of saved bootsector")) << t.Dump();
+    t.Settle();
+    t.Press(TKey::End);
+    for (int i = 0; i < 20; ++i) t.Press(TKey::Backspace);
+    t.Type(name);
+    t.Press(TKey::Enter);
+  }
+
+  // The first 512 bytes of `from` into `to` by dd, as a user copies a boot sector.
+  void DdSector(const std::string& from, const std::string& to) {
+    const std::optional<std::string> dd = FindProgram("dd");
+    ASSERT_TRUE(dd.has_value());
+    const TProgramResult r =
+        RunProgram({*dd, "if=" + from, "of=" + to, "bs=512", "count=1", "status=none"});
+    ASSERT_EQ(r.ExitCode, 0) << r.Output;
+  }
+
   // Deinstall with the saved file; veldor ends after the last message.
   void Deinstall() {
     TTerminal t{VeldorPath(), GeometryArgs(kGeometry, image_), WorkingIn(dir_.Path())};
@@ -118,6 +143,79 @@ TEST_F(InstallDeinstallTest, InstallBootAndDeinstallRestoreTheDisk) {
   ASSERT_NO_FATAL_FAILURE(Deinstall());
   EXPECT_EQ(ImageBytes(image_, 0, 512), original_);
   EXPECT_EQ(ImageBytes(image_, 512, 2048), std::vector<uint8_t>(2048, 0));
+}
+
+// A saved sector holding the boot manager's own loader, the disk itself or a copy dd made of its
+// installed sector 1, is refused with the disk left as it is.
+TEST_F(InstallDeinstallTest, TheInstalledSectorOneIsRefusedAsTheSavedBootSector) {
+  ASSERT_NO_FATAL_FAILURE(MakeDisk());
+  original_ = ImageBytes(image_, 0, 512);
+  ASSERT_NO_FATAL_FAILURE(Install());
+  ASSERT_NO_FATAL_FAILURE(DdSector(image_, dir_.File("INSTALLED.ORG")));
+  const std::vector<uint8_t> installed = ImageBytes(image_, 0, 5 * 512);
+  for (const char* name : {"INSTALLED.ORG", "disk.img"}) {
+    SCOPED_TRACE(name);
+    TTerminal t{VeldorPath(), GeometryArgs(kGeometry, image_), WorkingIn(dir_.Path())};
+    ASSERT_NO_FATAL_FAILURE(ChooseSavedSector(t, name));
+    ASSERT_TRUE(t.WaitForText("This saved boot sector holds the")) << t.Dump();
+    EXPECT_FALSE(t.Contains("Click \"YES\"")) << t.Dump();
+    t.Settle();
+    t.Press(TKey::Enter);
+    ASSERT_TRUE(t.WaitForTextGone("This saved boot sector holds the")) << t.Dump();
+    t.Settle();
+    t.PressAlt('x');
+    ASSERT_EQ(t.WaitForExit(), 0) << t.Dump();
+    EXPECT_EQ(ImageBytes(image_, 0, 5 * 512), installed) << "nothing is written";
+  }
+}
+
+// Another disk's saved boot sector in the same folder: the question shows its boot table beside
+// the disk's, says it comes from another disk and names the partitions it would drop from every
+// table; No keeps the disk. The right one then says that nothing leaves and Yes restores it.
+TEST_F(InstallDeinstallTest, AnotherDisksSavedSectorIsShownWithWhatItDropsAndNoKeepsTheDisk) {
+  ASSERT_NO_FATAL_FAILURE(MakeDisk());
+  original_ = ImageBytes(image_, 0, 512);
+  ASSERT_NO_FATAL_FAILURE(Install());
+  // The other disk: one partition over cylinders 1-19, its own identifier from fdisk.
+  const std::string other = dir_.File("other.img");
+  std::filesystem::resize_file((std::ofstream(other, std::ios::binary), other),
+                               uintmax_t(kGeometry.Cylinders) * kSectorsPerCylinder * 512);
+  ASSERT_NO_FATAL_FAILURE(MakeFatPartitions(tools_[1], tools_[2], other, kGeometry.Heads,
+                                            kGeometry.Sectors,
+                                            {{kFirstStart, kFirstSize + kSecondSize, "OTHER"}}));
+  ASSERT_NO_FATAL_FAILURE(DdSector(other, dir_.File("OTHER.ORG")));
+  const std::vector<uint8_t> installed = ImageBytes(image_, 0, 5 * 512);
+  {
+    TTerminal t{VeldorPath(), GeometryArgs(kGeometry, image_), WorkingIn(dir_.Path())};
+    ASSERT_NO_FATAL_FAILURE(ChooseSavedSector(t, "OTHER.ORG"));
+    ASSERT_TRUE(t.WaitForText("Click \"YES\" to write bootsector!")) << t.Dump();
+    t.Settle();
+    EXPECT_TRUE(t.Contains("saved")) << t.Dump();
+    EXPECT_TRUE(t.Contains("FAT 12 9576 KB")) << t.Dump();
+    EXPECT_TRUE(t.Contains("is not this disk's")) << t.Dump();
+    EXPECT_TRUE(t.Contains("primary entry 1")) << t.Dump();
+    EXPECT_TRUE(t.Contains("primary entry 2")) << t.Dump();
+    t.Type("n");
+    ASSERT_TRUE(t.WaitForTextGone("Click \"YES\"")) << t.Dump();
+    t.Settle();
+    t.PressAlt('x');
+    ASSERT_EQ(t.WaitForExit(), 0) << t.Dump();
+  }
+  EXPECT_EQ(ImageBytes(image_, 0, 5 * 512), installed) << "No keeps the disk";
+  {
+    TTerminal t{VeldorPath(), GeometryArgs(kGeometry, image_), WorkingIn(dir_.Path())};
+    ASSERT_NO_FATAL_FAILURE(ChooseSavedSector(t, "BOOTSECT.ORG"));
+    ASSERT_TRUE(t.WaitForText("Click \"YES\" to write bootsector!")) << t.Dump();
+    t.Settle();
+    EXPECT_TRUE(t.Contains("Every partition of the disk's")) << t.Dump();
+    EXPECT_FALSE(t.Contains("is not this disk's")) << t.Dump();
+    t.Type("y");
+    ASSERT_TRUE(t.WaitForText("VELDOR deinstall! Please reboot!")) << t.Dump();
+    t.Settle();
+    t.Press(TKey::Enter);
+    ASSERT_EQ(t.WaitForExit(), 0) << t.Dump();
+  }
+  EXPECT_EQ(ImageBytes(image_, 0, 512), original_);
 }
 
 }  // namespace

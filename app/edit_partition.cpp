@@ -78,18 +78,32 @@ void TEditPartitionBehaviour::Check() {
   CheckPartitionRange(state_, prompts_, entrySlot_, *first, *last);
 }
 
-uint8_t TEditPartitionBehaviour::AskOtherType() {
+std::optional<int32_t> ParseTypeCode(std::string_view text) {
+  // Type codes are hexadecimal as every tool shows them: "83", "83h", "0x83" and "$83" alike.
+  const size_t first = text.find_first_not_of(' ');
+  text.remove_prefix(first == std::string_view::npos ? text.size() : first);
+  if (const size_t h = text.find_first_of("hH"); h != std::string_view::npos)
+    text = text.substr(0, h);
+  else if (text.starts_with("0x") || text.starts_with("0X"))
+    text.remove_prefix(2);
+  else if (text.starts_with("$"))
+    text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  if (text.empty() || text.front() == '-' || text.front() == '+') return std::nullopt;
+  return ConvertNumber("$" + std::string(text));
+}
+
+std::optional<uint8_t> TEditPartitionBehaviour::AskOtherType() {
   const std::string initial = HexByte(otherType_) + "h";
-  // Asked until a valid code is given: Ok has nothing to fall back on for an unlisted type.
+  // Asked until a valid code is given or the question is cancelled, which cancels the Ok.
   for (;;) {
     const std::optional<std::string> text =
         prompts_.InputBox("Edit Partition...", "Enter partition id", initial, 4);
-    if (!text) continue;
-    const size_t h = text->find_first_of("hH");
-    if (h == std::string::npos) continue;
-    const std::optional<int32_t> value = ConvertNumber("$" + text->substr(0, h));
+    if (!text) return std::nullopt;
+    const std::optional<int32_t> value = ParseTypeCode(*text);
     if (!value) {
-      prompts_.MessageBox(kIllegalCharacterMessage, TMessageKind::Error, TButtons::Ok);
+      prompts_.MessageBox(std::string(kIllegalCharacterMessage) + "\n" + kTypeCodeFormsText,
+                          TMessageKind::Error, TButtons::Ok);
       continue;
     }
     if (*value < 0 || *value > 255) {
@@ -121,7 +135,11 @@ TDialogOutcome TEditPartitionBehaviour::Ok() {
   if (name->size() > kNameLength) name->resize(kNameLength);
 
   uint8_t type = TypeAtListIndex(EditData.TypeIndex);
-  if (EditData.TypeIndex == kOtherTypeIndex) type = AskOtherType();
+  if (EditData.TypeIndex == kOtherTypeIndex) {
+    const std::optional<uint8_t> asked = AskOtherType();
+    if (!asked) return TDialogOutcome::StayOpen;
+    type = *asked;
+  }
 
   // The typed addresses as CHS fields; past cylinder 1023 the linear fields alone hold them.
   TPartitionEntry e = state_.Tables.PrimaryRow(entrySlot_).Entry;

@@ -8,7 +8,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/commands.h"
 #include "app/dialog_outcome.h"
@@ -39,6 +41,12 @@ inline constexpr int kTrackTextLimit = 6;
 inline constexpr int kHeadTextLimit = 3;
 inline constexpr int kSectorTextLimit = 3;
 
+// A type code as the user types it: hexadecimal, bare or as 83h, 0x83 or $83. Nothing when it
+// is not one; the caller checks the range.
+std::optional<int32_t> ParseTypeCode(std::string_view text);
+// The forms a type code may take, shown when one is refused.
+inline constexpr char kTypeCodeFormsText[] = "Type the code in hexadecimal: 83, 83h or 0x83";
+
 class TEditPartitionBehaviour {
  public:
   // k: 1..N, the entry of the focused line of the upper list; the dialog shows and edits its
@@ -62,10 +70,11 @@ class TEditPartitionBehaviour {
   // Shows exactly one message and changes nothing.
   void Check();
   // Close: the entry, its line and its name record were changed; the dialog ends with cmOK.
+  // The other type's code is asked for; cancelling that question cancels the Ok.
   TDialogOutcome Ok();
 
  private:
-  uint8_t AskOtherType();
+  std::optional<uint8_t> AskOtherType();
 
   TProgramState& state_;
   TPrompts& prompts_;

@@ -72,17 +72,30 @@ TLineList AreaLines(const TAreaList& areas, const TProgramState& state) {
 
 TSizeEntry ParseSizeEntry(std::string_view text) {
   using TStatus = TSizeEntry::TStatus;
-  if (text.find("MB") == std::string_view::npos && text.find("KB") == std::string_view::npos)
-    return {TStatus::NoUnit};
-  // The number stands before the unit letter in front of the first B.
-  std::string_view number = text.substr(0, text.find('B'));
-  if (!number.empty()) number.remove_suffix(1);
-  const std::optional<int32_t> value = ConvertNumber(TrimBlanks(number));
+  const std::string trimmed = TrimBlanks(text);
+  const std::string_view t = trimmed;
+  const bool unit = t.size() >= 2 && (t.ends_with("KB") || t.ends_with("MB"));
+  if (!unit) {
+    // A number alone, or with letters of a unit that is not whole ("5 M", "20K"), lacks only
+    // the unit; anything else is not a size at all.
+    std::string_view number = t;
+    while (!number.empty() && (number.back() == 'K' || number.back() == 'M' ||
+                               number.back() == 'B' || number.back() == ' '))
+      number.remove_suffix(1);
+    if (number.find(' ') == std::string_view::npos && ConvertNumber(number))
+      return {TStatus::NoUnit};
+    return {TStatus::Illegal};
+  }
+  // One blank at most between the number and the unit, none inside the number.
+  std::string_view number = t.substr(0, t.size() - 2);
+  if (!number.empty() && number.back() == ' ') number.remove_suffix(1);
+  if (number.empty() || number.find(' ') != std::string_view::npos) return {TStatus::Illegal};
+  const std::optional<int32_t> value = ConvertNumber(number);
   if (!value) return {TStatus::Illegal};
   if (*value <= 0) return {TStatus::Range};
   // 64 bits: a megabyte count near the 32-bit limit must not wrap to a small size.
   int64_t kilobytes = *value;
-  if (text.find('M') != std::string_view::npos) kilobytes *= 1024;
+  if (t[t.size() - 2] == 'M') kilobytes *= 1024;
   return {TStatus::Ok, kilobytes * 2};
 }
 
@@ -155,10 +168,10 @@ void TOverviewBehaviour::Add() {
     const TSizeEntry entry = ParseSizeEntry(proposal);
     switch (entry.Status) {
       case TSizeEntry::TStatus::NoUnit:
-        Information("What is it, MB or KB?");
+        Information(std::string("What is it, MB or KB?\n") + kSizeFormsText);
         continue;
       case TSizeEntry::TStatus::Illegal:
-        Error("Illegal character in input field");
+        Error(std::string("Illegal character in input field\n") + kSizeFormsText);
         continue;
       case TSizeEntry::TStatus::Range:
         Error("Range error in input field");

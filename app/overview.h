@@ -29,13 +29,18 @@ std::string GeometryLine(const TDriveGeometry& g);
 inline constexpr char kPastDiskPrefix[] = " past end";
 TLineList AreaLines(const TAreaList& areas, const TProgramState& state);
 
-// A size typed into Add's input box, already upper-cased: a number followed by MB or KB.
+// A size typed into Add's input box, already upper-cased: blanks around it, a number (as
+// ConvertNumber reads it), at most one blank, then MB or KB, nothing else. A number without a
+// whole unit is NoUnit; every other text is Illegal.
 struct TSizeEntry {
   enum class TStatus { Ok, NoUnit, Illegal, Range };
   TStatus Status = TStatus::Ok;
   int64_t Sectors = 0;  // when Ok: greater than 0
 };
 TSizeEntry ParseSizeEntry(std::string_view upperText);
+
+// The forms a size may take, shown with every refused size.
+inline constexpr char kSizeFormsText[] = "Sizes are a number and KB or MB: 20 MB, 20MB, 512 kb";
 
 class TOverviewBehaviour {
  public:

@@ -288,18 +288,23 @@ struct TPromptCase {
 };
 
 TEST_F(EditPartitionTest, TheOtherItemAsksForTheCodeUntilItIsValid) {
-  const std::optional<std::string> cancelled;
+  const std::string kIllegalId =
+      "Illegal character in input field\nType the code in hexadecimal: 83, 83h or 0x83";
   const TPromptCase cases[] = {
       {"0Bh", {"0Bh"}, 0x0B, {}},
       {"lower case", {"bh"}, 0x0B, {}},
       {"upper-case H", {"2CH"}, 0x2C, {}},
-      {"no letter h: asked again", {"1F", "1Fh"}, 0x1F, {}},
-      {"a bad digit", {"1Gh", "07h"}, 0x07, {"Illegal character in input field"}},
-      {"no digit", {"h", "07h"}, 0x07, {"Illegal character in input field"}},
+      {"no letter h: hexadecimal all the same", {"1F"}, 0x1F, {}},
+      {"83 is 83h", {"83"}, 0x83, {}},
+      {"0x form", {"0x83"}, 0x83, {}},
+      {"0b is the code 0Bh", {"0b"}, 0x0B, {}},
+      {"dollar form", {"$0c"}, 0x0C, {}},
+      {"a bad digit", {"1Gh", "07h"}, 0x07, {kIllegalId}},
+      {"no digit", {"h", "07h"}, 0x07, {kIllegalId}},
+      {"a sign", {"-1", "07h"}, 0x07, {kIllegalId}},
       {"above 255", {"100h", "0Ah"}, 0x0A, {"Range error in input field"}},
       {"FFh is a code like any other", {"FFh"}, 0xFF, {}},
       {"text after the h is ignored", {"3hx"}, 0x03, {}},
-      {"cancel asks again", {cancelled, cancelled, "06h"}, 0x06, {}},
   };
   for (const TPromptCase& c : cases) {
     TInstalledDisk d;
@@ -323,6 +328,37 @@ TEST_F(EditPartitionTest, TheOtherItemAsksForTheCodeUntilItIsValid) {
               PrimaryTableLine(d.State.Tables.MasterBoot().PrimarySlot(1), "A"))
         << c.What;
   }
+}
+
+TEST_F(EditPartitionTest, CancellingTheCodeQuestionCancelsTheOkAndChangesNothing) {
+  // Cancelled at once, and cancelled after a refused code.
+  const std::vector<std::vector<std::optional<std::string>>> scripts = {{std::nullopt},
+                                                                        {"xyz", std::nullopt}};
+  for (const auto& answers : scripts) {
+    TInstalledDisk d;
+    d.AddPrimary(EntryOf(kSmallGeometry, 63, 1007, 0x06), "A");
+    const TMasterBoot before = d.State.MasterBoot;
+    const TLineList lines = d.State.PrimaryList.Lines;
+    TRecordingPrompts p;
+    p.InputAnswers.assign(answers.begin(), answers.end());
+    TEditPartitionBehaviour edit(d.State, p, 1);
+    edit.EditData.NameText = "B";
+    edit.EditData.TypeIndex = kOtherTypeIndex;
+    EXPECT_EQ(edit.Ok(), TDialogOutcome::StayOpen);
+    EXPECT_EQ(p.Inputs.size(), answers.size());
+    EXPECT_EQ(d.State.MasterBoot, before);
+    EXPECT_EQ(d.State.PrimaryList.Lines, lines);
+  }
+}
+
+TEST(TypeCode, ReadsHexadecimalInEveryUsualForm) {
+  const std::pair<const char*, std::optional<int32_t>> cases[] = {
+      {"83", 0x83},         {"83h", 0x83},         {"83H", 0x83},        {"0x83", 0x83},
+      {"0X83", 0x83},       {"$83", 0x83},         {" 7 ", 0x07},        {"ff", 0xFF},
+      {"100", 0x100},       {"", std::nullopt},    {"0x", std::nullopt}, {"g", std::nullopt},
+      {"-1", std::nullopt}, {"8 3", std::nullopt},
+  };
+  for (const auto& [text, value] : cases) EXPECT_EQ(ParseTypeCode(text), value) << text;
 }
 
 TEST_F(EditPartitionTest, AnUnlistedTypeIsProposedAndKeptByEnter) {

@@ -69,6 +69,14 @@ TEST(OverviewSizeEntry, ReadsNumberAndUnit) {
       {"500", TStatus::NoUnit, 0},
       {"500 K", TStatus::NoUnit, 0},
       {"5 B", TStatus::NoUnit, 0},
+      {"5M", TStatus::NoUnit, 0},
+      {"20 MB  ", TStatus::Ok, 40960},
+      {"3 MBXYZ", TStatus::Illegal, 0},
+      {"3 KBMB", TStatus::Illegal, 0},
+      {"3  MB", TStatus::Illegal, 0},
+      {"1 2 MB", TStatus::Illegal, 0},
+      {"MB 3", TStatus::Illegal, 0},
+      {"XYZ", TStatus::Illegal, 0},
       {"KB", TStatus::Illegal, 0},
       {"  MB", TStatus::Illegal, 0},
       {"1,5 MB", TStatus::Illegal, 0},
@@ -153,6 +161,11 @@ TEST_F(OverviewAddTest, TheFocusStaysOnTheLineActedOn) {
 }
 
 TEST_F(OverviewAddTest, RefusedSizesAskAgainWithTheUpperCasedTextAndMakeNoArea) {
+  // Both refusals of a text that is no size show the forms a size takes.
+  const std::string kNoUnit =
+      "What is it, MB or KB?\nSizes are a number and KB or MB: 20 MB, 20MB, 512 kb";
+  const std::string kIllegal =
+      "Illegal character in input field\nSizes are a number and KB or MB: 20 MB, 20MB, 512 kb";
   TOverviewBehaviour overview(f_.State, f_.Prompts, TPartitionMode::Add);
   const TLineList before = overview.AreaList.Lines;
   f_.Prompts.InputAnswers = {"500", "", "x kb", "0 kb", "-2 mb", std::nullopt};
@@ -161,9 +174,8 @@ TEST_F(OverviewAddTest, RefusedSizesAskAgainWithTheUpperCasedTextAndMakeNoArea) 
   EXPECT_EQ(f_.Prompts.Proposals(),
             (std::vector<std::string>{"1023 KB", "500", "", "X KB", "0 KB", "-2 MB"}));
   EXPECT_EQ(f_.Prompts.Texts(),
-            (std::vector<std::string>{"What is it, MB or KB?", "What is it, MB or KB?",
-                                      "Illegal character in input field",
-                                      "Range error in input field", "Range error in input field"}));
+            (std::vector<std::string>{kNoUnit, kIllegal, kIllegal, "Range error in input field",
+                                      "Range error in input field"}));
   const auto& m = f_.Prompts.Messages;
   EXPECT_EQ(m[0].Kind, TMessageKind::Information);
   EXPECT_EQ(m[2].Kind, TMessageKind::Error);

@@ -132,7 +132,8 @@ std::string UsageText() {
   return "Usage: " + name + " [--geometry C,H,S] [-r|--read-only] [--lock[=MODE]] DISK\n" +  //
          "       " + name + " --list [--json] [--geometry C,H,S] [--lock[=MODE]] DISK\n" +
          "Edits the partition tables of DISK and installs, configures and removes the boot\n"
-         "manager in its track 0 (sectors 1 to 5). DISK is a raw disk image or a block device.\n"
+         "manager in its track 0 (sectors 1 to 5). DISK is a disk image (raw, VHD or HDI) or a\n"
+         "block device.\n"
          "\n"
          "  --geometry C,H,S  cylinders, heads and sectors per track of DISK (as QEMU's\n"
          "                    cyls=,heads=,secs=); without it the geometry is taken from the\n"

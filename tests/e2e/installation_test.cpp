@@ -183,5 +183,25 @@ TEST_F(Installation, CompletionOffersNothingForAGeometryAndFilesForTheDisk) {
   EXPECT_EQ(disk.Out, "[disk.img]");
 }
 
+TEST_F(Installation, CompletionOffersTheLockModesBehindTheEqualsSign) {
+  if (!std::filesystem::exists(kBashCompletion))
+    GTEST_SKIP() << "bash-completion is not installed (scripts/install-deps installs it)";
+  const std::string prelude = std::string("source ") + kBashCompletion + "; source " +
+                              Installed("share/bash-completion/completions/veldor") + "; ";
+  // bash breaks "--lock=n" at the '=' into three words.
+  const std::pair<const char*, const char*> cases[] = {{"", "[yes][no][nonblock]"},
+                                                       {"n", "[no][nonblock]"}};
+  for (const auto& [typed, offered] : cases) {
+    const std::string t = typed;
+    const TCapturedRun run = RunCaptured(
+        {"bash", "-c",
+         prelude + "COMP_LINE='veldor --lock=" + t + "'; COMP_POINT=${#COMP_LINE}; " +
+             "COMP_WORDS=(veldor --lock = '" + t + "'); COMP_CWORD=3; _veldor veldor '" + t +
+             "' =; printf '[%s]' \"${COMPREPLY[@]}\""});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(run.Out, offered) << typed;
+  }
+}
+
 }  // namespace
 }  // namespace veldor::e2e

@@ -21,6 +21,7 @@ void UpdateCommands(TProgramState& state) {
 void TablesChanged(TProgramState& state) {
   state.SaveOffered = true;
   state.ReloadOffered = true;
+  state.Unsaved = true;
   UpdateCommands(state);
 }
 

@@ -196,6 +196,8 @@ void TInstallBehaviour::WriteComposed(const TMasterBoot& fresh) {
           "sectors 2 to 5 failed (" +
           failed + ").";
     Error(text);
+  } else {
+    state_.Notice = "Installed: boot manager written";
   }
   if (s.MasterBootOk() && state_.AfterTrackZeroWritten) {
     if (const std::string warning = state_.AfterTrackZeroWritten(); !warning.empty())

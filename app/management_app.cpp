@@ -9,6 +9,15 @@
 
 namespace veldor {
 
+namespace {
+
+// Yes drops the changes; No and Cancel go back to them.
+bool DropChanges(TPrompts& prompts, const char* question) {
+  return prompts.MessageBox(question, TMessageKind::Confirmation, TButtons::YesNoCancel) == cmYes;
+}
+
+}  // namespace
+
 TManagementApp::TManagementApp(TSectorDisk& disk, std::string diskName) {
   state_.Disk = &disk;
   state_.DiskName = std::move(diskName);
@@ -44,6 +53,7 @@ TAfterCommand TManagementApp::HandleCommand(TCommand command, TPrompts& prompts,
   }
   switch (command) {
     case cmQuit:
+      if (state_.Unsaved && !DropChanges(prompts, kQuitUnsavedText)) break;
       return TAfterCommand::Quit;
     case cmAdd:
       dialogs.RunPartitionDialog(TPartitionMode::Add);
@@ -56,6 +66,7 @@ TAfterCommand TManagementApp::HandleCommand(TCommand command, TPrompts& prompts,
       RemoveCommand(state_, prompts);
       break;
     case cmReload:
+      if (state_.Unsaved && !DropChanges(prompts, kReloadUnsavedText)) break;
       ReloadCommand(state_, prompts);
       RunTableChecks(state_, prompts);
       break;

@@ -30,6 +30,12 @@ class TDialogRunner {
 
 enum class TAfterCommand { Continue, Quit };
 
+// What Exit (Alt-X) and Reload ask while the tables in memory hold changes not yet saved.
+inline constexpr char kQuitUnsavedText[] =
+    "The changes to the tables are not saved.\nExit and drop them?";
+inline constexpr char kReloadUnsavedText[] =
+    "The changes to the tables are not saved.\nReload track 0 and drop them?";
+
 class TManagementApp {
  public:
   // The disk stays the caller's and must outlive the application.

@@ -53,6 +53,7 @@ std::optional<TCommand> TOptionsBehaviour::Ok() {
   // Everything is checked before anything is stored, so that a refused OK followed by Cancel
   // leaves the options as they were.
   state_.Tables.SetOptions(DefaultEntry, Thruboot, *seconds);
+  state_.Unsaved = true;
   return cmOK;
 }
 

@@ -51,6 +51,12 @@ struct TProgramState {
   bool SaveOffered = false;
   bool ReloadOffered = false;
   TCommandSet Commands;
+  // The tables or options in memory were changed since track 0 was last read or written:
+  // leaving or reloading asks first, and the status line says so.
+  bool Unsaved = false;
+  // A short confirmation of what a command did (Save, Install), for the status line; the
+  // terminal layer takes it after the command and shows it until the next key.
+  std::string Notice;
   // After a successful write of track 0: asks the kernel to reread a block device's table.
   // Returns a warning text, or empty. Unset for backends that need nothing.
   std::function<std::string()> AfterTrackZeroWritten;

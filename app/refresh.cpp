@@ -30,6 +30,8 @@ TTrackZeroStatus RefreshFromDisk(TProgramState& state, TRefreshCause cause) {
       break;
   }
 
+  // The tables in memory are the disk's once more.
+  state.Unsaved = false;
   state.PrimaryList.Focused = 0;
   state.BootList.Focused = 0;
   state.Tables.TakeModel(state.Installed);

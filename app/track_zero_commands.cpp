@@ -78,6 +78,8 @@ void SaveCommand(TProgramState& state, TPrompts& prompts) {
     return;
   }
   state.SaveOffered = false;
+  state.Unsaved = false;
+  state.Notice = "Saved: track 0 written";
   UpdateCommands(state);
   if (state.AfterTrackZeroWritten) {
     const std::string warning = state.AfterTrackZeroWritten();

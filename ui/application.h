@@ -8,6 +8,9 @@
 
 namespace veldor::ui {
 
+// The status line's mark of changes that are not saved yet.
+inline constexpr const wchar_t* kUnsavedMark = L"unsaved";
+
 // Runs the program's screen until it ends; returns the exit code. The application's geometry
 // has been read; track 0 is read here, once the screen exists. The disk's size is for the
 // status line.

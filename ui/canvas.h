@@ -35,6 +35,7 @@ enum class TRole : uint8_t {
   ListSelected,  // the focused line of a list that has not
   ScrollBar,
   Input,
+  InputSelected,  // the text of an input line while it is selected
   InputArrow,
   Cluster,
   ClusterFocused,

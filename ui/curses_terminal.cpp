@@ -251,6 +251,8 @@ TCursesTerminal::TCursesTerminal() {
   // per row to look between them; the whole screen goes in one write instead.
   typeahead(-1);
   keypad(stdscr, TRUE);
+  // All eight bits of each byte: a terminal whose Alt sets the eighth bit sends Alt keys so.
+  meta(stdscr, TRUE);
   for (const TKeySequence& k : kXtermKeys)
     if (key_defined(k.Bytes) == 0) define_key(k.Bytes, k.Code);
   nodelay(stdscr, TRUE);

@@ -37,6 +37,12 @@ constexpr TKeyCode F(int n) {
 constexpr TKeyCode Alt(TKeyCode k) {
   return k | kAlt;
 }
+// A terminal whose Alt sets the eighth bit (meta) sends Alt+c as the character c + 80h: for
+// such a character the Alt key it may stand for, else 0. Whether it is that key or the
+// character itself is for the receiver to decide (a hot key wins).
+constexpr TKeyCode MetaAlt(TKeyCode k) {
+  return k >= 0xA0 && k <= 0xFE ? Alt(k - 0x80) : 0;
+}
 // A character a line edit takes: printable and without Alt.
 constexpr bool IsPrintable(TKeyCode k) {
   return k >= 0x20 && k < kNamed && k != 0x7F;

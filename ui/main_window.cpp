@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include "ui/dialog_views.h"
+#include "ui/help_texts.h"
 
 namespace veldor::ui {
 
@@ -25,6 +26,7 @@ TMainWindow::TMainWindow(TProgramState& state) : TDialog({0, 0, 80, 23}, L""), s
   bootList_.OnMove = [this] { StoreFocus(bootList_, state_.BootList); };
   // F10 and Alt-X of the two lines.
   OnStatusCommand = [this](TCommand c) { Issue(c); };
+  Help = help::kMainWindow;
   ShowLists();
   FocusNext();
 }

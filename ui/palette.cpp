@@ -34,6 +34,7 @@ constexpr std::array<TColours, static_cast<size_t>(TRole::Count)> kPalette = {
     C(14, 6, false, false, true),  // ListSelected
     C(4, 6),                       // ScrollBar
     C(15, 4, false, false, true),  // Input
+    C(15, 2, true, true),          // InputSelected
     C(10, 4, true, false, true),   // InputArrow
     C(0, 6),                       // Cluster
     C(15, 6, true),                // ClusterFocused

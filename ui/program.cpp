@@ -1,16 +1,74 @@
 #include "ui/program.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace veldor::ui {
+
+namespace {
+
+// Keys that end the program's loop from the status line: Alt-X as an Esc prefix or with the
+// eighth bit set (a terminal whose Alt is meta).
+bool IsExitKey(TKeyCode k) {
+  for (const TKeyCode c : {TKeyCode{L'x'}, TKeyCode{L'X'}})
+    if (k == key::Alt(c) || key::MetaAlt(k) == key::Alt(c)) return true;
+  return false;
+}
+
+// The rows of a text broken at '\n'.
+std::vector<std::wstring> Rows(const std::wstring& text) {
+  std::vector<std::wstring> rows;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = text.find(L'\n', start);
+    rows.push_back(text.substr(start, end == std::wstring::npos ? end : end - start));
+    if (end == std::wstring::npos) return rows;
+    start = end + 1;
+  }
+}
+
+}  // namespace
 
 TProgram::TProgram(TTerminalIO& io, std::wstring topLine)
     : io_(io), topLine_(std::move(topLine)), canvas_(io.Width(), io.Height()) {}
 
 TRect TProgram::Centred(int width, int height) const {
-  const int x = std::max(0, (DesktopWidth() - width) / 2);
-  const int y = std::max(0, (DesktopHeight() - height) / 2);
+  // Centred on the desktop, as the layout itself is; given relative to the layout's origin.
+  const TPoint o = LayoutOrigin();
+  const int x = std::max(0, (DesktopWidth() - width) / 2) - o.X;
+  const int y = std::max(0, (DesktopHeight() - height) / 2) - o.Y;
   return {x, y, x + width, y + height};
+}
+
+TPoint TProgram::LayoutOrigin() const {
+  return {std::max(0, (DesktopWidth() - kLayoutWidth) / 2),
+          std::max(0, (DesktopHeight() - (kLayoutHeight - 2)) / 2)};
+}
+
+bool TProgram::TooSmall() const {
+  return io_.Width() < kLayoutWidth || io_.Height() < kLayoutHeight;
+}
+
+void TProgram::ShowHelp() {
+  if (stack_.empty() || helpShown_) return;
+  const TDialog& top = *stack_.back();
+  if (top.Help.empty()) return;
+  const std::vector<std::wstring> rows = Rows(top.Help);
+  int longest = 0;
+  for (const std::wstring& r : rows) longest = std::max(longest, static_cast<int>(r.size()));
+  const int width = std::min(kLayoutWidth, std::max(40, longest + 6));
+  const int height = std::min(kLayoutHeight - 2, static_cast<int>(rows.size()) + 6);
+  const std::wstring title = top.Title().empty() ? L"Help" : L"Help: " + top.Title();
+  TDialog box{Centred(width, height), title};
+  TStaticText text{{3, 2, width - 3, height - 4}, top.Help};
+  TButton ok{{(width - 10) / 2, height - 3, (width - 10) / 2 + 10, height - 1}, L"O~K~", true};
+  ok.OnPress = [&box] { box.End(cmOK); };
+  box.Insert(text);
+  box.Insert(ok);
+  box.FocusNext();
+  helpShown_ = true;
+  Execute(box);
+  helpShown_ = false;
 }
 
 TCommand TProgram::Execute(TDialog& dialog) {
@@ -46,6 +104,9 @@ void TProgram::Loop(TDialog& dialog, const std::function<void()>& started) {
     dialog.KeepFocusValid();
     Redraw();
     const TEvent e = io_.Read();
+    if (e.Kind != TEvent::TKind::Resize) notice_.clear();
+    // Nothing can be seen on a screen too small: only a resize counts.
+    if (TooSmall() && e.Kind != TEvent::TKind::Resize) continue;
     Dispatch(dialog, e);
   }
   stack_.pop_back();
@@ -63,7 +124,9 @@ void TProgram::Dispatch(TDialog& top, const TEvent& e) {
     case TEvent::TKind::Key:
       if (e.Key == key::kF10) {
         status(cmAbout);
-      } else if (e.Key == key::Alt(L'x') || e.Key == key::Alt(L'X')) {
+      } else if (e.Key == key::kF1) {
+        ShowHelp();
+      } else if (IsExitKey(e.Key)) {
         status(cmQuit);
       } else {
         top.HandleKey(e.Key);
@@ -71,12 +134,17 @@ void TProgram::Dispatch(TDialog& top, const TEvent& e) {
       break;
     case TEvent::TKind::Click: {
       const int bottom = io_.Height() - 1;
+      const int exitEnd = MarkedWidth(kStatusExitText) + 2;
       if (e.Where.Y == 0) {
         if (e.Where.X < static_cast<int>(topLine_.size()) + 2) status(cmAbout);
       } else if (e.Where.Y == bottom) {
-        if (e.Where.X < MarkedWidth(kStatusExitText) + 2) status(cmQuit);
+        if (e.Where.X < exitEnd)
+          status(cmQuit);
+        else if (e.Where.X < exitEnd + 1 + MarkedWidth(kStatusHelpText) + 1)
+          ShowHelp();
       } else {
-        const TPoint p{e.Where.X - top.Bounds.AX, e.Where.Y - 1 - top.Bounds.AY};
+        const TPoint o = LayoutOrigin();
+        const TPoint p{e.Where.X - o.X - top.Bounds.AX, e.Where.Y - 1 - o.Y - top.Bounds.AY};
         if (top.Bounds.Moved(-top.Bounds.AX, -top.Bounds.AY).Contains(p)) top.HandleClick(p);
       }
       break;
@@ -89,6 +157,12 @@ void TProgram::Dispatch(TDialog& top, const TEvent& e) {
   }
 }
 
+std::wstring TProgram::Hint() const {
+  if (stack_.empty()) return {};
+  const TView* focused = stack_.back()->Current();
+  return focused != nullptr ? focused->Hint() : std::wstring();
+}
+
 void TProgram::DrawLines() {
   const int w = canvas_.Width();
   const int bottom = canvas_.Height() - 1;
@@ -96,30 +170,65 @@ void TProgram::DrawLines() {
   canvas_.Text(1, 0, topLine_, TRole::MenuLine, w - 1);
   if (bottom <= 0) return;
   canvas_.Fill({0, bottom, w, bottom + 1}, L' ', TRole::MenuLine);
-  const int used =
-      canvas_.MarkedText(1, bottom, kStatusExitText, TRole::MenuLine, TRole::MenuLineHot);
-  // Information on the right, never over the item: two blank cells keep them apart.
-  const int from = used + 3;
+  int used = canvas_.MarkedText(1, bottom, kStatusExitText, TRole::MenuLine, TRole::MenuLineHot);
+  used += 2 + canvas_.MarkedText(1 + used + 2, bottom, kStatusHelpText, TRole::MenuLine,
+                                 TRole::MenuLineHot);
+  // A confirmation of the last command comes first, then the information on the right; the
+  // keys of the focused control take what room is left between. Two blank cells keep the
+  // parts apart, the last column stays blank.
+  int from = used + 3;
+  if (!notice_.empty()) {
+    canvas_.Text(from, bottom, notice_, TRole::MenuLineHot, std::max(w - 1 - from, 0));
+    from += static_cast<int>(notice_.size()) + 2;
+  }
   const int room = w - 1 - from;
-  if (!statusInfo_ || room <= 0) return;
-  const std::wstring info = statusInfo_(room);
-  const int len = static_cast<int>(info.size());
-  const int x = std::max(from, w - 1 - len);
-  canvas_.Text(x, bottom, info, TRole::MenuLine, w - 1 - x);
+  if (room <= 0) return;
+  int infoX = w - 1;
+  if (statusInfo_) {
+    const std::wstring info = statusInfo_(room);
+    const int len = static_cast<int>(info.size());
+    infoX = std::max(from, w - 1 - len);
+    canvas_.Text(infoX, bottom, info, TRole::MenuLine, w - 1 - infoX);
+  }
+  const std::wstring hint = notice_.empty() ? Hint() : std::wstring();
+  if (!hint.empty() && from + static_cast<int>(hint.size()) + 2 <= infoX)
+    canvas_.Text(from, bottom, hint, TRole::MenuLine);
+}
+
+void TProgram::DrawTooSmall() {
+  const int w = canvas_.Width();
+  const int h = canvas_.Height();
+  canvas_.Fill({0, 0, w, h}, L' ', TRole::Desktop);
+  const std::wstring rows[] = {L"veldor needs a terminal of at least " +
+                                   std::to_wstring(kLayoutWidth) + L"x" +
+                                   std::to_wstring(kLayoutHeight),
+                               L"this one is " + std::to_wstring(io_.Width()) + L"x" +
+                                   std::to_wstring(io_.Height()) + L": please make it larger"};
+  const int top = std::max(0, (h - 2) / 2);
+  for (int i = 0; i < 2; ++i) {
+    const int len = static_cast<int>(rows[i].size());
+    canvas_.Text(std::max(0, (w - len) / 2), top + i, rows[i], TRole::Desktop);
+  }
 }
 
 void TProgram::Redraw() {
   if (canvas_.Width() != io_.Width() || canvas_.Height() != io_.Height())
     canvas_.Resize(io_.Width(), io_.Height());
   canvas_.ResetClip();
+  if (TooSmall()) {
+    DrawTooSmall();
+    io_.Show(canvas_, std::nullopt);
+    return;
+  }
   const TRect desktop{0, 1, canvas_.Width(), std::max(canvas_.Height() - 1, 1)};
   canvas_.Fill(desktop, glyph::kLightShade, TRole::Desktop);
   canvas_.SetClip(desktop);
   for (TDialog* d : stack_) d->Refresh();
+  const TPoint o = LayoutOrigin();
   for (const TDialog* d : stack_) {
-    d->Draw(canvas_, {0, 1});
+    d->Draw(canvas_, {o.X, 1 + o.Y});
     // The shadow: two columns to the right and one row below, inside the desktop.
-    const TRect r = d->Bounds.Moved(0, 1);
+    const TRect r = d->Bounds.Moved(o.X, 1 + o.Y);
     canvas_.Shade({r.BX, r.AY + 1, r.BX + 2, r.BY + 1});
     canvas_.Shade({r.AX + 2, r.BY, r.BX, r.BY + 1});
   }
@@ -129,7 +238,7 @@ void TProgram::Redraw() {
   if (!stack_.empty()) {
     const TDialog* top = stack_.back();
     if (const auto c = top->Cursor())
-      cursor = TPoint{top->Bounds.AX + c->X, 1 + top->Bounds.AY + c->Y};
+      cursor = TPoint{o.X + top->Bounds.AX + c->X, 1 + o.Y + top->Bounds.AY + c->Y};
   }
   io_.Show(canvas_, cursor);
 }

@@ -1,7 +1,10 @@
 // The program's screen: the top-row line (row 0), the desktop, the status line (last row) and
 // the stack of dialogs on the desktop, the bottom one the main window. Execute runs a dialog
 // modally on top of the others; every key and click goes to the dialog on top, after the two
-// lines have taken theirs (F10 and a click on row 0; Alt-X and a click on the status item).
+// lines have taken theirs (F10 and a click on row 0; Alt-X, F1 and clicks on the status
+// items). Dialogs are laid out for an 80x24 screen; on a larger one that layout stands centred
+// on the desktop, the same for every dialog and box. A smaller screen shows only what size is
+// needed, until the terminal is made large enough.
 #pragma once
 
 #include <functional>
@@ -47,6 +50,10 @@ class TProgram {
     SetStatusInfo([text = std::move(info)](int) { return text; });
   }
 
+  // A short confirmation for the status line, shown in place of the hint until the next key
+  // or click.
+  void SetNotice(std::wstring notice) { notice_ = std::move(notice); }
+
   // Draws everything and hands it to the terminal.
   void Redraw();
   const TCanvas& Canvas() const { return canvas_; }
@@ -54,23 +61,40 @@ class TProgram {
   // The desktop's size: the screen between the two lines.
   int DesktopWidth() const { return io_.Width(); }
   int DesktopHeight() const { return std::max(io_.Height() - 2, 0); }
-  // A rectangle of the given size centred on the desktop.
+  // A rectangle of the given size centred on the desktop, in the layout's coordinates (those
+  // of dialog bounds).
   TRect Centred(int width, int height) const;
+  // The desktop cell where the layout's (0, 0) stands: (0, 0) on an 80x24 screen.
+  TPoint LayoutOrigin() const;
+  // The screen is smaller than the layout needs.
+  bool TooSmall() const;
+  // Shows the dialog on top's help in a box (F1); nothing when it has none.
+  void ShowHelp();
 
  private:
   void Loop(TDialog& dialog, const std::function<void()>& started = {});
   void Dispatch(TDialog& top, const TEvent& e);
   void DrawLines();
+  void DrawTooSmall();
+  // The hint of the control with the focus in the dialog on top.
+  std::wstring Hint() const;
 
   TTerminalIO& io_;
   std::wstring topLine_;
   std::function<std::wstring(int)> statusInfo_;
   TCanvas canvas_;
   std::vector<TDialog*> stack_;
+  std::wstring notice_;
   bool quit_ = false;
+  bool helpShown_ = false;
 };
 
-// The status line's item and where it stands, for the clicks.
+// The screen size the dialogs are laid out for.
+inline constexpr int kLayoutWidth = 80;
+inline constexpr int kLayoutHeight = 24;
+
+// The status line's items and where they stand, for the clicks.
 inline constexpr const wchar_t* kStatusExitText = L"~Alt-X~ Exit";
+inline constexpr const wchar_t* kStatusHelpText = L"~F1~ Help";
 
 }  // namespace veldor::ui

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "text/text_wrap.h"
+#include "ui/help_texts.h"
 
 namespace veldor::ui {
 
@@ -82,6 +83,7 @@ TCommand TScreenPrompts::MessageBox(const std::string& text, TMessageKind kind, 
     x += kButtonWidth + kGap;
   }
   box.FocusNext();
+  box.Help = help::kMessageBox;
   return program_.Execute(box);
 }
 
@@ -104,6 +106,13 @@ std::optional<std::string> TScreenPrompts::InputBox(const std::string& title,
   ok.OnPress = [&box] { box.End(cmOK); };
   cancel.OnPress = [&box] { box.End(cmCancel); };
   box.Focus(line);
+  // The two questions with a form of their own say it; any other text takes any text.
+  if (label == "Enter partition size")
+    box.Help = help::kSizeInput;
+  else if (label == "Enter partition id")
+    box.Help = help::kTypeCodeInput;
+  else
+    box.Help = help::kTextInput;
   if (program_.Execute(box) != cmOK) return std::nullopt;
   return WideToUtf8(line.Text());
 }
@@ -207,6 +216,7 @@ std::optional<std::string> TScreenPrompts::FileDialog(const std::string& title,
   list(folder);
   name.SetText(Wide(proposedName));
   box.Focus(name);
+  box.Help = help::kFileDialog;
   if (program_.Execute(box) != cmOK) return std::nullopt;
   return chosen;
 }

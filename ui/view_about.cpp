@@ -3,6 +3,7 @@
 
 #include "app/program_info.h"
 #include "ui/dialog_views.h"
+#include "ui/help_texts.h"
 
 namespace veldor::ui {
 
@@ -19,6 +20,7 @@ TCommand ExecAboutBox(TViewContext& ui) {
     box.Insert(*v);
   // OK, Enter and Esc all end the box with cmCancel.
   ok.OnPress = [&box] { box.End(cmCancel); };
+  box.Help = help::kAbout;
   box.Focus(ok);
   return ui.Program.Execute(box);
 }

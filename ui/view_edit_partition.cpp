@@ -6,6 +6,7 @@
 #include "app/edit_partition.h"
 #include "disk/type_names.h"
 #include "ui/dialog_views.h"
+#include "ui/help_texts.h"
 
 namespace veldor::ui {
 
@@ -94,6 +95,7 @@ TCommand ExecEditPartitionDialog(TViewContext& ui, int entry) {
     if (behaviour.Ok() == TDialogOutcome::Close) dialog.End(cmOK);
   };
   cancel.OnPress = [&dialog] { dialog.End(cmCancel); };
+  dialog.Help = help::kEditPartition;
   dialog.Focus(name);
   return ui.Program.Execute(dialog);
 }

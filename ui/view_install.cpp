@@ -2,6 +2,7 @@
 // Cancel and Ok. What the buttons do is TInstallBehaviour's.
 #include "app/install.h"
 #include "ui/dialog_views.h"
+#include "ui/help_texts.h"
 
 namespace veldor::ui {
 
@@ -50,6 +51,7 @@ TCommand ExecInstallDialog(TViewContext& ui) {
     if (behaviour.Ok() == TDialogOutcome::Close) dialog.End(cmOK);
   };
   cancel.OnPress = [&dialog] { dialog.End(cmCancel); };
+  dialog.Help = help::kInstall;
   show();
   dialog.Focus(bootSlotList);
 

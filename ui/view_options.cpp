@@ -5,6 +5,7 @@
 
 #include "app/options.h"
 #include "ui/dialog_views.h"
+#include "ui/help_texts.h"
 
 namespace veldor::ui {
 
@@ -45,6 +46,7 @@ TCommand ExecOptionsDialog(TViewContext& ui) {
     forward(cmSave);
   };
   cancel.OnPress = [&dialog] { dialog.End(cmCancel); };
+  dialog.Help = help::kOptions;
   // Alt-X and F10 belong to the two lines; while this dialog runs their commands only close it.
   dialog.OnStatusCommand = forward;
   dialog.Focus(autoboot);

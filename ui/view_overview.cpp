@@ -3,6 +3,7 @@
 // Cancel buttons. What the buttons do is TOverviewBehaviour's.
 #include "app/overview.h"
 #include "ui/dialog_views.h"
+#include "ui/help_texts.h"
 
 namespace veldor::ui {
 
@@ -42,6 +43,7 @@ TCommand ExecOverviewDialog(TViewContext& ui, TPartitionMode mode) {
     dialog.Focus(areas);
   };
   cancel.OnPress = [&dialog] { dialog.End(cmCancel); };
+  dialog.Help = add ? help::kAddPartition : help::kDummyPartitions;
   show();
   dialog.Focus(areas);
   return ui.Program.Execute(dialog);

@@ -210,11 +210,13 @@ void TInputLine::SetText(std::wstring text) {
   text_ = std::move(text);
   cursor_ = static_cast<int>(text_.size());
   first_ = 0;
+  selected_ = false;
   Scroll();
 }
 
 void TInputLine::FocusGained() {
   cursor_ = static_cast<int>(text_.size());
+  selected_ = true;
   Scroll();
 }
 
@@ -234,7 +236,7 @@ void TInputLine::Draw(TCanvas& canvas, TPoint o) const {
   canvas.Fill({r.AX, r.AY, r.BX, r.AY + 1}, L' ', TRole::Input);
   const std::wstring_view shown =
       std::wstring_view(text_).substr(std::min(static_cast<size_t>(first_), text_.size()));
-  canvas.Text(r.AX + 1, r.AY, shown, TRole::Input, Visible());
+  canvas.Text(r.AX + 1, r.AY, shown, Selected() ? TRole::InputSelected : TRole::Input, Visible());
   if (first_ > 0) canvas.Put(r.AX, r.AY, glyph::kLeftArrow, TRole::InputArrow);
   if (static_cast<int>(shown.size()) > Visible())
     canvas.Put(r.BX - 1, r.AY, glyph::kRightArrow, TRole::InputArrow);
@@ -245,8 +247,16 @@ std::optional<TPoint> TInputLine::Cursor() const {
 }
 
 bool TInputLine::HandleKey(TKeyCode k) {
+  if (Selected() && (key::IsPrintable(k) || k == key::kBackspace || k == key::kDelete)) {
+    // Typing over the selection: the text goes, a printable key then starts the new one.
+    text_.clear();
+    cursor_ = first_ = 0;
+    selected_ = false;
+    if (!key::IsPrintable(k)) return true;
+  }
   const int size = static_cast<int>(text_.size());
   if (key::IsPrintable(k)) {
+    selected_ = false;
     const auto ch = static_cast<wchar_t>(k);
     if (overwrite_ && cursor_ < size) {
       text_[static_cast<size_t>(cursor_)] = ch;
@@ -286,12 +296,14 @@ bool TInputLine::HandleKey(TKeyCode k) {
     default:
       return false;
   }
+  selected_ = false;
   if (first_ > cursor_) first_ = cursor_;
   Scroll();
   return true;
 }
 
 void TInputLine::HandleClick(TPoint p) {
+  selected_ = false;
   cursor_ = std::clamp(first_ + p.X - 1, 0, static_cast<int>(text_.size()));
   Scroll();
 }
@@ -415,8 +427,22 @@ TButton* TDialog::DefaultButton() const {
   return nullptr;
 }
 
+TView* TDialog::HotKeyControl(wchar_t c) const {
+  if (c == 0) return nullptr;
+  for (TView* v : controls_)
+    if (v->HotKey() == c && v->Enabled()) return v;
+  return nullptr;
+}
+
 bool TDialog::HandleKey(TKeyCode k) {
   KeepFocusValid();
+  // An eighth-bit Alt: a hot key of this dialog before the character it also is.
+  if (const TKeyCode alt = key::MetaAlt(k); alt != 0) {
+    if (TView* v = HotKeyControl(HotKeyChar(alt))) {
+      v->PressHotKey();
+      return true;
+    }
+  }
   TView* cur = Current();
   if (cur != nullptr && cur->HandleKey(k)) return true;
   switch (k) {
@@ -439,11 +465,9 @@ bool TDialog::HandleKey(TKeyCode k) {
       break;
   }
   if (const wchar_t c = HotKeyChar(k); c != 0) {
-    for (TView* v : controls_) {
-      if (v->HotKey() == c && v->Enabled()) {
-        v->PressHotKey();
-        return true;
-      }
+    if (TView* v = HotKeyControl(c)) {
+      v->PressHotKey();
+      return true;
     }
   }
   return false;

@@ -47,6 +47,8 @@ class TView {
   // Where the terminal cursor stands while the view has the focus (relative), if anywhere.
   virtual std::optional<TPoint> Cursor() const { return std::nullopt; }
   virtual void FocusGained() {}
+  // The keys of this control while it has the focus, for the status line.
+  virtual std::wstring Hint() const { return {}; }
 
  private:
   friend class TDialog;
@@ -104,6 +106,7 @@ class TButton : public TView {
   void HandleClick(TPoint) override { Press(); }
   wchar_t HotKey() const override { return HotKeyOf(title_); }
   void PressHotKey() override;
+  std::wstring Hint() const override { return L"Space press, Tab next"; }
 
  private:
   std::wstring title_;
@@ -137,6 +140,7 @@ class TListBox : public TView {
   void HandleClick(TPoint p) override;
   // A click on the scroll bar, relative to the list (the bar lies outside its bounds).
   bool ClickScrollBar(TPoint relativeToDialog);
+  std::wstring Hint() const override { return L"Up/Down line, Tab next"; }
 
  private:
   int Rows() const { return Bounds.Height(); }
@@ -149,7 +153,9 @@ class TListBox : public TView {
 
 // A line edit: the text shows from the second cell of the field (the first holds an arrow
 // when the text is scrolled), the cursor stands at the insertion point; Insert switches
-// between inserting and overwriting.
+// between inserting and overwriting. Gaining the focus selects the whole text: the first
+// printable key then replaces it, Backspace and Delete remove it, a cursor key keeps it and
+// only ends the selection.
 class TInputLine : public TView {
  public:
   TInputLine(const TRect& bounds, int maxLength) : TView(bounds), max_(maxLength) {}
@@ -157,6 +163,8 @@ class TInputLine : public TView {
   void SetText(std::wstring text);
   const std::wstring& Text() const { return text_; }
   int CursorPos() const { return cursor_; }
+  // The whole text is selected (only the whole text ever is).
+  bool Selected() const { return selected_ && !text_.empty(); }
 
   bool Selectable() const override { return true; }
   void Draw(TCanvas& canvas, TPoint origin) const override;
@@ -164,6 +172,7 @@ class TInputLine : public TView {
   void HandleClick(TPoint p) override;
   std::optional<TPoint> Cursor() const override;
   void FocusGained() override;
+  std::wstring Hint() const override { return L"type over, Home/End edit"; }
 
  private:
   int Visible() const { return std::max(Bounds.Width() - 1, 1); }
@@ -173,6 +182,7 @@ class TInputLine : public TView {
   int cursor_ = 0;
   int first_ = 0;
   bool overwrite_ = false;
+  bool selected_ = false;
 };
 
 // Items in rows with a marker each: radio buttons ("( )", one chosen, chosen as the focus moves)
@@ -208,6 +218,7 @@ class TRadioButtons : public TCluster {
   // The chosen item; -1 when none is.
   int Value() const { return value_; }
   void SetValue(int v);
+  std::wstring Hint() const override { return L"Up/Down choose, Tab next"; }
 
  protected:
   bool Marked(int item) const override { return item == value_; }
@@ -225,6 +236,7 @@ class TCheckBoxes : public TCluster {
   using TCluster::TCluster;
   bool Checked(int item) const { return (value_ >> item) & 1U; }
   void SetChecked(int item, bool on);
+  std::wstring Hint() const override { return L"Space on/off, Tab next"; }
 
  protected:
   bool Marked(int item) const override { return Checked(item); }
@@ -270,6 +282,9 @@ class TDialog : public TView {
   // Commands of the top-row and status lines (cmAbout, cmQuit) while this dialog is on top;
   // a dialog without a handler ignores them.
   std::function<void(TCommand)> OnStatusCommand;
+  // What F1 shows while this dialog is on top: what it does, its keys, what its fields take
+  // ('\n' breaks a line). Empty: F1 does nothing here.
+  std::wstring Help;
 
   // Before each redraw: brings the controls up to date with what they show.
   virtual void Refresh() {}
@@ -282,6 +297,8 @@ class TDialog : public TView {
  private:
   bool TakesFocus(const TView* v) const;
   TButton* DefaultButton() const;
+  // The enabled control whose hot key is c, if any.
+  TView* HotKeyControl(wchar_t c) const;
   std::wstring title_;
   std::vector<TView*> controls_;
   int current_ = -1;

@@ -122,7 +122,8 @@ TEST_F(ManagementApp, DisabledCommandsDoNothing) {
 TEST_F(ManagementApp, RemoveReloadAndSaveGoThroughTheDispatcher) {
   TManagementApp app{disk.Disk(), "test.img"};
   app.LoadTrackZeroAndPrepare();
-  prompts.MessageAnswers = {cmYes};
+  // Remove's question, then Reload's about the unsaved removal.
+  prompts.MessageAnswers = {cmYes, cmYes};
   app.HandleCommand(cmRemove, prompts, dialogs);
   EXPECT_EQ(PrimaryLines(app.State().Tables.Model()).size(), 1u);
   app.HandleCommand(cmReload, prompts, dialogs);
@@ -133,6 +134,48 @@ TEST_F(ManagementApp, RemoveReloadAndSaveGoThroughTheDispatcher) {
   app.HandleCommand(cmSave, prompts, dialogs);
   EXPECT_GT(disk.Disk().CountAttempts(TFaultDisk::TOp::Write), 0);
   EXPECT_TRUE(dialogs.Calls.empty());
+}
+
+TEST_F(ManagementApp, ExitAndReloadAskBeforeUnsavedChangesGoAndOnlyYesDropsThem) {
+  for (const TCommand answer : {cmNo, cmCancel, cmYes}) {
+    SCOPED_TRACE(answer);
+    TManagementApp app{disk.Disk(), "test.img"};
+    app.LoadTrackZeroAndPrepare();
+    EXPECT_FALSE(app.State().Unsaved);
+    prompts.Messages.clear();
+    // Remove's question, Reload's, and Exit's unless Reload dropped the changes.
+    prompts.MessageAnswers = {cmYes, answer};
+    if (answer != cmYes) prompts.MessageAnswers.push_back(answer);
+    app.HandleCommand(cmRemove, prompts, dialogs);
+    ASSERT_TRUE(app.State().Unsaved);
+    app.HandleCommand(cmReload, prompts, dialogs);
+    EXPECT_EQ(app.State().PrimaryList.Lines.size(), answer == cmYes ? 2u : 1u);
+    EXPECT_EQ(app.State().Unsaved, answer != cmYes);
+    if (answer == cmYes) {
+      // Nothing is left to lose: Exit asks nothing.
+      EXPECT_EQ(app.HandleCommand(cmQuit, prompts, dialogs), TAfterCommand::Quit);
+      EXPECT_EQ(prompts.Texts(), (std::vector<std::string>{"Are you sure to remove partition?",
+                                                           kReloadUnsavedText}));
+    } else {
+      EXPECT_EQ(app.HandleCommand(cmQuit, prompts, dialogs), TAfterCommand::Continue);
+      EXPECT_EQ(prompts.Texts(), (std::vector<std::string>{"Are you sure to remove partition?",
+                                                           kReloadUnsavedText, kQuitUnsavedText}));
+    }
+  }
+  EXPECT_EQ(disk.Disk().CountAttempts(TFaultDisk::TOp::Write), 0);
+}
+
+TEST_F(ManagementApp, SaveClearsTheUnsavedMarkAndConfirmsWhatItWrote) {
+  TManagementApp app{disk.Disk(), "test.img"};
+  app.LoadTrackZeroAndPrepare();
+  prompts.MessageAnswers = {cmYes};
+  app.HandleCommand(cmRemove, prompts, dialogs);
+  ASSERT_TRUE(app.State().Unsaved);
+  EXPECT_TRUE(app.State().Notice.empty());
+  app.HandleCommand(cmSave, prompts, dialogs);
+  EXPECT_FALSE(app.State().Unsaved);
+  EXPECT_EQ(app.State().Notice, "Saved: track 0 written");
+  EXPECT_EQ(app.HandleCommand(cmQuit, prompts, dialogs), TAfterCommand::Quit);
 }
 
 TEST_F(ManagementApp, OnlyASuccessfulDeinstallEndsTheProgram) {

@@ -80,7 +80,10 @@ TEST_F(ReadOnlyDisk, CommandsThatWriteNothingStillWork) {
     EXPECT_EQ(dialogs.Calls.size(), 1u);
   }
   EXPECT_TRUE(prompts.Messages.empty());
+  // The edit left changes in memory: Exit asks before it drops them.
+  prompts.MessageAnswers = {cmYes};
   EXPECT_EQ(app.HandleCommand(cmQuit, prompts, dialogs), TAfterCommand::Quit);
+  EXPECT_EQ(prompts.Texts(), (std::vector<std::string>{kQuitUnsavedText}));
 }
 
 TEST_F(ReadOnlyDisk, AWritableDiskSavesAsBefore) {

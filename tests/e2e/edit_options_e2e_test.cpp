@@ -155,16 +155,19 @@ TEST(EditPartitionE2E, RefusalsKeepTheDialogAndTheOtherTypeIsAskedFor) {
   ASSERT_TRUE(t.WaitForTextGone("Range mismatch")) << t.Dump();
   EXPECT_TRUE(t.Contains("Edit Partitition")) << t.Dump();
 
-  // The other type: the prompt proposes 00h for an entry of a listed type; 1F without h is
-  // asked again, 0Bh is taken.
+  // The other type: the prompt proposes 00h for an entry of a listed type; 1G, no hexadecimal
+  // number, is refused and asked again, 0Bh is taken.
   t.Click(19, 21);  // the item "FF - other" on the last row of the type items
   ASSERT_TRUE(t.WaitForText("(\xE2\x80\xA2) FF - other")) << t.Dump();
   t.PressAlt('o');
   ASSERT_TRUE(t.WaitForText("Enter partition id")) << t.Dump();
   t.Settle();
   EXPECT_TRUE(t.Contains("Enter partition id  00h")) << t.Dump();
-  Retype(t, "1F");
+  Retype(t, "1G");
   t.Press(TKey::Enter);
+  ASSERT_TRUE(t.WaitForText("Illegal character in input field")) << t.Dump();
+  t.Press(TKey::Enter);
+  ASSERT_TRUE(t.WaitForTextGone("Illegal character")) << t.Dump();
   t.Settle();
   ASSERT_TRUE(t.Contains("Enter partition id  00h")) << t.Dump();
   Retype(t, "0Bh");
@@ -234,6 +237,8 @@ TEST(OptionsE2E, AStoredDefaultOfTwelveMarksNoItemAndAltXOrF10OnlyCloseTheDialog
   ASSERT_TRUE(t.WaitForText("You have selected an unused partition as default")) << t.Dump();
   t.Press(TKey::Enter);
   ASSERT_TRUE(t.WaitForTextGone("You have selected")) << t.Dump();
+  // The field's text is still selected: End keeps it for editing.
+  t.Press(TKey::End);
   t.Press(TKey::Backspace);
   ASSERT_TRUE(t.WaitForText("Autoboot after 6  ")) << t.Dump();
 

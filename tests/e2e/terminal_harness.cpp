@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -440,6 +441,17 @@ void TTerminal::Type(std::string_view text) {
     vterm_keyboard_unichar(vt_, FirstCodePoint(ch), VTERM_MOD_NONE);
     Pump(options_.KeyGap);
   }
+}
+
+void TTerminal::Resize(int rows, int cols) {
+  options_.Rows = rows;
+  options_.Cols = cols;
+  vterm_set_size(vt_, rows, cols);
+  winsize ws{};
+  ws.ws_row = static_cast<unsigned short>(rows);
+  ws.ws_col = static_cast<unsigned short>(cols);
+  // The kernel sends SIGWINCH to the terminal's foreground process group.
+  ioctl(master_, TIOCSWINSZ, &ws);
 }
 
 void TTerminal::Click(int row, int col) {

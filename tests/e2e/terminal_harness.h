@@ -158,6 +158,8 @@ class TTerminal {
   void SendBytes(std::string_view bytes);
   // A left click on a cell (the program must have enabled the mouse).
   void Click(int row, int col);
+  // Gives the terminal a new size, as a user resizing its window: the program gets SIGWINCH.
+  void Resize(int rows, int cols);
 
   // ---- The screen.
   std::string Row(int row) const;  // exactly Cols() characters, as UTF-8

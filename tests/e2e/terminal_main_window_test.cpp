@@ -393,6 +393,10 @@ TEST(TerminalMainWindow, ReloadAfterAnUnsavedRemoveBringsTheEntryBack) {
   EXPECT_EQ(PrimaryLines(t),
             (std::vector<std::string>{kInstalledPrimaryLines[1], kInstalledPrimaryLines[2]}));
   t.PressAlt('l');
+  // Reload asks before it drops the removal.
+  ASSERT_TRUE(t.WaitForText("Reload track 0 and drop them?")) << t.Dump();
+  t.Settle();
+  t.Type("y");
   ASSERT_TRUE(t.WaitUntil([&] { return PrimaryLines(t).size() == 3; })) << t.Dump();
   EXPECT_EQ(PrimaryLines(t), kInstalledPrimaryLines) << t.Dump();
   EXPECT_EQ(GreyedButtons(t), (std::set<std::string>{"Reload", "Save"})) << t.Dump();
@@ -416,12 +420,13 @@ TEST(TerminalMainWindow, RemovingEveryEntryGreysEditAndRemove) {
   EXPECT_TRUE(FocusReaches(t, "Reload"));
   t.Press(TKey::Tab);
   EXPECT_TRUE(FocusReaches(t, "Save"));
-  EXPECT_TRUE(s.Quit());
+  EXPECT_TRUE(s.QuitDroppingChanges());
 }
 
 // ---- Ending
 
-TEST(TerminalMainWindow, AltXAndExitEndAtOnceWithoutSaving) {
+// With a change not saved, each way out asks first; Yes ends without writing.
+TEST(TerminalMainWindow, AltXExitAndTheStatusItemEndWithoutSavingOnceAnswered) {
   struct TCase {
     const char* Name;
     std::function<void(TTerminal&)> Quit;
@@ -441,7 +446,7 @@ TEST(TerminalMainWindow, AltXAndExitEndAtOnceWithoutSaving) {
     t.Type("y");
     ASSERT_TRUE(t.WaitUntil([&] { return PrimaryLines(t).size() == 2; })) << t.Dump();
     c.Quit(t);
-    EXPECT_EQ(t.WaitForExit(), 0) << t.Dump();
+    EXPECT_TRUE(TVeldorSession::AnswerDropAndExit(t));
     EXPECT_EQ(ReadTrackZeroBytes(s.Image()), s.Original());
   }
 }

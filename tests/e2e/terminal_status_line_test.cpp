@@ -55,8 +55,10 @@ TEST(TerminalStatusLine, NamesTheDiskItsSizeAndGeometryBesideExit) {
   ASSERT_TRUE(s.Ready());
   const std::string line = s.StatusLine();
   const std::string info = "disk.img  39 MB  CHS 80,16,63";
-  // Right-aligned, one blank column at the right edge; the Exit item where it always is.
-  EXPECT_EQ(line, " Alt-X Exit" + std::string(80 - 11 - info.size() - 1, ' ') + info + " ")
+  // Right-aligned, one blank column at the right edge; the Exit and Help items where they
+  // always are, then the keys of the focused button.
+  const std::string items = " Alt-X Exit  F1 Help  Space press, Tab next";
+  EXPECT_EQ(line, items + std::string(80 - items.size() - info.size() - 1, ' ') + info + " ")
       << s.terminal->Dump();
   EXPECT_EQ(line.find("read-only"), std::string::npos);
   s.terminal->PressAlt('x');
@@ -96,7 +98,7 @@ TEST(TerminalStatusLine, ALongNameKeepsTheEndOfItsPathAndReadOnlyIsSaid) {
   // A wider terminal has room for the whole name.
   TStarted wide{dir.Path(), image, {"-r"}, 132};
   ASSERT_TRUE(wide.Ready());
-  const int room = 132 - 14 - static_cast<int>(rest.size());
+  const int room = 132 - 23 - static_cast<int>(rest.size());
   if (static_cast<int>(image.size()) <= room)
     EXPECT_TRUE(EndsWith(TrimRight(wide.StatusLine()), image + rest)) << wide.terminal->Dump();
   else
@@ -112,7 +114,10 @@ TEST(TerminalStatusLine, SaysReadOnlyBesideTheDisk) {
   TTestDir dir;
   const std::string image = dir.File("disk.img");
   WriteImage(image, PlainDisk({CylinderEntry(0x06, 1, 39)}));
-  TTerminal t{VeldorPath(), {"--read-only", "--geometry", GeometryArgument(), image}};
+  // Wide enough for the whole path of the scratch folder beside the two items.
+  TTerminalOptions wide;
+  wide.Cols = 100;
+  TTerminal t{VeldorPath(), {"--read-only", "--geometry", GeometryArgument(), image}, wide};
   ASSERT_TRUE(t.WaitForText("read-only")) << t.Dump();
   EXPECT_NE(t.Row(24).find(image + "  39 MB  CHS 80,16,63  read-only"), std::string::npos)
       << t.Dump();

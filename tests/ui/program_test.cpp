@@ -156,16 +156,17 @@ TEST_F(TProgramFixture, TheStatusInformationIsMadeForTheRoomBesideTheExitItem) {
   io.Keys({key::kF10});
   program.Run(main);
   ASSERT_FALSE(rooms.empty());
-  // " Alt-X Exit" takes columns 0 to 10, two blanks follow, the last column stays blank.
-  EXPECT_EQ(rooms.back(), 80 - 1 - 13);
+  // " Alt-X Exit  F1 Help" takes columns 0 to 19, two blanks follow, the last column stays
+  // blank; a window without controls has no hint.
+  EXPECT_EQ(rooms.back(), 80 - 1 - 22);
   const TCanvas& c = io.Last();
-  EXPECT_EQ(c.RowText(24, 0, 13), L" Alt-X Exit  ");
-  EXPECT_EQ(c.RowText(24, 13, 66), std::wstring(66, L'x'));
+  EXPECT_EQ(c.RowText(24, 0, 22), L" Alt-X Exit  F1 Help  ");
+  EXPECT_EQ(c.RowText(24, 22, 57), std::wstring(57, L'x'));
   EXPECT_EQ(c.At(79, 24).Ch, L' ');
 }
 
 TEST(ProgramStatusLine, FollowsTheTerminalsWidth) {
-  for (const int width : {60, 132}) {
+  for (const int width : {80, 132}) {
     test::TScriptedTerminal io{width, 25};
     TProgram program{io, L"Veldor"};
     TDialog main{{0, 0, 80, 23}, L""};
@@ -173,7 +174,7 @@ TEST(ProgramStatusLine, FollowsTheTerminalsWidth) {
     program.SetStatusInfo([](int room) { return L"room " + std::to_wstring(room); });
     io.Keys({key::kF10});
     program.Run(main);
-    const std::wstring text = L"room " + std::to_wstring(width - 14);
+    const std::wstring text = L"room " + std::to_wstring(width - 23);
     const int x = width - 1 - static_cast<int>(text.size());
     EXPECT_EQ(io.Last().RowText(24, x, static_cast<int>(text.size()) + 1), text + L" ") << width;
   }

@@ -57,7 +57,8 @@ TEST_F(TPromptFixture, AMessageIsWrappedAndHasOneOkButton) {
 }
 
 TEST_F(TPromptFixture, TheInputBoxReturnsTheEditedTextOrNothing) {
-  io.Keys({key::kBackspace});
+  // End keeps the selected proposal for editing.
+  io.Keys({key::kEnd, key::kBackspace});
   io.Text(L"Bh");
   io.Keys({key::kEnter});
   EXPECT_EQ(prompts.InputBox("Edit Partition...", "Enter partition id", "00h", 4), "00Bh");

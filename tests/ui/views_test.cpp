@@ -266,6 +266,51 @@ TEST(InputLine, EditingKeysLimitAndCursor) {
     EXPECT_FALSE(line.HandleKey(k)) << k;
 }
 
+TEST(InputLine, TheFocusSelectsTheTextWhichTheFirstKeyReplacesAndACursorKeyKeeps) {
+  TDialog d{{0, 0, 40, 5}, L""};
+  TInputLine size{{2, 1, 14, 2}, 10};
+  TInputLine name{{2, 3, 14, 4}, 10};
+  d.Insert(size);
+  d.Insert(name);
+  size.SetText(L"39 MB");
+  name.SetText(L"NONAME");
+  EXPECT_FALSE(size.Selected()) << "setting a text selects nothing";
+  TInputLine empty{{2, 2, 14, 3}, 10};
+  d.Insert(empty);
+  d.Focus(empty);
+  for (const TKeyCode k : {TKeyCode{L'a'}, TKeyCode{L'b'}}) d.HandleKey(k);
+  EXPECT_EQ(empty.Text(), L"ab") << "an empty field takes every key";
+  d.Focus(size);
+  EXPECT_TRUE(size.Selected());
+  EXPECT_EQ(Drawn(d).At(3, 1).Role, TRole::InputSelected);
+  EXPECT_EQ(Drawn(d).At(3, 3).Role, TRole::Input);
+  for (const TKeyCode k : {TKeyCode{L'2'}, TKeyCode{L'0'}}) d.HandleKey(k);
+  EXPECT_EQ(size.Text(), L"20");
+  EXPECT_FALSE(size.Selected());
+  EXPECT_EQ(Drawn(d).At(3, 1).Role, TRole::Input);
+
+  // Tab selects the next field's text; a cursor key keeps the text and ends the selection.
+  d.HandleKey(key::kTab);
+  EXPECT_TRUE(name.Selected());
+  d.HandleKey(key::kEnd);
+  d.HandleKey(L'X');
+  EXPECT_EQ(name.Text(), L"NONAMEX");
+  d.HandleKey(key::kBackTab);
+  d.HandleKey(key::kLeft);
+  d.HandleKey(L'5');
+  EXPECT_EQ(size.Text(), L"250");
+
+  // Backspace and Delete remove a selected text as a whole.
+  for (const TKeyCode k : {key::kBackspace, key::kDelete}) {
+    d.HandleKey(key::kTab);
+    d.HandleKey(key::kBackTab);
+    ASSERT_TRUE(size.Selected());
+    d.HandleKey(k);
+    EXPECT_EQ(size.Text(), L"") << k;
+    size.SetText(L"250");
+  }
+}
+
 TEST(InputLine, AFieldShowsAsManyCharactersAsItsLimitAllowsAndScrollsLongerText) {
   TDialog d{{0, 0, 40, 5}, L""};
   TInputLine sector{{2, 1, 6, 2}, 3};  // four cells for three characters

@@ -48,6 +48,31 @@ class TVeldorSession {
 
   ::testing::AssertionResult Quit() {
     terminal_->PressAlt('x');
+    return Exited();
+  }
+
+  // Alt-X with changes not saved: answers Yes to the question, which drops them.
+  ::testing::AssertionResult QuitDroppingChanges() {
+    terminal_->PressAlt('x');
+    return AnswerDropAndExit(*terminal_);
+  }
+
+  // The question Exit asks while changes are not saved, answered Yes; then the program ends.
+  static ::testing::AssertionResult AnswerDropAndExit(TTerminal& t) {
+    if (!t.WaitForText("Exit and drop them?") ||
+        !t.WaitForText("The changes to the tables are not saved."))
+      return ::testing::AssertionFailure() << "no question before the end:" << t.Dump();
+    t.Settle();
+    t.Type("y");
+    const auto code = t.WaitForExit();
+    if (code != 0)
+      return ::testing::AssertionFailure()
+             << "exit " << (code ? std::to_string(*code) : "none") << t.Dump();
+    return ::testing::AssertionSuccess();
+  }
+
+ private:
+  ::testing::AssertionResult Exited() {
     const auto code = terminal_->WaitForExit();
     if (code != 0)
       return ::testing::AssertionFailure()
@@ -55,7 +80,6 @@ class TVeldorSession {
     return ::testing::AssertionSuccess();
   }
 
- private:
   TTestDir dir_;
   std::vector<uint8_t> original_;
   std::unique_ptr<TTerminal> terminal_;

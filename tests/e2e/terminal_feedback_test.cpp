@@ -1,0 +1,125 @@
+// What veldor tells a user about their work: a confirmation in the status line after Save and
+// after Install, a mark while changes are not saved, and a question before Exit or Reload
+// would drop them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/e2e/support/install_dialog.h"
+#include "tests/e2e/support/test_disks.h"
+#include "tests/e2e/support/veldor_session.h"
+#include "tests/e2e/terminal_harness.h"
+
+namespace veldor::e2e {
+namespace {
+
+const TPartitionEntry kDos = CylinderEntry(0x06, 0, 19);
+const TPartitionEntry kData = CylinderEntry(0x04, 20, 39);
+
+constexpr char kUnsaved[] = "The changes to the tables are not saved.";
+constexpr char kExitQuestion[] = "Exit and drop them?";
+
+std::string StatusLine(const TTerminal& t) {
+  return t.Row(t.Rows() - 1);
+}
+
+// Remove the focused entry of the menu, answering its question.
+::testing::AssertionResult RemoveEntry(TTerminal& t) {
+  t.PressAlt('r');
+  if (!t.WaitForText("Are you sure to remove partition?"))
+    return ::testing::AssertionFailure() << t.Dump();
+  t.Press(TKey::Enter);
+  if (!t.WaitForTextGone("Are you sure")) return ::testing::AssertionFailure() << t.Dump();
+  t.Settle();
+  return ::testing::AssertionSuccess();
+}
+
+TEST(TerminalFeedback, UnsavedChangesAreMarkedAndExitAndReloadAskBeforeDroppingThem) {
+  TVeldorSession s{InstalledDisk({{kDos, "DOS"}, {kData, "DATA"}}, {})};
+  ASSERT_TRUE(s.WaitForWindow());
+  TTerminal& t = s.T();
+  EXPECT_EQ(StatusLine(t).find("unsaved"), std::string::npos) << t.Dump();
+  ASSERT_TRUE(RemoveEntry(t));
+  ASSERT_TRUE(t.WaitUntil([&] { return StatusLine(t).find("unsaved") != std::string::npos; }))
+      << t.Dump();
+
+  // No goes back to the changes, on Exit and on Reload.
+  t.PressAlt('x');
+  ASSERT_TRUE(t.WaitForText(kExitQuestion)) << t.Dump();
+  EXPECT_TRUE(t.Contains(kUnsaved)) << t.Dump();
+  t.Settle();
+  t.Type("n");
+  ASSERT_TRUE(t.WaitForTextGone("Exit and drop them?")) << t.Dump();
+  t.Settle();
+  EXPECT_TRUE(t.Running());
+  t.PressAlt('l');
+  ASSERT_TRUE(t.WaitForText("Reload track 0 and drop them?")) << t.Dump();
+  EXPECT_TRUE(t.Contains(kUnsaved)) << t.Dump();
+  t.Settle();
+  t.Type("n");
+  ASSERT_TRUE(t.WaitForTextGone("Reload track 0")) << t.Dump();
+  t.Settle();
+  EXPECT_FALSE(t.Contains("BIGDOS AS DOS")) << "the removed entry stays removed" << t.Dump();
+  EXPECT_NE(StatusLine(t).find("unsaved"), std::string::npos) << t.Dump();
+
+  // Yes on Reload drops them: the entry is back, the mark gone.
+  t.PressAlt('l');
+  ASSERT_TRUE(t.WaitForText("Reload track 0 and drop them?")) << t.Dump();
+  t.Settle();
+  t.Type("y");
+  ASSERT_TRUE(t.WaitForText("BIGDOS AS DOS")) << t.Dump();
+  t.Settle();
+  EXPECT_EQ(StatusLine(t).find("unsaved"), std::string::npos) << t.Dump();
+
+  // Removed once more, then Exit's Yes ends without writing.
+  ASSERT_TRUE(RemoveEntry(t));
+  t.PressAlt('x');
+  ASSERT_TRUE(t.WaitForText(kExitQuestion)) << t.Dump();
+  t.Settle();
+  t.Type("y");
+  EXPECT_EQ(t.WaitForExit(), 0) << t.Dump();
+  EXPECT_EQ(ReadTrackZeroBytes(s.Image()), s.Original());
+}
+
+TEST(TerminalFeedback, SaveConfirmsInTheStatusLineAndExitThenAsksNothing) {
+  TVeldorSession s{InstalledDisk({{kDos, "DOS"}, {kData, "DATA"}}, {})};
+  ASSERT_TRUE(s.WaitForWindow());
+  TTerminal& t = s.T();
+  ASSERT_TRUE(RemoveEntry(t));
+  ASSERT_TRUE(s.Save([&] { return !ReadMasterBoot(s.Image()).PrimarySlot(2).Used(); }));
+  ASSERT_TRUE(t.WaitUntil([&] {
+    return StatusLine(t).find("Saved: track 0 written") != std::string::npos;
+  })) << t.Dump();
+  EXPECT_EQ(StatusLine(t).find("unsaved"), std::string::npos) << t.Dump();
+  // The confirmation goes with the next key.
+  t.Press(TKey::Tab);
+  ASSERT_TRUE(t.WaitUntil([&] { return StatusLine(t).find("Saved:") == std::string::npos; }))
+      << t.Dump();
+  ASSERT_TRUE(s.Quit());
+}
+
+TEST(TerminalFeedback, InstallConfirmsInTheStatusLine) {
+  TTestDir work;
+  TTerminalOptions options;
+  options.WorkingDirectory = work.Path();
+  TVeldorSession s{PlainDisk({kDos}), options};
+  ASSERT_TRUE(s.WaitForWindow());
+  TTerminal& t = s.T();
+  ASSERT_TRUE(OpenInstallDialog(t));
+  ASSERT_TRUE(MoveIntoMenu(t, 1, "BIGDOS"));
+  t.PressAlt('o');
+  ASSERT_TRUE(t.WaitForText("Save Bootsector")) << t.Dump();
+  t.Settle();
+  t.Press(TKey::Enter);
+  ASSERT_TRUE(t.WaitForText("Activate Boot-Manager now?")) << t.Dump();
+  t.Settle();
+  t.Type("y");
+  ASSERT_TRUE(t.WaitForTextGone("Install Ornika-Bootmanager")) << t.Dump();
+  ASSERT_TRUE(t.WaitUntil([&] {
+    return StatusLine(t).find("Installed: boot manager written") != std::string::npos;
+  })) << t.Dump();
+  ASSERT_TRUE(s.Quit()) << "an install leaves nothing unsaved";
+}
+
+}  // namespace
+}  // namespace veldor::e2e

@@ -1,0 +1,147 @@
+// F1 in every dialog shows what it does, its keys and its input forms; Esc (or OK) goes back
+// to the dialog as it was. The status line names F1 and the keys of the focused control.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/support/install_dialog.h"
+#include "tests/e2e/support/test_disks.h"
+#include "tests/e2e/support/veldor_session.h"
+#include "tests/e2e/terminal_harness.h"
+
+namespace veldor::e2e {
+namespace {
+
+const TPartitionEntry kDos = CylinderEntry(0x06, 0, 19);
+
+std::string StatusLine(const TTerminal& t) {
+  return t.Row(t.Rows() - 1);
+}
+
+// F1, the help box with its title and a line of its text, then Esc back to what was there.
+::testing::AssertionResult ShowsHelp(TTerminal& t, const std::string& title,
+                                     const std::string& line) {
+  const std::string before = t.ScreenText();
+  t.Press(TKey::F1);
+  if (!t.WaitForText(title) || !t.WaitForText(line))
+    return ::testing::AssertionFailure() << "no help " << title << t.Dump();
+  t.Settle();
+  t.Press(TKey::Esc);
+  if (!t.WaitForTextGone(title)) return ::testing::AssertionFailure() << t.Dump();
+  t.Settle();
+  if (t.ScreenText() != before)
+    return ::testing::AssertionFailure() << "the screen did not come back:" << t.Dump();
+  return ::testing::AssertionSuccess();
+}
+
+TEST(TerminalHelp, TheMainWindowSaysWhyButtonsAreGreyAndThatInstallComesFirst) {
+  TVeldorSession s{PlainDisk({kDos})};
+  ASSERT_TRUE(s.WaitForWindow());
+  TTerminal& t = s.T();
+  EXPECT_NE(StatusLine(t).find("F1 Help"), std::string::npos) << t.Dump();
+  // The window has no title of its own: its help box is "Help" (framed, unlike the status item).
+  EXPECT_TRUE(ShowsHelp(t, "\xE2\x94\x80 Help \xE2\x94\x80",
+                        "manager is on the disk: Install comes first."));
+  // The help box can also be opened by a click on its status item.
+  t.Click(t.Rows() - 1, 14);
+  ASSERT_TRUE(t.WaitForText("Install comes first")) << t.Dump();
+  t.Press(TKey::Enter);
+  ASSERT_TRUE(t.WaitForTextGone("Install comes first")) << t.Dump();
+  ASSERT_TRUE(s.Quit());
+}
+
+TEST(TerminalHelp, EveryDialogAndBoxHasItsOwnHelp) {
+  TTestDir work;
+  TTerminalOptions options;
+  options.WorkingDirectory = work.Path();
+  TVeldorSession s{InstalledDisk({{kDos, "DOS"}}, {}), options};
+  ASSERT_TRUE(s.WaitForWindow());
+  TTerminal& t = s.T();
+  struct TCase {
+    const char* Name;
+    std::function<void(TTerminal&)> Open;
+    const char* Shown;  // a text of the dialog, to wait for
+    const char* Title;
+    const char* Line;
+  };
+  const TCase cases[] = {
+      {"add", [](TTerminal& k) { k.PressAlt('a'); }, "Add partition...", "Help: Add partition...",
+       "Sizes: a number and KB or MB, as 20 MB, 20MB or 512 kb."},
+      {"size",
+       [](TTerminal& k) {
+         k.Press(TKey::Down);
+         k.PressAlt('a');
+       },
+       "Enter partition size", "Help: Add Partition...", "with or without a blank: 20 MB"},
+      {"message",
+       [](TTerminal& k) {
+         k.Type("x");
+         k.Press(TKey::Enter);
+       },
+       "Illegal character", "Help: Error", "Answer with a button"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    c.Open(t);
+    ASSERT_TRUE(t.WaitForText(c.Shown)) << t.Dump();
+    t.Settle();
+    EXPECT_TRUE(ShowsHelp(t, c.Title, c.Line));
+  }
+  // Back to the main window: the message, the size box and the dialog closed.
+  for (int i = 0; i < 3; ++i) {
+    t.Press(TKey::Esc);
+    t.Settle();
+  }
+  ASSERT_TRUE(t.WaitForTextGone("Add partition...")) << t.Dump();
+
+  const TCase dialogs[] = {
+      {"dummy", [](TTerminal& k) { k.PressAlt('d'); }, "Dummy partitions...",
+       "Help: Dummy partitions...", "Tag free areas"},
+      {"edit", [](TTerminal& k) { k.PressAlt('e'); }, "Edit Partitition", "Help: Edit Partitition",
+       "in hexadecimal: 83, 83h or"},
+      {"install", [](TTerminal& k) { k.PressAlt('i'); }, "Original boottable",
+       "Help: Install Ornika-Bootmanager", "Move > (Alt->) moves"},
+      {"options", [](TTerminal& k) { k.PressAlt('o'); }, "Default Bootpartition", "Help: Options",
+       "Autoboot after: seconds (1 to 99)"},
+      {"about", [](TTerminal& k) { k.Press(TKey::F10); }, "Release", "Help: About...",
+       "Enter or Esc closes it."},
+  };
+  for (const TCase& c : dialogs) {
+    SCOPED_TRACE(c.Name);
+    c.Open(t);
+    ASSERT_TRUE(t.WaitForText(c.Shown)) << t.Dump();
+    t.Settle();
+    // The status line names the keys of the focused control beside F1.
+    EXPECT_NE(StatusLine(t).find("F1 Help  "), std::string::npos) << t.Dump();
+    EXPECT_TRUE(ShowsHelp(t, c.Title, c.Line));
+    t.Press(TKey::Esc);
+    ASSERT_TRUE(t.WaitForTextGone(c.Shown)) << t.Dump();
+    t.Settle();
+  }
+  EXPECT_TRUE(s.Quit());
+}
+
+TEST(TerminalHelp, TheHintFollowsTheFocusedControl) {
+  // The hint takes the room the disk's text leaves: wide enough for the scratch folder's path.
+  TTerminalOptions wide;
+  wide.Cols = 132;
+  TVeldorSession s{InstalledDisk({{kDos, "DOS"}}, {}), wide};
+  ASSERT_TRUE(s.WaitForWindow());
+  TTerminal& t = s.T();
+  EXPECT_NE(StatusLine(t).find("Space press, Tab next"), std::string::npos) << t.Dump();
+  t.PressAlt('e');
+  ASSERT_TRUE(t.WaitForText("Edit Partitition")) << t.Dump();
+  t.Settle();
+  EXPECT_NE(StatusLine(t).find("type over, Home/End edit"), std::string::npos) << t.Dump();
+  for (int i = 0; i < 7; ++i) t.Press(TKey::Tab);
+  t.Settle();
+  EXPECT_NE(StatusLine(t).find("Up/Down choose, Tab next"), std::string::npos) << t.Dump();
+  t.Press(TKey::Esc);
+  ASSERT_TRUE(t.WaitForTextGone("Edit Partitition")) << t.Dump();
+  EXPECT_TRUE(s.Quit());
+}
+
+}  // namespace
+}  // namespace veldor::e2e

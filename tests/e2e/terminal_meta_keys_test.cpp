@@ -1,0 +1,63 @@
+// Alt keys from a terminal whose Alt sets the eighth bit (meta), as a stock xterm sends them:
+// Alt+c arrives as the character c + 80h, with no Esc in front. The hot keys, Alt-X included,
+// work with it as with an Esc prefix, also while an input line has the focus.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/e2e/support/test_disks.h"
+#include "tests/e2e/support/veldor_session.h"
+#include "tests/e2e/terminal_harness.h"
+
+namespace veldor::e2e {
+namespace {
+
+// Alt+c as a meta terminal sends it in a UTF-8 locale: the character c + 80h, encoded.
+std::string MetaAlt(char c) {
+  const unsigned v = 0x80U + static_cast<unsigned char>(c);
+  return {static_cast<char>(0xC0 | (v >> 6)), static_cast<char>(0x80 | (v & 0x3F))};
+}
+
+const TPartitionEntry kDos = CylinderEntry(0x06, 0, 19);
+
+TEST(TerminalMetaKeys, EighthBitAltOpensAndClosesDialogsAndEndsTheProgram) {
+  TVeldorSession s{PlainDisk({kDos})};
+  ASSERT_TRUE(s.WaitForWindow());
+  TTerminal& t = s.T();
+  t.SendBytes(MetaAlt('i'));
+  ASSERT_TRUE(t.WaitForText("Install Ornika-Bootmanager")) << t.Dump();
+  t.Settle();
+  t.SendBytes(MetaAlt('c'));
+  ASSERT_TRUE(t.WaitForTextGone("Install Ornika-Bootmanager")) << t.Dump();
+  t.Settle();
+  t.SendBytes(MetaAlt('x'));
+  EXPECT_EQ(t.WaitForExit(), 0) << t.Dump();
+}
+
+TEST(TerminalMetaKeys, AHotKeyWinsOverTheCharacterInAnInputLine) {
+  TVeldorSession s{InstalledDisk({{kDos, "DOS"}}, {})};
+  ASSERT_TRUE(s.WaitForWindow());
+  TTerminal& t = s.T();
+  t.SendBytes(MetaAlt('e'));
+  ASSERT_TRUE(t.WaitForText("Edit Partitition")) << t.Dump();
+  t.Settle();
+  t.Type("NEW");
+  // The name field has the focus: Alt-O presses Ok instead of typing its character.
+  t.SendBytes(MetaAlt('o'));
+  ASSERT_TRUE(t.WaitForTextGone("Edit Partitition")) << t.Dump();
+  ASSERT_TRUE(t.WaitForText("BIGDOS AS NEW")) << t.Dump();
+  // A character that is no hot key there is typed as it is.
+  t.SendBytes(MetaAlt('e'));
+  ASSERT_TRUE(t.WaitForText("Edit Partitition")) << t.Dump();
+  t.Settle();
+  t.Type("A");
+  t.SendBytes("\xC3\xA9");  // é: Alt-I, which the dialog does not have
+  ASSERT_TRUE(t.WaitForText("Name  A\xC3\xA9")) << t.Dump();
+  t.Press(TKey::Esc);
+  ASSERT_TRUE(t.WaitForTextGone("Edit Partitition")) << t.Dump();
+  t.Settle();
+  EXPECT_TRUE(s.QuitDroppingChanges());
+}
+
+}  // namespace
+}  // namespace veldor::e2e

@@ -9,6 +9,7 @@
 #include "tests/e2e/support/input_fields.h"
 #include "tests/e2e/support/install_dialog.h"
 #include "tests/e2e/support/test_disks.h"
+#include "tests/e2e/support/veldor_session.h"
 #include "tests/e2e/terminal_harness.h"
 
 namespace veldor::e2e {
@@ -95,8 +96,9 @@ TEST_F(TerminalDiskAsFile, SaveAfterTheDiskWasReplacedUnderItsNameWritesNothing)
   EXPECT_EQ(ReadFileBytes(dir_.File("opened.img")), before_);
   t->Press(TKey::Enter);
   ASSERT_TRUE(t->WaitForTextGone("no longer leads")) << t->Dump();
+  // The removal was not saved: Exit asks before it drops it.
   t->PressAlt('x');
-  EXPECT_EQ(t->WaitForExit(), 0) << t->Dump();
+  EXPECT_TRUE(TVeldorSession::AnswerDropAndExit(*t));
   EXPECT_EQ(ReadFileBytes(Image()), copy);
   EXPECT_EQ(ReadFileBytes(dir_.File("opened.img")), before_);
 }

@@ -25,6 +25,7 @@ enum class TRole : uint8_t {
   Button,
   ButtonHot,
   ButtonDefault,
+  ButtonDefaultHot,
   ButtonFocused,
   ButtonFocusedHot,
   ButtonDisabled,

@@ -11,27 +11,34 @@ constexpr TColours C(uint8_t fg, uint8_t bg, bool bold = false, bool reverse = f
   return {fg, bg, bold, reverse, underline};
 }
 
+// Turbo Vision's colours, where they read well on the terminals people use: its white on light
+// grey (active frame and title, focused label) and yellow on green or grey (hot letters, the
+// default button) are nearly invisible in xterm's palette, whose grey and green are much
+// lighter than a VGA card's; those take dark text or a dark background here. Every role has at
+// least the contrast Turbo Vision's own colour gives on the same terminal (tests/ui check it
+// in xterm's and the Linux console's palettes).
 constexpr std::array<TColours, static_cast<size_t>(TRole::Count)> kPalette = {
     C(7, 4),                       // Desktop
     C(0, 7, false, true),          // MenuLine
     C(1, 7, true, true),           // MenuLineHot
     C(0, 7),                       // Dialog
-    C(15, 7, true),                // Frame
+    C(4, 7, true),                 // Frame
     C(0, 7),                       // FramePassive
     C(0, 7),                       // Label
-    C(14, 7, false, false, true),  // LabelHot
-    C(15, 7, true),                // LabelFocused
+    C(1, 7, false, false, true),   // LabelHot
+    C(15, 4, true),                // LabelFocused
     C(0, 2, false, true),          // Button
-    C(14, 2, false, true, true),   // ButtonHot
-    C(11, 2, false, true),         // ButtonDefault
+    C(4, 2, false, true, true),    // ButtonHot
+    C(0, 10, false, true),         // ButtonDefault
+    C(4, 10, false, true, true),   // ButtonDefaultHot
     C(15, 4, true, true),          // ButtonFocused
-    C(14, 4, true, true, true),    // ButtonFocusedHot
+    C(11, 4, true, true, true),    // ButtonFocusedHot
     C(8, 7),                       // ButtonDisabled
     C(0, 7),                       // ButtonShadow
     C(8, 0),                       // Shadow
     C(0, 6),                       // List
     C(15, 2, true, true),          // ListFocused
-    C(14, 6, false, false, true),  // ListSelected
+    C(0, 7, false, false, true),   // ListSelected
     C(4, 6),                       // ScrollBar
     C(15, 4, false, false, true),  // Input
     C(15, 2, true, true),          // InputSelected

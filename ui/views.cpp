@@ -96,6 +96,7 @@ void TButton::Draw(TCanvas& canvas, TPoint o) const {
     hot = TRole::ButtonFocusedHot;
   } else if (default_) {
     role = TRole::ButtonDefault;
+    hot = TRole::ButtonDefaultHot;
   }
   canvas.Fill({r.AX, r.AY, r.AX + face, r.AY + 1}, L' ', role);
   const int len = MarkedWidth(title_);

@@ -337,8 +337,8 @@ TEST_F(EditPartitionTest, CancellingTheCodeQuestionCancelsTheOkAndChangesNothing
   for (const auto& answers : scripts) {
     TInstalledDisk d;
     d.AddPrimary(EntryOf(kSmallGeometry, 63, 1007, 0x06), "A");
-    const TMasterBoot before = d.State.MasterBoot;
-    const TLineList lines = d.State.PrimaryList.Lines;
+    const TMasterBoot before = d.State.Tables.MasterBoot();
+    const TLineList lines = PrimaryLines(d.State.Tables.Model());
     TRecordingPrompts p;
     p.InputAnswers.assign(answers.begin(), answers.end());
     TEditPartitionBehaviour edit(d.State, p, 1);
@@ -346,8 +346,8 @@ TEST_F(EditPartitionTest, CancellingTheCodeQuestionCancelsTheOkAndChangesNothing
     edit.EditData.TypeIndex = kOtherTypeIndex;
     EXPECT_EQ(edit.Ok(), TDialogOutcome::StayOpen);
     EXPECT_EQ(p.Inputs.size(), answers.size());
-    EXPECT_EQ(d.State.MasterBoot, before);
-    EXPECT_EQ(d.State.PrimaryList.Lines, lines);
+    EXPECT_EQ(d.State.Tables.MasterBoot(), before);
+    EXPECT_EQ(PrimaryLines(d.State.Tables.Model()), lines);
   }
 }
 

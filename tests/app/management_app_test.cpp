@@ -149,7 +149,7 @@ TEST_F(ManagementApp, ExitAndReloadAskBeforeUnsavedChangesGoAndOnlyYesDropsThem)
     app.HandleCommand(cmRemove, prompts, dialogs);
     ASSERT_TRUE(app.State().Unsaved);
     app.HandleCommand(cmReload, prompts, dialogs);
-    EXPECT_EQ(app.State().PrimaryList.Lines.size(), answer == cmYes ? 2u : 1u);
+    EXPECT_EQ(PrimaryLines(app.State().Tables.Model()).size(), answer == cmYes ? 2u : 1u);
     EXPECT_EQ(app.State().Unsaved, answer != cmYes);
     if (answer == cmYes) {
       // Nothing is left to lose: Exit asks nothing.

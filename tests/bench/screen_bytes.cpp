@@ -1,0 +1,175 @@
+// What veldor's screens cost on the wire, beside cfdisk (util-linux) on the same disk image in
+// the same kind of terminal: the bytes of the first complete screen, of each dialog opened and
+// closed again, the colour changes and line characters among them, and what the bytes take at
+// 9600 baud (a serial console: ten bits a byte). Counts, not times: one run is exact.
+//
+//   bench_screen_bytes IMAGE [TERM]
+//
+// IMAGE is rewritten: track 0 of a disk with the boot manager installed and two FAT 16
+// partitions, which both programs show. TERM defaults to xterm-256color.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/e2e/support/test_disks.h"
+#include "tests/e2e/terminal_harness.h"
+
+namespace {
+
+using namespace veldor::e2e;
+
+struct TCount {
+  size_t Bytes = 0;
+  size_t ColourChanges = 0;  // SGR sequences (ESC [ ... m)
+  size_t Utf8Lines = 0;      // box-drawing characters sent as three UTF-8 bytes
+  size_t LineSetShifts = 0;  // switches into the terminal's line set (ESC ( 0 or SO)
+};
+
+TCount Count(std::string_view out) {
+  TCount c;
+  c.Bytes = out.size();
+  for (size_t i = 0; i < out.size(); ++i) {
+    const auto b = static_cast<unsigned char>(out[i]);
+    if (b == 0x1B && i + 1 < out.size() && out[i + 1] == '[') {
+      size_t j = i + 2;
+      while (j < out.size() && ((out[j] >= '0' && out[j] <= '9') || out[j] == ';')) ++j;
+      if (j < out.size() && out[j] == 'm') ++c.ColourChanges;
+    } else if (b == 0x1B && i + 2 < out.size() && out[i + 1] == '(' && out[i + 2] == '0') {
+      ++c.LineSetShifts;
+    } else if (b == 0x0E) {
+      ++c.LineSetShifts;
+    } else if (b == 0xE2 && i + 1 < out.size() &&
+               (static_cast<unsigned char>(out[i + 1]) == 0x94 ||
+                static_cast<unsigned char>(out[i + 1]) == 0x95)) {
+      ++c.Utf8Lines;
+    }
+  }
+  return c;
+}
+
+double SecondsAt9600(size_t bytes) {
+  return static_cast<double>(bytes) * 10.0 / 9600.0;
+}
+
+bool WaitAll(TTerminal& t, const std::vector<std::string>& texts) {
+  for (const std::string& s : texts)
+    if (!t.WaitForText(s)) return false;
+  t.Settle();
+  return true;
+}
+
+// cfdisk lives in /usr/sbin or /sbin, which a user's PATH may lack.
+std::string FindCfdisk() {
+  for (const char* dir : {"/usr/sbin", "/sbin", "/usr/bin", "/bin"}) {
+    const std::string path = std::string(dir) + "/cfdisk";
+    if (access(path.c_str(), X_OK) == 0) return path;
+  }
+  return "cfdisk";
+}
+
+void Row(const char* what, const TCount& c) {
+  std::printf("%-30s %7zu %7zu %7zu %7zu %8.2f\n", what, c.Bytes, c.ColourChanges, c.Utf8Lines,
+              c.LineSetShifts, SecondsAt9600(c.Bytes));
+}
+
+struct TDialogStep {
+  const char* Name;
+  std::function<void(TTerminal&)> Open;
+  std::string Shown;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s IMAGE [TERM]\n", argv[0]);
+    return 2;
+  }
+  const std::string image = argv[1];
+  TTerminalOptions options;
+  options.Rows = 24;
+  if (argc > 2) options.Term = argv[2];
+  const auto writeImage = [&] {
+    WriteImage(image, InstalledDisk({{CylinderEntry(0x06, 0, 39), "DOS"},
+                                     {CylinderEntry(0x06, 40, 79), "DATA"}},
+                                    {CylinderEntry(0x06, 0, 39), CylinderEntry(0x06, 40, 79)}));
+  };
+
+  std::printf("bytes to the terminal (%s, %dx%d), veldor beside cfdisk on one image\n",
+              options.Term.c_str(), options.Cols, options.Rows);
+  std::printf("%-30s %7s %7s %7s %7s %8s\n", "", "bytes", "colours", "utf8-ln", "acs-in", "s@9600");
+
+  writeImage();
+  TCount cfdiskFirst;
+  {
+    TTerminal t{FindCfdisk(), {image}, options};
+    if (!WaitAll(t, {"Disk:", "Quit", "Write", "Device", ">>"})) {
+      std::fprintf(stderr, "cfdisk: no complete screen\n%s\n", t.Dump().c_str());
+      return 1;
+    }
+    cfdiskFirst = Count(t.Output());
+    t.Type("q");
+    t.WaitForExit(5s);
+  }
+  Row("cfdisk first screen", cfdiskFirst);
+
+  writeImage();
+  TTerminal t{VeldorPath(), {"--geometry", GeometryArgument(), image}, options};
+  if (!WaitAll(t, {"Primary partitiontable", "Boottable", "Exit", "AS DOS", "CHS"})) {
+    std::fprintf(stderr, "veldor: no complete screen\n%s\n", t.Dump().c_str());
+    return 1;
+  }
+  const TCount first = Count(t.Output());
+  Row("veldor first screen", first);
+  // SCREEN_BYTES_DUMP=FILE keeps veldor's first screen as it was sent, for a closer look.
+  if (const char* dump = std::getenv("SCREEN_BYTES_DUMP")) {
+    if (FILE* f = std::fopen(dump, "wb")) {
+      std::fwrite(t.Output().data(), 1, t.Output().size(), f);
+      std::fclose(f);
+    }
+  }
+
+  const TDialogStep dialogs[] = {
+      {"Options", [](TTerminal& k) { k.PressAlt('o'); }, "Default Bootpartition"},
+      {"Install", [](TTerminal& k) { k.PressAlt('i'); }, "Original boottable"},
+      {"Add partition", [](TTerminal& k) { k.PressAlt('a'); }, "partition overview"},
+      {"Edit partition", [](TTerminal& k) { k.PressAlt('e'); }, "Edit Partitition"},
+      {"About (F10)", [](TTerminal& k) { k.Press(TKey::F10); }, "Release"},
+      {"Help (F1)", [](TTerminal& k) { k.Press(TKey::F1); }, "Install comes first"},
+  };
+  size_t worst = 0;
+  for (const TDialogStep& d : dialogs) {
+    t.ClearOutput();
+    d.Open(t);
+    if (!WaitAll(t, {d.Shown})) {
+      std::fprintf(stderr, "veldor: %s did not open\n%s\n", d.Name, t.Dump().c_str());
+      return 1;
+    }
+    const TCount open = Count(t.Output());
+    t.ClearOutput();
+    t.Press(TKey::Esc);
+    if (!t.WaitForTextGone(d.Shown)) {
+      std::fprintf(stderr, "veldor: %s did not close\n%s\n", d.Name, t.Dump().c_str());
+      return 1;
+    }
+    t.Settle();
+    const TCount close = Count(t.Output());
+    Row((std::string(d.Name) + " opened").c_str(), open);
+    Row((std::string(d.Name) + " closed").c_str(), close);
+    worst = std::max({worst, open.Bytes, close.Bytes});
+  }
+  t.PressAlt('x');
+  t.WaitForExit(5s);
+
+  std::printf("first screen: %.2f times cfdisk's (%zu / %zu bytes)\n",
+              static_cast<double>(first.Bytes) / static_cast<double>(cfdiskFirst.Bytes),
+              first.Bytes, cfdiskFirst.Bytes);
+  std::printf("largest dialog step: %zu bytes, %.2f times cfdisk's whole first screen\n", worst,
+              static_cast<double>(worst) / static_cast<double>(cfdiskFirst.Bytes));
+  return 0;
+}

@@ -19,6 +19,7 @@ enum class TRole : uint8_t {
   Dialog,  // a dialog's background and static text
   Frame,
   FramePassive,  // the frame of a dialog under another one
+  Title,         // the title of the dialog on top
   Label,
   LabelHot,
   LabelFocused,  // the label of the control that has the focus

@@ -117,27 +117,8 @@ bool HungUp(const pollfd& in) {
 }
 
 // The character a cell shows is the line set for frames, Unicode in a UTF-8 locale, else a
-// plain stand-in. The line set in a UTF-8 locale: nullptr for a character that is no line.
-const cchar_t* LineSetChar(wchar_t ch) {
-  switch (ch) {
-    case glyph::kHorizontal:
-      return WACS_HLINE;
-    case glyph::kVertical:
-      return WACS_VLINE;
-    case glyph::kTopLeft:
-      return WACS_ULCORNER;
-    case glyph::kTopRight:
-      return WACS_URCORNER;
-    case glyph::kBottomLeft:
-      return WACS_LLCORNER;
-    case glyph::kBottomRight:
-      return WACS_LRCORNER;
-    default:
-      return nullptr;
-  }
-}
-
-// The same for a terminal driven byte by byte (a locale without UTF-8): 0 for no line char.
+// plain stand-in. The line-set character of a frame glyph (ACS_HLINE and the like, as
+// ncurses maps them for this terminal), 0 for a character that is no line.
 chtype NarrowLineSetChar(wchar_t ch) {
   switch (ch) {
     case glyph::kHorizontal:
@@ -338,11 +319,17 @@ void TCursesTerminal::Show(const TCanvas& canvas, std::optional<TPoint> cursor) 
       cchar_t cc;
       wchar_t text[2] = {cell.Ch, L'\0'};
       attr_t attrs = look.Attributes;
-      if (const cchar_t* line = LineSetChar(cell.Ch)) {
-        attr_t lineAttrs = 0;
-        short linePair = 0;
-        getcchar(line, text, &lineAttrs, &linePair, nullptr);
-        attrs |= lineAttrs & A_ALTCHARSET;
+      // A run of line characters (a frame's top and bottom) goes through the terminal's line
+      // set, one byte a character, where it has one; a line character alone (a frame's side)
+      // stays Unicode, as switching the line set on and off would cost far more than its
+      // three bytes. ncurses itself draws the line set as Unicode on terminals where it
+      // breaks in UTF-8 (the Linux console, screen).
+      const chtype acs = NarrowLineSetChar(cell.Ch);
+      const bool inRun = NarrowLineSetChar(canvas.At(x - 1, y).Ch) != 0 ||
+                         NarrowLineSetChar(canvas.At(x + 1, y).Ch) != 0;
+      if ((acs & A_ALTCHARSET) != 0 && inRun) {
+        text[0] = static_cast<wchar_t>(acs & A_CHARTEXT);
+        attrs |= A_ALTCHARSET;
       } else if (cell.Ch < 0x20) {
         text[0] = L' ';
       }

@@ -12,18 +12,20 @@ constexpr TColours C(uint8_t fg, uint8_t bg, bool bold = false, bool reverse = f
 }
 
 // Turbo Vision's colours, where they read well on the terminals people use: its white on light
-// grey (active frame and title, focused label) and yellow on green or grey (hot letters, the
+// grey (active title, focused label) and yellow on green or grey (hot letters, the
 // default button) are nearly invisible in xterm's palette, whose grey and green are much
 // lighter than a VGA card's; those take dark text or a dark background here. Every role has at
 // least the contrast Turbo Vision's own colour gives on the same terminal (tests/ui check it
-// in xterm's and the Linux console's palettes).
+// in xterm's and the Linux console's palettes). A frame has the colours of its dialog, so that
+// its sides cost no colour change on the wire; the title of the dialog on top stands out.
 constexpr std::array<TColours, static_cast<size_t>(TRole::Count)> kPalette = {
     C(7, 4),                       // Desktop
     C(0, 7, false, true),          // MenuLine
     C(1, 7, true, true),           // MenuLineHot
     C(0, 7),                       // Dialog
-    C(4, 7, true),                 // Frame
+    C(0, 7, true),                 // Frame
     C(0, 7),                       // FramePassive
+    C(4, 7, true),                 // Title
     C(0, 7),                       // Label
     C(1, 7, false, false, true),   // LabelHot
     C(15, 4, true),                // LabelFocused

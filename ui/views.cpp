@@ -504,7 +504,7 @@ void TDialog::Draw(TCanvas& canvas, TPoint o) const {
   if (!title_.empty()) {
     const int len = static_cast<int>(title_.size()) + 2;
     const int x = r.AX + std::max(1, (r.Width() - len) / 2);
-    canvas.Text(x, r.AY, L" " + title_ + L" ", frame, r.Width() - 2);
+    canvas.Text(x, r.AY, L" " + title_ + L" ", active_ ? TRole::Title : frame, r.Width() - 2);
   }
   for (const TView* v : controls_) v->Draw(canvas, {r.AX, r.AY});
 }

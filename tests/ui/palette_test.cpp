@@ -42,33 +42,20 @@ struct TReference {
   int Foreground, Background;
 };
 constexpr TReference kTurboVision[] = {
-    {TRole::Desktop, 4, 7},
-    {TRole::MenuLine, 0, 7},
-    {TRole::MenuLineHot, 1, 7},
-    {TRole::Dialog, 0, 7},
-    {TRole::Frame, 15, 7},
-    {TRole::FramePassive, 0, 7},
-    {TRole::Label, 0, 7},
-    {TRole::LabelHot, 11, 7},
-    {TRole::LabelFocused, 15, 7},
-    {TRole::Button, 0, 2},
-    {TRole::ButtonHot, 11, 2},
-    {TRole::ButtonDefault, 14, 2},
-    {TRole::ButtonDefaultHot, 11, 2},
-    {TRole::ButtonFocused, 15, 2},
-    {TRole::ButtonFocusedHot, 11, 2},
-    {TRole::ButtonDisabled, 8, 7},
-    {TRole::ButtonShadow, 0, 7},
-    {TRole::Shadow, 8, 0},
-    {TRole::List, 0, 6},
-    {TRole::ListFocused, 15, 2},
-    {TRole::ListSelected, 11, 6},
-    {TRole::ScrollBar, 4, 6},
-    {TRole::Input, 15, 4},
-    {TRole::InputSelected, 15, 2},
-    {TRole::InputArrow, 10, 4},
-    {TRole::Cluster, 0, 6},
-    {TRole::ClusterFocused, 15, 6},
+    {TRole::Desktop, 4, 7},        {TRole::MenuLine, 0, 7},
+    {TRole::MenuLineHot, 1, 7},    {TRole::Dialog, 0, 7},
+    {TRole::Frame, 15, 7},         {TRole::Title, 15, 7},
+    {TRole::FramePassive, 0, 7},   {TRole::Label, 0, 7},
+    {TRole::LabelHot, 11, 7},      {TRole::LabelFocused, 15, 7},
+    {TRole::Button, 0, 2},         {TRole::ButtonHot, 11, 2},
+    {TRole::ButtonDefault, 14, 2}, {TRole::ButtonDefaultHot, 11, 2},
+    {TRole::ButtonFocused, 15, 2}, {TRole::ButtonFocusedHot, 11, 2},
+    {TRole::ButtonDisabled, 8, 7}, {TRole::ButtonShadow, 0, 7},
+    {TRole::Shadow, 8, 0},         {TRole::List, 0, 6},
+    {TRole::ListFocused, 15, 2},   {TRole::ListSelected, 11, 6},
+    {TRole::ScrollBar, 4, 6},      {TRole::Input, 15, 4},
+    {TRole::InputSelected, 15, 2}, {TRole::InputArrow, 10, 4},
+    {TRole::Cluster, 0, 6},        {TRole::ClusterFocused, 15, 6},
 };
 
 TEST(Palette, EveryRoleReadsAtLeastAsWellAsTurboVisionsOwnColourOnTheSameTerminal) {
@@ -87,7 +74,7 @@ TEST(Palette, EveryRoleReadsAtLeastAsWellAsTurboVisionsOwnColourOnTheSameTermina
 TEST(Palette, TitlesFocusedLabelsHotLettersAndTheUnfocusedSelectedLineAreClearlyReadable) {
   // Turbo Vision's white or yellow on light grey and green falls to 1.2 to 2 in xterm.
   for (const TRgbPalette* p : {&kXterm, &kLinuxConsole}) {
-    for (const TRole role : {TRole::Frame, TRole::LabelFocused, TRole::LabelHot, TRole::ButtonHot,
+    for (const TRole role : {TRole::Title, TRole::LabelFocused, TRole::LabelHot, TRole::ButtonHot,
                              TRole::ButtonDefault, TRole::ButtonDefaultHot, TRole::ListSelected}) {
       const TColours& c = ColoursOf(role);
       EXPECT_GE(Contrast(*p, c.Foreground, c.Background), 3.0)

@@ -148,8 +148,11 @@ TEST(Dialog, FrameAndCentredTitle) {
             L"\u250C\u2500\u2500\u2500\u2500 About... \u2500\u2500\u2500\u2500\u2510");
   EXPECT_EQ(c.At(0, 2).Ch, glyph::kVertical);
   EXPECT_EQ(c.At(19, 2).Ch, glyph::kVertical);
+  EXPECT_EQ(c.At(7, 0).Role, TRole::Title) << "the title of the dialog on top stands out";
+  EXPECT_EQ(c.At(2, 0).Role, TRole::Frame);
   d.SetActive(false);
   EXPECT_EQ(Drawn(d).At(0, 2).Role, TRole::FramePassive);
+  EXPECT_EQ(Drawn(d).At(7, 0).Role, TRole::FramePassive);
 }
 
 TEST(Dialog, AClickFocusesAndPressesTheControlUnderIt) {

@@ -339,7 +339,7 @@ TEST_F(EditPartitionTest, CancellingTheCodeQuestionCancelsTheOkAndChangesNothing
     d.AddPrimary(EntryOf(kSmallGeometry, 63, 1007, 0x06), "A");
     const TMasterBoot before = d.State.Tables.MasterBoot();
     const TLineList lines = PrimaryLines(d.State.Tables.Model());
-    TRecordingPrompts p;
+    TScriptedPrompts p{TUnscripted::Agree};
     p.InputAnswers.assign(answers.begin(), answers.end());
     TEditPartitionBehaviour edit(d.State, p, 1);
     edit.EditData.NameText = "B";

@@ -76,6 +76,32 @@ void OfferChsRepair(TProgramState& state, TPrompts& prompts) {
   ShowChangedTables(state);
 }
 
+namespace {
+
+enum class TTakeIn { Taken, Declined, TableFull };
+
+// Asks whether a partition found in the boot table goes into the primary table; a full table
+// is said instead, with what to do.
+TTakeIn OfferTakingIn(TProgramState& state, TPrompts& prompts, const std::string& finding,
+                      const TPartitionEntry& entry) {
+  if (state.Tables.MenuEntries() >= kPrimarySlots) {
+    prompts.MessageBox(finding +
+                           " The primary partition table is full, so it cannot be taken in: "
+                           "remove an entry and Save, then Reload to take it in.",
+                       TMessageKind::Warning, TButtons::Ok);
+    return TTakeIn::TableFull;
+  }
+  if (prompts.MessageBox(
+          finding + " Take it into the primary partition table? Save then writes it.",
+          TMessageKind::Confirmation, TButtons::YesNoCancel) != cmYes)
+    return TTakeIn::Declined;
+  state.Tables.TakeInPrimaryEntry(entry);
+  ShowChangedTables(state);
+  return TTakeIn::Taken;
+}
+
+}  // namespace
+
 void OfferLastSelectionRescue(TProgramState& state, TPrompts& prompts) {
   if (!state.Installed) return;
   const int menuEntries = state.Tables.MenuEntries();
@@ -93,19 +119,7 @@ void OfferLastSelectionRescue(TProgramState& state, TPrompts& prompts) {
       " to " + std::to_string(foreign->SectorCount ? last : foreign->FirstSector) +
       ", probably added by another program. The boot manager writes its last selection into "
       "slot 2 at every boot, so this partition would be lost at the next boot.";
-  if (menuEntries >= kPrimarySlots) {
-    prompts.MessageBox(finding +
-                           " The primary partition table is full, so it cannot be taken in: "
-                           "remove an entry and Save, then Reload to take it in.",
-                       TMessageKind::Warning, TButtons::Ok);
-    return;
-  }
-  if (prompts.MessageBox(
-          finding + " Take it into the primary partition table? Save then writes it.",
-          TMessageKind::Confirmation, TButtons::YesNoCancel) != cmYes)
-    return;
-  state.Tables.TakeInPrimaryEntry(*foreign);
-  ShowChangedTables(state);
+  OfferTakingIn(state, prompts, finding, *foreign);
 }
 
 void WarnOfBootTableOverlaps(TProgramState& state, TPrompts& prompts) {
@@ -130,19 +144,7 @@ void OfferNewPartitionRescue(TProgramState& state, TPrompts& prompts) {
         "wrote track 0: " +
         EntryPlaceText(state.Geometry, added) +
         ", probably added by another program. The boot menu cannot start it.";
-    if (state.Tables.MenuEntries() >= kPrimarySlots) {
-      prompts.MessageBox(finding +
-                             " The primary partition table is full, so it cannot be taken in: "
-                             "remove an entry and Save, then Reload to take it in.",
-                         TMessageKind::Warning, TButtons::Ok);
-      return;
-    }
-    if (prompts.MessageBox(
-            finding + " Take it into the primary partition table? Save then writes it.",
-            TMessageKind::Confirmation, TButtons::YesNoCancel) != cmYes)
-      continue;
-    state.Tables.TakeInPrimaryEntry(added);
-    ShowChangedTables(state);
+    if (OfferTakingIn(state, prompts, finding, added) == TTakeIn::TableFull) return;
   }
 }
 

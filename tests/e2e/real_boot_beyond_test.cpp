@@ -20,6 +20,7 @@
 #include "disk/bytes.h"
 #include "disk/image_disk.h"
 #include "tests/e2e/qemu_machine.h"
+#include "tests/e2e/support/direct_install.h"
 #include "tests/support/track_zero_write.h"
 #include "trackzero/manager_image.h"
 #include "trackzero/master_boot.h"
@@ -106,25 +107,8 @@ class RealBootBeyondTest : public ::testing::Test {
   // Sector 1 from the template with both partitions in the primary table and an empty boot
   // table, a fresh boot manager; written as the programs write track 0.
   void InstallBootManager() {
-    TDiskOpenError error;
     // Only track 0 is addressed here; 1024 cylinders is what a BIOS address reaches.
-    std::unique_ptr<ImageDisk> disk =
-        ImageDisk::Open(image_, TGeometryCounts{1024, 255, 63}, error);
-    ASSERT_TRUE(disk) << "problem " << static_cast<int>(error.Problem) << ", errno " << error.Errno;
-    TMasterBoot current;
-    TManagerImage old_manager;
-    ReadTrackZero(*disk, current, old_manager);
-    ASSERT_TRUE(current.HasSignature());
-    ComposeMasterBoot(current, master_boot_);
-    for (int k = 1; k <= 2; ++k) {
-      master_boot_.SetPrimarySlot(k, current.BootSlot(k));
-      master_boot_.SetBootSlot(k, TPartitionEntry{});
-    }
-    MarkUsedEntries(master_boot_);
-    ComposeManagerImage(master_boot_, manager_);
-    ASSERT_EQ(CountPrimaryEntries(manager_), 2);
-    const TTrackZeroStatus status = testing::WriteTrackZero(*disk, master_boot_, manager_);
-    ASSERT_TRUE(status.Ok()) << TrackZeroStatusText(status);
+    InstallTwoEntryMenu(image_, TGeometryCounts{1024, 255, 63}, master_boot_, manager_);
   }
 
   // Powers on, lets `steps` bring the partition's boot code up and checks that it is the boot

@@ -16,6 +16,7 @@
 #include "app/disk_texts.h"
 #include "disk/image_disk.h"
 #include "tests/e2e/qemu_machine.h"
+#include "tests/e2e/support/direct_install.h"
 #include "tests/support/track_zero_write.h"
 #include "trackzero/manager_image.h"
 #include "trackzero/master_boot.h"
@@ -113,27 +114,11 @@ class RealBootTest : public ::testing::Test {
   // The install: a fresh sector 1 from the template with the disk's boot table, both partitions
   // moved into the primary table, used entries marked, a fresh boot manager, both written.
   void InstallBootManager() {
-    TDiskOpenError error;
-    std::unique_ptr<ImageDisk> disk =
-        ImageDisk::Open(image_,
+    InstallTwoEntryMenu(image_,
                         TGeometryCounts{uint32_t(kGeometry.Cylinders), uint32_t(kGeometry.Heads),
                                         uint32_t(kGeometry.Sectors)},
-                        error);
-    ASSERT_TRUE(disk) << "problem " << static_cast<int>(error.Problem) << ", errno " << error.Errno;
-    TMasterBoot current;
-    TManagerImage old_manager;
-    ReadTrackZero(*disk, current, old_manager);
-    ASSERT_TRUE(current.HasSignature());
-    ComposeMasterBoot(current, master_boot_);
-    for (int k = 1; k <= 2; ++k) {
-      master_boot_.SetPrimarySlot(k, current.BootSlot(k));
-      master_boot_.SetBootSlot(k, TPartitionEntry{});
-    }
-    MarkUsedEntries(master_boot_);
-    ComposeManagerImage(master_boot_, manager_);
-    ASSERT_EQ(CountPrimaryEntries(manager_), 2);
-    TTrackZeroStatus status = testing::WriteTrackZero(*disk, master_boot_, manager_);
-    ASSERT_TRUE(status.Ok()) << TrackZeroStatusText(status);
+                        master_boot_, manager_);
+    if (HasFatalFailure()) return;
     // Sectors 2 to 5 as written, with the record that ties them to sector 1.
     StampPairingRecord(master_boot_, manager_);
   }

@@ -173,8 +173,7 @@ void TInstallBehaviour::WriteComposed(const TMasterBoot& fresh) {
     return;
   }
   // Every later write is refused the same way: there is nothing to put back.
-  if ((s.MasterBoot == kStatusDiskReplaced || s.Manager == kStatusDiskReplaced) &&
-      s.NothingWritten()) {
+  if (s.DiskReplaced() && s.NothingWritten()) {
     Error(DiskReplacedText(state_.DiskName, false));
     return;
   }

@@ -65,7 +65,7 @@ void SaveCommand(TProgramState& state, TPrompts& prompts) {
                        TMessageKind::Error, TButtons::Ok);
     return;
   }
-  if (status.MasterBoot == kStatusDiskReplaced || status.Manager == kStatusDiskReplaced) {
+  if (status.DiskReplaced()) {
     prompts.MessageBox(DiskReplacedText(state.DiskName, !status.NothingWritten()),
                        TMessageKind::Error, TButtons::Ok);
     return;

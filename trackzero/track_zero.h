@@ -28,6 +28,10 @@ struct TTrackZeroStatus {
   bool ChangedOnDisk() const {
     return MasterBoot == kStatusChangedOnDisk || Manager == kStatusChangedOnDisk;
   }
+  // A write refused because the disk's name no longer leads to the file that was opened.
+  bool DiskReplaced() const {
+    return MasterBoot == kStatusDiskReplaced || Manager == kStatusDiskReplaced;
+  }
   bool NothingWritten() const { return SectorsWritten == 0; }
 };
 

@@ -122,14 +122,8 @@ TEST_F(SfdiskBigDisk, InstallAndAddBeyondCylinder1023KeepTheLinearFieldsExact) {
   EXPECT_TRUE(t.Contains("100 GB")) << t.Dump();
   ASSERT_TRUE(OpenInstallDialog(t));
   ASSERT_TRUE(MoveIntoMenu(t, 2, " KB "));
-  t.PressAlt('o');
-  ASSERT_TRUE(t.WaitForText("BOOTSECT.ORG")) << t.Dump();
-  t.Settle();
-  t.Press(TKey::Enter);
-  ASSERT_TRUE(t.WaitForText("Activate Boot-Manager now?")) << t.Dump();
-  t.Settle();
-  t.Type("y");
-  ASSERT_TRUE(t.WaitForTextGone("Install Ornika-Bootmanager")) << t.Dump();
+  ASSERT_TRUE(SaveOldSectorUntilQuestion(t));
+  ASSERT_TRUE(ActivateAndClose(t));
   ASSERT_TRUE(t.WaitForText("FAT32 LBA AS")) << t.Dump();
   t.Settle();
   const TMasterBoot installed = ReadMasterBoot(image_);

@@ -14,6 +14,7 @@
 
 #include "tests/e2e/qemu_machine.h"
 #include "tests/e2e/support/install_and_boot.h"
+#include "tests/e2e/support/required_tools.h"
 #include "tests/e2e/terminal_harness.h"
 #include "trackzero/manager_image.h"
 #include "trackzero/track_zero.h"
@@ -31,22 +32,22 @@ constexpr int kSecondSize = 10 * kSectorsPerCylinder;
 class InstallDeinstallTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* tool : {"qemu-system-i386", "fdisk", "mkfs.fat"}) {
-      const std::optional<std::string> path = FindProgram(tool);
-      if (!path) GTEST_SKIP() << tool << " is not installed (scripts/install-deps installs it)";
-      tools_.push_back(*path);
-    }
+    FindRequiredTools({"qemu-system-i386", "fdisk", "mkfs.fat"}, tools_);
     image_ = dir_.File("disk.img");
     backup_ = dir_.File("BOOTSECT.ORG");
   }
 
-  // Two FAT 12 partitions on cylinders 1-9 and 10-19, as fdisk and mkfs.fat make them.
-  void MakeDisk() {
-    std::filesystem::resize_file((std::ofstream(image_, std::ios::binary), image_),
+  // An empty image of the disk's size with `partitions` on it, as fdisk and mkfs.fat make them.
+  void MakeImage(const std::string& image, const std::vector<TFatPartition>& partitions) {
+    std::filesystem::resize_file((std::ofstream(image, std::ios::binary), image),
                                  uintmax_t(kGeometry.Cylinders) * kSectorsPerCylinder * 512);
-    ASSERT_NO_FATAL_FAILURE(
-        MakeFatPartitions(tools_[1], tools_[2], image_, kGeometry.Heads, kGeometry.Sectors,
-                          {{kFirstStart, kFirstSize, "ONE"}, {kSecondStart, kSecondSize, "TWO"}}));
+    ASSERT_NO_FATAL_FAILURE(MakeFatPartitions(tools_[1], tools_[2], image, kGeometry.Heads,
+                                              kGeometry.Sectors, partitions));
+  }
+
+  // Two FAT 12 partitions on cylinders 1-9 and 10-19.
+  void MakeDisk() {
+    MakeImage(image_, {{kFirstStart, kFirstSize, "ONE"}, {kSecondStart, kSecondSize, "TWO"}});
   }
 
   // Install with both partitions in the menu and the old sector 1 saved; the old sector is on
@@ -63,7 +64,9 @@ class InstallDeinstallTest : public ::testing::Test {
     BootFromMenu(machine, FatMenuOf(2), 1, bootSector);
   }
 
-  // Deinstall up to the file dialog, with `name` typed into it.
+  // Deinstall up to the file dialog, with `name` typed into it. Whatever the name field shows of
+  // the DOS-style proposal (fewer than 20 characters), `name` replaces it; the dialog starts in
+  // veldor's working directory.
   void ChooseSavedSector(TTerminal& t, const std::string& name) {
     ASSERT_TRUE(t.WaitForText("FAT 12 AS  FAT 12")) << t.Dump();
     t.Settle();
@@ -88,30 +91,22 @@ class InstallDeinstallTest : public ::testing::Test {
     ASSERT_EQ(r.ExitCode, 0) << r.Output;
   }
 
-  // Deinstall with the saved file; veldor ends after the last message.
-  void Deinstall() {
-    TTerminal t{VeldorPath(), GeometryArgs(kGeometry, image_), WorkingIn(dir_.Path())};
-    ASSERT_TRUE(t.WaitForText("FAT 12 AS  FAT 12")) << t.Dump();
-    t.Settle();
-    t.PressAlt('t');
-    ASSERT_TRUE(t.WaitForText("Deinstalling VELDOR? Are You SURE?")) << t.Dump();
-    t.Settle();
-    t.Type("y");
-    ASSERT_TRUE(t.WaitForText("Enter name of saved bootsector")) << t.Dump();
-    t.Settle();
-    // Whatever the name field shows of the DOS-style proposal (fewer than 20 characters), the
-    // saved file's name replaces it; the dialog starts in veldor's working directory.
-    t.Press(TKey::End);
-    for (int i = 0; i < 20; ++i) t.Press(TKey::Backspace);
-    t.Type("BOOTSECT.ORG");
-    t.Press(TKey::Enter);
-    ASSERT_TRUE(t.WaitForText("Click \"YES\" to write bootsector!")) << t.Dump();
-    t.Settle();
+  // Yes to the question before the saved sector is written; veldor ends after the last message.
+  void WriteSavedSectorAndEnd(TTerminal& t) {
     t.Type("y");
     ASSERT_TRUE(t.WaitForText("VELDOR deinstall! Please reboot!")) << t.Dump();
     t.Settle();
     t.Press(TKey::Enter);
     ASSERT_EQ(t.WaitForExit(), 0) << t.Dump();
+  }
+
+  // Deinstall with the saved file.
+  void Deinstall() {
+    TTerminal t{VeldorPath(), GeometryArgs(kGeometry, image_), WorkingIn(dir_.Path())};
+    ASSERT_NO_FATAL_FAILURE(ChooseSavedSector(t, "BOOTSECT.ORG"));
+    ASSERT_TRUE(t.WaitForText("Click \"YES\" to write bootsector!")) << t.Dump();
+    t.Settle();
+    ASSERT_NO_FATAL_FAILURE(WriteSavedSectorAndEnd(t));
   }
 
   TTestDir dir_;
@@ -178,11 +173,7 @@ TEST_F(InstallDeinstallTest, AnotherDisksSavedSectorIsShownWithWhatItDropsAndNoK
   ASSERT_NO_FATAL_FAILURE(Install());
   // The other disk: one partition over cylinders 1-19, its own identifier from fdisk.
   const std::string other = dir_.File("other.img");
-  std::filesystem::resize_file((std::ofstream(other, std::ios::binary), other),
-                               uintmax_t(kGeometry.Cylinders) * kSectorsPerCylinder * 512);
-  ASSERT_NO_FATAL_FAILURE(MakeFatPartitions(tools_[1], tools_[2], other, kGeometry.Heads,
-                                            kGeometry.Sectors,
-                                            {{kFirstStart, kFirstSize + kSecondSize, "OTHER"}}));
+  ASSERT_NO_FATAL_FAILURE(MakeImage(other, {{kFirstStart, kFirstSize + kSecondSize, "OTHER"}}));
   ASSERT_NO_FATAL_FAILURE(DdSector(other, dir_.File("OTHER.ORG")));
   const std::vector<uint8_t> installed = ImageBytes(image_, 0, 5 * 512);
   {
@@ -209,11 +200,7 @@ TEST_F(InstallDeinstallTest, AnotherDisksSavedSectorIsShownWithWhatItDropsAndNoK
     t.Settle();
     EXPECT_TRUE(t.Contains("Every partition of the disk's")) << t.Dump();
     EXPECT_FALSE(t.Contains("is not this disk's")) << t.Dump();
-    t.Type("y");
-    ASSERT_TRUE(t.WaitForText("VELDOR deinstall! Please reboot!")) << t.Dump();
-    t.Settle();
-    t.Press(TKey::Enter);
-    ASSERT_EQ(t.WaitForExit(), 0) << t.Dump();
+    ASSERT_NO_FATAL_FAILURE(WriteSavedSectorAndEnd(t));
   }
   EXPECT_EQ(ImageBytes(image_, 0, 512), original_);
 }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "disk/type_names.h"
 #include "tests/e2e/qemu_machine.h"
 #include "tests/e2e/support/install_and_boot.h"
+#include "tests/e2e/support/required_tools.h"
 #include "tests/e2e/terminal_harness.h"
 #include "trackzero/master_boot.h"
 #include "trackzero/track_zero.h"
@@ -61,11 +63,7 @@ std::string BoxText(const TTerminal& t, const std::string& start) {
 class OtherToolsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* tool : {"qemu-system-i386", "fdisk", "sfdisk", "parted", "mkfs.fat"}) {
-      const std::optional<std::string> path = FindProgram(tool);
-      if (!path) GTEST_SKIP() << tool << " is not installed (scripts/install-deps installs it)";
-      tools_.push_back(*path);
-    }
+    FindRequiredTools({"qemu-system-i386", "fdisk", "sfdisk", "parted", "mkfs.fat"}, tools_);
     image_ = dir_.File("disk.img");
   }
   const std::string& Qemu() const { return tools_[0]; }
@@ -113,6 +111,34 @@ class OtherToolsTest : public ::testing::Test {
     }
     t.Settle();
     return true;
+  }
+
+  // The offer to take the partition added at kAddedStart into the menu, shown under `box`: it
+  // names the partition's sectors and asks; Yes closes it.
+  static void TakeAddedPartitionIn(TTerminal& t, const std::string& box) {
+    const std::string text = BoxText(t, box);
+    EXPECT_NE(text.find("sectors " + std::to_string(kAddedStart) + " to " +
+                        std::to_string(kAddedStart + kAddedSize - 1)),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Take it into the primary partition table?"), std::string::npos) << text;
+    t.Type("y");
+    ASSERT_TRUE(t.WaitForTextGone(box)) << t.Dump();
+  }
+
+  // Save, wait until the image shows it (written), then Exit.
+  static void SaveAndExit(TTerminal& t, const std::function<bool()>& written) {
+    t.PressAlt('s');
+    ASSERT_TRUE(t.WaitUntil(written)) << t.Dump();
+    t.Settle();
+    t.PressAlt('x');
+    ASSERT_EQ(t.WaitForExit(), 0) << t.Dump();
+  }
+
+  // A boot-table entry as the menu holds it in the primary table: marked as used.
+  static TPartitionEntry InTheMenu(TPartitionEntry e) {
+    e.BootIndicator = 0x80;
+    return e;
   }
 
   std::vector<std::string> Args() const { return GeometryArgs(kGeometry, image_); }
@@ -235,27 +261,16 @@ TEST_P(AddedPartitionTest, IsTakenIntoTheMenuAndBootsInsteadOfBeingOverwritten) 
     TTerminal t{VeldorPath(), Args(), Options()};
     ASSERT_TRUE(t.WaitForText("Boot-table slot 2 holds")) << t.Dump();
     t.Settle();
-    const std::string text = BoxText(t, "Boot-table slot 2 holds");
-    EXPECT_NE(text.find("sectors " + std::to_string(kAddedStart) + " to " +
-                        std::to_string(kAddedStart + kAddedSize - 1)),
-              std::string::npos)
-        << text;
-    EXPECT_NE(text.find("Take it into the primary partition table?"), std::string::npos) << text;
-    t.Type("y");
-    ASSERT_TRUE(t.WaitForTextGone("Boot-table slot 2 holds")) << t.Dump();
+    ASSERT_NO_FATAL_FAILURE(TakeAddedPartitionIn(t, "Boot-table slot 2 holds"));
     const std::string line = "AS " + TypeName(GetParam().Type);
     ASSERT_TRUE(t.WaitForText(line)) << t.Dump();
     EXPECT_EQ(ImageBytes(image_, 0, 5 * 512), trackZero) << "nothing is written before Save";
     t.Settle();
-    t.PressAlt('s');
-    ASSERT_TRUE(t.WaitUntil([&] { return SectorOne(image_).PrimarySlot(3).Used(); })) << t.Dump();
-    t.Settle();
-    t.PressAlt('x');
-    ASSERT_EQ(t.WaitForExit(), 0) << t.Dump();
+    ASSERT_NO_FATAL_FAILURE(
+        SaveAndExit(t, [&] { return SectorOne(image_).PrimarySlot(3).Used(); }));
   }
   const TMasterBoot saved = SectorOne(image_);
-  TPartitionEntry expected = added.BootSlot(2);
-  expected.BootIndicator = 0x80;
+  const TPartitionEntry expected = InTheMenu(added.BootSlot(2));
   EXPECT_EQ(saved.PrimarySlot(3), expected);
 
   // The third line of the menu boots the added partition; the boot manager's write of sector 1
@@ -369,24 +384,12 @@ TEST_F(OtherToolsTest, APartitionAddedInSlotThreeIsOfferedForTheMenu) {
   {
     TTerminal t{VeldorPath(), Args(), Options()};
     ASSERT_TRUE(WaitForBoxPastChsQuestion(t, "Boot-table slot 3 holds")) << t.Dump();
-    const std::string text = BoxText(t, "Boot-table slot 3 holds");
-    EXPECT_NE(text.find("sectors " + std::to_string(kAddedStart) + " to " +
-                        std::to_string(kAddedStart + kAddedSize - 1)),
-              std::string::npos)
-        << text;
-    EXPECT_NE(text.find("Take it into the primary partition table?"), std::string::npos) << text;
-    t.Type("y");
-    ASSERT_TRUE(t.WaitForTextGone("Boot-table slot 3 holds")) << t.Dump();
+    ASSERT_NO_FATAL_FAILURE(TakeAddedPartitionIn(t, "Boot-table slot 3 holds"));
     t.Settle();
-    t.PressAlt('s');
-    ASSERT_TRUE(t.WaitUntil([&] { return SectorOne(image_).PrimarySlot(3).Used(); })) << t.Dump();
-    t.Settle();
-    t.PressAlt('x');
-    ASSERT_EQ(t.WaitForExit(), 0) << t.Dump();
+    ASSERT_NO_FATAL_FAILURE(
+        SaveAndExit(t, [&] { return SectorOne(image_).PrimarySlot(3).Used(); }));
   }
-  TPartitionEntry expected = added.BootSlot(3);
-  expected.BootIndicator = 0x80;
-  EXPECT_EQ(SectorOne(image_).PrimarySlot(3), expected);
+  EXPECT_EQ(SectorOne(image_).PrimarySlot(3), InTheMenu(added.BootSlot(3)));
   EXPECT_EQ(SectorOne(image_).BootSlot(3), added.BootSlot(3)) << "the boot table keeps it";
 }
 
@@ -468,11 +471,8 @@ TEST_F(ChangedSectorOneTest, TheSavedBootSectorWrittenBackByHandAfterASaveIsNotH
     t.Type("y");
     ASSERT_TRUE(t.WaitForTextGone("Are you sure to remove partition?")) << t.Dump();
     t.Settle();
-    t.PressAlt('s');
-    ASSERT_TRUE(t.WaitUntil([&] { return !SectorOne(image_).PrimarySlot(2).Used(); })) << t.Dump();
-    t.Settle();
-    t.PressAlt('x');
-    ASSERT_EQ(t.WaitForExit(), 0) << t.Dump();
+    ASSERT_NO_FATAL_FAILURE(
+        SaveAndExit(t, [&] { return !SectorOne(image_).PrimarySlot(2).Used(); }));
   }
   ASSERT_NO_FATAL_FAILURE(DdOverSectorOne(dir_.File("BOOTSECT.ORG"), 512));
   ASSERT_EQ(ImageBytes(image_, 0, 512), ReadFileBytes(dir_.File("BOOTSECT.ORG")));
@@ -515,11 +515,7 @@ TEST_F(OtherToolsTest, RewrittenChsFieldsAreMendedAndTheLoaderFallbackBootsTheLa
     ASSERT_TRUE(t.WaitForTextGone("The cylinder/head/sector")) << t.Dump();
     t.Settle();
     EXPECT_EQ(SectorOne(image_), rewritten) << "nothing is written before Save";
-    t.PressAlt('s');
-    ASSERT_TRUE(t.WaitUntil([&] { return SectorOne(image_) != rewritten; })) << t.Dump();
-    t.Settle();
-    t.PressAlt('x');
-    ASSERT_EQ(t.WaitForExit(), 0) << t.Dump();
+    ASSERT_NO_FATAL_FAILURE(SaveAndExit(t, [&] { return SectorOne(image_) != rewritten; }));
   }
   const TMasterBoot mended = SectorOne(image_);
   EXPECT_EQ(mended.BootSlot(2), lastSelection.BootSlot(2));

@@ -20,7 +20,11 @@
 #include "disk/bytes.h"
 #include "disk/image_disk.h"
 #include "tests/e2e/qemu_machine.h"
+#include "tests/e2e/support/boot_screen.h"
 #include "tests/e2e/support/direct_install.h"
+#include "tests/e2e/support/fat_disk.h"
+#include "tests/e2e/support/required_tools.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/track_zero_write.h"
 #include "trackzero/manager_image.h"
 #include "trackzero/master_boot.h"
@@ -30,7 +34,6 @@ namespace veldor::e2e {
 namespace {
 
 using namespace std::chrono_literals;
-using TScreen = std::vector<std::string>;
 
 constexpr uint64_t kDiskBytes = uint64_t{10} << 30;
 // What SeaBIOS reports for the disk: 1305 cylinders of 255 heads and 63 sectors.
@@ -38,27 +41,7 @@ constexpr TQemuGeometry kBiosGeometry{1305, 255, 63, true};
 constexpr uint32_t kFirstStart = 2048;                        // 1 MiB
 constexpr uint32_t kBeyondStart = (uint64_t{9} << 30) / 512;  // 9 GiB, past cylinder 1023
 constexpr uint32_t kSize = 16384;                             // 8 MiB each
-const std::string kFatMessage = "This is not a bootable disk";
 const std::string kLoaderMessage = "Boote nach Tastendruck letzte Auswahl!";
-
-std::vector<uint8_t> ReadImageBytes(const std::string& path, uint64_t offset, size_t size) {
-  std::ifstream in(path, std::ios::binary);
-  in.seekg(std::streamoff(offset));
-  std::vector<char> bytes(size);
-  in.read(bytes.data(), std::streamsize(size));
-  return std::vector<uint8_t>(bytes.begin(), bytes.end());
-}
-
-void WriteImageBytes(const std::string& path, uint64_t offset, const std::vector<uint8_t>& b) {
-  std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
-  out.seekp(std::streamoff(offset));
-  out.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-}
-
-bool Contains(const TScreen& screen, const std::string& text) {
-  return std::any_of(screen.begin(), screen.end(),
-                     [&](const std::string& row) { return row.find(text) != std::string::npos; });
-}
 
 // The menu of two entries, the marker on `selection`.
 bool MenuShows(const TScreen& s, int selection) {
@@ -73,11 +56,7 @@ bool MenuShows(const TScreen& s, int selection) {
 class RealBootBeyondTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* tool : {"qemu-system-i386", "sfdisk", "mkfs.fat"}) {
-      std::optional<std::string> path = FindProgram(tool);
-      if (!path) GTEST_SKIP() << tool << " is not installed (scripts/install-deps installs it)";
-      tools_.push_back(*path);
-    }
+    FindRequiredTools({"qemu-system-i386", "sfdisk", "mkfs.fat"}, tools_);
     image_ = work_.File("big.img");
   }
 
@@ -89,16 +68,12 @@ class RealBootBeyondTest : public ::testing::Test {
     TProgramResult sfdisk =
         RunProgram({tools_[1], "--no-reread", "--no-tell-kernel", image_}, script);
     ASSERT_EQ(sfdisk.ExitCode, 0) << sfdisk.Output;
-    for (const auto& [start, label] :
-         {std::pair{kFirstStart, "BELOW"}, std::pair{kBeyondStart, "BEYOND"}}) {
-      TProgramResult mkfs = RunProgram({tools_[2], "-F", "12", "-n", label, "-h",
-                                        std::to_string(start), "-g", "255/63", "--offset",
-                                        std::to_string(start), image_, std::to_string(kSize / 2)});
-      ASSERT_EQ(mkfs.ExitCode, 0) << mkfs.Output;
-    }
+    for (const TFatPartition& p : {TFatPartition{int(kFirstStart), int(kSize), "BELOW"},
+                                   TFatPartition{int(kBeyondStart), int(kSize), "BEYOND"}})
+      ASSERT_NO_FATAL_FAILURE(FormatFat(tools_[2], image_, 255, 63, p));
     // sfdisk's entry of the partition at 9 GiB: the true place in the linear fields, CHS
     // 1023/254/63 at both ends.
-    const std::vector<uint8_t> entry = ReadImageBytes(image_, 0x1CE, 16);
+    const std::vector<uint8_t> entry = testing::ReadFileAt(image_, 0x1CE, 16);
     EXPECT_EQ(std::vector<uint8_t>(entry.begin() + 1, entry.begin() + 4),
               (std::vector<uint8_t>{0xFE, 0xFF, 0xFF}));
     EXPECT_EQ(GetLe32(&entry[8]), kBeyondStart);
@@ -115,14 +90,14 @@ class RealBootBeyondTest : public ::testing::Test {
   // sector of the partition at 9 GiB.
   void BootAndExpectTheBeyondPartition(const std::function<void(QemuMachine&)>& steps) {
     const std::vector<uint8_t> boot_sector =
-        ReadImageBytes(image_, uint64_t{kBeyondStart} * 512, 512);
+        testing::ReadFileAt(image_, uint64_t{kBeyondStart} * 512, 512);
     ASSERT_EQ(boot_sector[510], 0x55);
     QemuMachine machine(tools_[0], image_, kBiosGeometry, work_);
     std::string error;
     ASSERT_TRUE(machine.Connect(20s, error)) << error;
     steps(machine);
     ASSERT_TRUE(
-        machine.WaitForScreen([](const TScreen& s) { return Contains(s, kFatMessage); }, 30s))
+        machine.WaitForScreen([](const TScreen& s) { return ScreenHas(s, kFatBootMessage); }, 30s))
         << "the partition's boot code did not run:\n"
         << machine.ScreenText();
     EXPECT_EQ(machine.ReadMemory(0x7C00, 512), boot_sector);
@@ -150,21 +125,19 @@ TEST_F(RealBootBeyondTest, APartitionAt9GiBBootsThroughTheMenuAndTheLoadersFallb
     machine.SendKey("ret");
   }));
   // The boot manager recorded the entry as the last selection.
-  const std::vector<uint8_t> sector1 = ReadImageBytes(image_, 0, 512);
-  TMasterBoot expected = master_boot_;
-  expected.SetBootSlot(2, master_boot_.PrimarySlot(2));
-  EXPECT_EQ(sector1, std::vector<uint8_t>(expected.Bytes.begin(), expected.Bytes.end()));
+  const std::vector<uint8_t> sector1 = testing::ReadFileAt(image_, 0, 512);
+  EXPECT_EQ(sector1, AfterBooting(master_boot_, 2));
 
   // Without a loadable boot manager the loader boots the last selection after a key.
-  WriteImageBytes(image_, 512, {0x00, 0x00});
+  testing::WriteFileAt(image_, 512, {0x00, 0x00});
   ASSERT_NO_FATAL_FAILURE(BootAndExpectTheBeyondPartition([](QemuMachine& machine) {
     ASSERT_TRUE(
-        machine.WaitForScreen([](const TScreen& s) { return Contains(s, kLoaderMessage); }, 30s))
+        machine.WaitForScreen([](const TScreen& s) { return ScreenHas(s, kLoaderMessage); }, 30s))
         << "no message of the loader:\n"
         << machine.ScreenText();
     machine.SendKey("spc");
   }));
-  EXPECT_EQ(ReadImageBytes(image_, 0, 512), sector1) << "the loader writes nothing";
+  EXPECT_EQ(testing::ReadFileAt(image_, 0, 512), sector1) << "the loader writes nothing";
 }
 
 }  // namespace

@@ -16,7 +16,11 @@
 #include "app/disk_texts.h"
 #include "disk/image_disk.h"
 #include "tests/e2e/qemu_machine.h"
+#include "tests/e2e/support/boot_screen.h"
 #include "tests/e2e/support/direct_install.h"
+#include "tests/e2e/support/fat_disk.h"
+#include "tests/e2e/support/required_tools.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/track_zero_write.h"
 #include "trackzero/manager_image.h"
 #include "trackzero/master_boot.h"
@@ -27,7 +31,6 @@ namespace veldor::e2e {
 namespace {
 
 using namespace std::chrono_literals;
-using TScreen = std::vector<std::string>;
 
 // 16 heads and 63 sectors, as an IDE disk without translation; small enough to make quickly.
 constexpr TQemuGeometry kGeometry{20, 16, 63};
@@ -37,20 +40,6 @@ constexpr int kFirstStart = 1 * kSectorsPerCylinder;
 constexpr int kFirstSize = 9 * kSectorsPerCylinder;
 constexpr int kSecondStart = 10 * kSectorsPerCylinder;
 constexpr int kSecondSize = 10 * kSectorsPerCylinder;
-const std::string kFatMessage = "This is not a bootable disk";
-
-std::vector<uint8_t> ReadImageBytes(const std::string& path, size_t offset, size_t size) {
-  std::ifstream in(path, std::ios::binary);
-  in.seekg(std::streamoff(offset));
-  std::vector<char> bytes(size);
-  in.read(bytes.data(), std::streamsize(size));
-  return std::vector<uint8_t>(bytes.begin(), bytes.end());
-}
-
-bool Contains(const TScreen& screen, const std::string& text) {
-  return std::any_of(screen.begin(), screen.end(),
-                     [&](const std::string& row) { return row.find(text) != std::string::npos; });
-}
 
 // The menu of two entries with the marker on `selection`.
 bool MenuShows(const TScreen& s, const TManagerImage& manager, int selection) {
@@ -70,13 +59,7 @@ bool MenuShows(const TScreen& s, const TManagerImage& manager, int selection) {
 class RealBootTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* tool : {"qemu-system-i386", "fdisk", "mkfs.fat"}) {
-      std::optional<std::string> path = FindProgram(tool);
-      if (!path) {
-        GTEST_SKIP() << tool << " is not installed (scripts/install-deps installs it)";
-      }
-      tools_.push_back(*path);
-    }
+    FindRequiredTools({"qemu-system-i386", "fdisk", "mkfs.fat"}, tools_);
     image_ = work_.File("disk.img");
   }
 
@@ -84,27 +67,11 @@ class RealBootTest : public ::testing::Test {
   void MakeDisk() {
     std::filesystem::resize_file((std::ofstream(image_, std::ios::binary), image_),
                                  uintmax_t(kGeometry.Cylinders) * kSectorsPerCylinder * 512);
-    std::string script = "o\nn\np\n1\n" + std::to_string(kFirstStart) + "\n" +
-                         std::to_string(kFirstStart + kFirstSize - 1) + "\nt\n1\n" + "n\np\n2\n" +
-                         std::to_string(kSecondStart) + "\n" +
-                         std::to_string(kSecondStart + kSecondSize - 1) + "\nt\n2\n1\nw\n";
-    TProgramResult fdisk =
-        RunProgram({tools_[1], "-c=dos", "-u=sectors", "-H", "16", "-S", "63", image_}, script);
-    ASSERT_EQ(fdisk.ExitCode, 0) << fdisk.Output;
-    struct Partition {
-      int Start, Size;
-      const char* Label;
-      const char* Serial;
-    };
-    for (Partition p : {Partition{kFirstStart, kFirstSize, "E2EONE", "11111111"},
-                        Partition{kSecondStart, kSecondSize, "E2ETWO", "22222222"}}) {
-      TProgramResult mkfs = RunProgram(
-          {tools_[2], "-F", "12", "-n", p.Label, "-i", p.Serial, "-h", std::to_string(p.Start),
-           "-g", "16/63", "--offset", std::to_string(p.Start), image_, std::to_string(p.Size / 2)});
-      ASSERT_EQ(mkfs.ExitCode, 0) << mkfs.Output;
-    }
+    ASSERT_NO_FATAL_FAILURE(MakeFatPartitions(
+        tools_[1], tools_[2], image_, kGeometry.Heads, kGeometry.Sectors,
+        {{kFirstStart, kFirstSize, "E2EONE"}, {kSecondStart, kSecondSize, "E2ETWO"}}));
     // The entries as fdisk wrote them: start and end on the cylinders chosen above.
-    std::vector<uint8_t> table = ReadImageBytes(image_, 0x1BE, 32);
+    std::vector<uint8_t> table = testing::ReadFileAt(image_, 0x1BE, 32);
     EXPECT_EQ(std::vector<uint8_t>(table.begin() + 1, table.begin() + 8),
               (std::vector<uint8_t>{0x00, 0x01, 0x01, 0x01, 0x0F, 0x3F, 0x09}));
     EXPECT_EQ(std::vector<uint8_t>(table.begin() + 17, table.begin() + 24),
@@ -133,7 +100,7 @@ class RealBootTest : public ::testing::Test {
 TEST_F(RealBootTest, DownAndEnterBootTheSecondPartitionAndRecordIt) {
   ASSERT_NO_FATAL_FAILURE(MakeDisk());
   ASSERT_NO_FATAL_FAILURE(InstallBootManager());
-  std::vector<uint8_t> second_boot_sector = ReadImageBytes(image_, kSecondStart * 512u, 512);
+  std::vector<uint8_t> second_boot_sector = testing::ReadFileAt(image_, kSecondStart * 512u, 512);
   ASSERT_EQ(second_boot_sector[510], 0x55);
   ASSERT_EQ(second_boot_sector[511], 0xAA);
 
@@ -151,19 +118,18 @@ TEST_F(RealBootTest, DownAndEnterBootTheSecondPartitionAndRecordIt) {
       << "the marker did not move:\n"
       << machine.ScreenText();
   machine.SendKey("ret");
-  ASSERT_TRUE(machine.WaitForScreen([](const TScreen& s) { return Contains(s, kFatMessage); }, 30s))
+  ASSERT_TRUE(
+      machine.WaitForScreen([](const TScreen& s) { return ScreenHas(s, kFatBootMessage); }, 30s))
       << "the partition's boot code did not run:\n"
       << machine.ScreenText();
   // The code that printed it is the second partition's boot sector.
   EXPECT_EQ(machine.ReadMemory(0x7C00, 512), second_boot_sector);
   machine.Quit();
 
-  std::vector<uint8_t> sector1 = ReadImageBytes(image_, 0, 512);
-  TMasterBoot expected = master_boot_;
-  expected.SetBootSlot(2, master_boot_.PrimarySlot(2));
-  EXPECT_EQ(sector1, std::vector<uint8_t>(expected.Bytes.begin(), expected.Bytes.end()));
+  std::vector<uint8_t> sector1 = testing::ReadFileAt(image_, 0, 512);
+  EXPECT_EQ(sector1, AfterBooting(master_boot_, 2));
   EXPECT_EQ(sector1[0x1CE], 0x80);
-  EXPECT_EQ(ReadImageBytes(image_, 512, 2048),
+  EXPECT_EQ(testing::ReadFileAt(image_, 512, 2048),
             std::vector<uint8_t>(manager_.Bytes.begin(), manager_.Bytes.end()))
       << "the boot manager never writes its own sectors";
 }

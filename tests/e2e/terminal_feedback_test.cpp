@@ -107,14 +107,8 @@ TEST(TerminalFeedback, InstallConfirmsInTheStatusLine) {
   TTerminal& t = s.T();
   ASSERT_TRUE(OpenInstallDialog(t));
   ASSERT_TRUE(MoveIntoMenu(t, 1, "BIGDOS"));
-  t.PressAlt('o');
-  ASSERT_TRUE(t.WaitForText("Save Bootsector")) << t.Dump();
-  t.Settle();
-  t.Press(TKey::Enter);
-  ASSERT_TRUE(t.WaitForText("Activate Boot-Manager now?")) << t.Dump();
-  t.Settle();
-  t.Type("y");
-  ASSERT_TRUE(t.WaitForTextGone("Install Ornika-Bootmanager")) << t.Dump();
+  ASSERT_TRUE(SaveOldSectorUntilQuestion(t));
+  ASSERT_TRUE(ActivateAndClose(t));
   ASSERT_TRUE(t.WaitUntil([&] {
     return StatusLine(t).find("Installed: boot manager written") != std::string::npos;
   })) << t.Dump();

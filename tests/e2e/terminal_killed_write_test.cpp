@@ -92,6 +92,41 @@ class KilledWrite : public ::testing::Test {
     ASSERT_EQ(t.WaitForExit(), 0) << t.Dump();
   }
 
+  // Three entries in the menu: DOS, NT and Linux.
+  void WriteThreeEntryDisk() {
+    WriteImage(Image(), InstalledDisk({{CylinderEntry(0x06, 1, 19), "DOS"},
+                                       {CylinderEntry(0x07, 20, 39), "NT"},
+                                       {CylinderEntry(0x83, 40, 79), "Linux"}},
+                                      {}));
+  }
+
+  // On that disk: the first entry removed, answering its question, then Save.
+  static void RemoveDosAndSave(TTerminal& t) {
+    ASSERT_TRUE(t.WaitForText("Boottable")) << t.Dump();
+    ASSERT_TRUE(t.WaitForText(" AS DOS")) << t.Dump();
+    t.Settle();
+    t.PressAlt('r');
+    ASSERT_TRUE(t.WaitForText("Are you sure to remove partition?")) << t.Dump();
+    t.Settle();
+    t.Type("y");
+    ASSERT_TRUE(t.WaitForTextGone(" AS DOS")) << t.Dump();
+    t.Settle();
+    t.PressAlt('s');
+  }
+
+  // The disk as that Save leaves it: NT and Linux in the menu and in the first two primary slots,
+  // the third one free.
+  void ExpectDosRemoved() {
+    const TMasterBoot mb = ReadMasterBoot(Image());
+    const TManagerImage mi = ReadManager(Image());
+    EXPECT_EQ(CountPrimaryEntries(mi), 2);
+    EXPECT_EQ(GetEntryName(mi, 1), "NT");
+    EXPECT_EQ(GetEntryName(mi, 2), "Linux");
+    EXPECT_EQ(mb.PrimarySlot(1).SysType, 0x07);
+    EXPECT_EQ(mb.PrimarySlot(2).SysType, 0x83);
+    EXPECT_FALSE(mb.PrimarySlot(3).Used());
+  }
+
   TTestDir dir_;
 };
 
@@ -105,12 +140,7 @@ TEST_F(KilledWrite, InstallKilledBeforeSector1StartsAsBeforeAndIsCompletedAtTheN
     t->Settle();
     ASSERT_TRUE(OpenInstallDialog(*t));
     ASSERT_TRUE(MoveIntoMenu(*t, 2, "FAT 12"));
-    t->PressAlt('o');
-    ASSERT_TRUE(t->WaitForText("Save Bootsector")) << t->Dump();
-    t->Settle();
-    t->Press(TKey::Enter);
-    ASSERT_TRUE(t->WaitForText("Activate Boot-Manager now?")) << t->Dump();
-    t->Settle();
+    ASSERT_TRUE(SaveOldSectorUntilQuestion(*t));
     t->Type("y");
     ASSERT_EQ(t->WaitForExit(), 128 + SIGKILL) << t->Dump();
   }
@@ -136,23 +166,11 @@ TEST_F(KilledWrite, InstallKilledBeforeSector1StartsAsBeforeAndIsCompletedAtTheN
 }
 
 TEST_F(KilledWrite, SaveKilledInsideTheBootManagerIsCompletedAtTheNextStart) {
-  WriteImage(Image(), InstalledDisk({{CylinderEntry(0x06, 1, 19), "DOS"},
-                                     {CylinderEntry(0x07, 20, 39), "NT"},
-                                     {CylinderEntry(0x83, 40, 79), "Linux"}},
-                                    {}));
+  WriteThreeEntryDisk();
   {
     // Remove the first entry and Save: sectors 5 and 4 are written, the kill comes at sector 3.
     auto t = KilledAtWrite(3);
-    ASSERT_TRUE(t->WaitForText("Boottable")) << t->Dump();
-    ASSERT_TRUE(t->WaitForText(" AS DOS")) << t->Dump();
-    t->Settle();
-    t->PressAlt('r');
-    ASSERT_TRUE(t->WaitForText("Are you sure to remove partition?")) << t->Dump();
-    t->Settle();
-    t->Type("y");
-    ASSERT_TRUE(t->WaitForTextGone(" AS DOS")) << t->Dump();
-    t->Settle();
-    t->PressAlt('s');
+    ASSERT_NO_FATAL_FAILURE(RemoveDosAndSave(*t));
     ASSERT_EQ(t->WaitForExit(), 128 + SIGKILL) << t->Dump();
   }
   const TManagerImage half = ReadManager(Image());
@@ -161,47 +179,24 @@ TEST_F(KilledWrite, SaveKilledInsideTheBootManagerIsCompletedAtTheNextStart) {
   ASSERT_NO_FATAL_FAILURE(ExpectListingSays(true));
 
   ASSERT_NO_FATAL_FAILURE(StartAgainAndWriteWhole(" AS Linux"));
-  const TMasterBoot mb = ReadMasterBoot(Image());
-  const TManagerImage mi = ReadManager(Image());
-  EXPECT_EQ(CountPrimaryEntries(mi), 2);
-  EXPECT_EQ(GetEntryName(mi, 1), "NT");
-  EXPECT_EQ(GetEntryName(mi, 2), "Linux");
-  EXPECT_EQ(mb.PrimarySlot(1).SysType, 0x07);
-  EXPECT_EQ(mb.PrimarySlot(2).SysType, 0x83);
-  EXPECT_FALSE(mb.PrimarySlot(3).Used());
+  ExpectDosRemoved();
   ASSERT_NO_FATAL_FAILURE(StartAgainQuietly());
 }
 
 // A quit (Ctrl-\ or kill -QUIT) that comes during a Save waits until the Save has written
 // everything; then veldor ends by it, the terminal given back.
 TEST_F(KilledWrite, AQuitDuringSaveEndsTheProgramOnlyAfterTheLastWrite) {
-  WriteImage(Image(), InstalledDisk({{CylinderEntry(0x06, 1, 19), "DOS"},
-                                     {CylinderEntry(0x07, 20, 39), "NT"},
-                                     {CylinderEntry(0x83, 40, 79), "Linux"}},
-                                    {}));
+  WriteThreeEntryDisk();
   {
     auto t = SignalledAtWrite(1, "SIGQUIT");
-    ASSERT_TRUE(t->WaitForText(" AS DOS")) << t->Dump();
-    t->Settle();
-    t->PressAlt('r');
-    ASSERT_TRUE(t->WaitForText("Are you sure to remove partition?")) << t->Dump();
-    t->Settle();
-    t->Type("y");
-    ASSERT_TRUE(t->WaitForTextGone(" AS DOS")) << t->Dump();
-    t->Settle();
-    t->PressAlt('s');
+    ASSERT_NO_FATAL_FAILURE(RemoveDosAndSave(*t));
     ASSERT_EQ(t->WaitForExit(), 128 + SIGQUIT) << t->Dump();
     t->Pump(100ms);
     EXPECT_FALSE(t->OnAlternateScreen());
   }
-  const TMasterBoot mb = ReadMasterBoot(Image());
-  const TManagerImage mi = ReadManager(Image());
-  EXPECT_EQ(CheckTrackZero(mb, mi).State, THalfWritten::None);
-  EXPECT_EQ(CountPrimaryEntries(mi), 2);
-  EXPECT_EQ(GetEntryName(mi, 1), "NT");
-  EXPECT_EQ(GetEntryName(mi, 2), "Linux");
-  EXPECT_EQ(mb.PrimarySlot(1).SysType, 0x07);
-  EXPECT_EQ(mb.PrimarySlot(2).SysType, 0x83);
+  EXPECT_EQ(CheckTrackZero(ReadMasterBoot(Image()), ReadManager(Image())).State,
+            THalfWritten::None);
+  ExpectDosRemoved();
   ASSERT_NO_FATAL_FAILURE(StartAgainQuietly());
 }
 

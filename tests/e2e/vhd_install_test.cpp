@@ -15,6 +15,7 @@
 #include "disk/vhd_image.h"
 #include "tests/e2e/qemu_machine.h"
 #include "tests/e2e/support/install_and_boot.h"
+#include "tests/e2e/support/required_tools.h"
 #include "tests/e2e/terminal_harness.h"
 #include "trackzero/manager_image.h"
 #include "trackzero/track_zero.h"
@@ -34,11 +35,7 @@ constexpr int kSecondSize = 302 * kSectorsPerCylinder;
 class VhdInstallTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* tool : {"qemu-system-i386", "qemu-img", "fdisk", "mkfs.fat"}) {
-      const std::optional<std::string> path = FindProgram(tool);
-      if (!path) GTEST_SKIP() << tool << " is not installed (scripts/install-deps installs it)";
-      tools_.push_back(*path);
-    }
+    FindRequiredTools({"qemu-system-i386", "qemu-img", "fdisk", "mkfs.fat"}, tools_);
     vhd_ = dir_.File("pc.vhd");
     raw_ = dir_.File("pc.raw");
   }

@@ -21,4 +21,22 @@ inline void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
+// size bytes of the file from offset, read without the rest of it (an image may be large and
+// sparse); zeros where the file ends before.
+inline std::vector<uint8_t> ReadFileAt(const std::string& path, uint64_t offset, size_t size) {
+  std::ifstream in(path, std::ios::binary);
+  in.seekg(std::streamoff(offset));
+  std::vector<char> bytes(size);
+  in.read(bytes.data(), std::streamsize(size));
+  return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+// The bytes over the file's own from offset; the rest of the file stays as it is.
+inline void WriteFileAt(const std::string& path, uint64_t offset,
+                        const std::vector<uint8_t>& bytes) {
+  std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+  out.seekp(std::streamoff(offset));
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
 }  // namespace veldor::testing

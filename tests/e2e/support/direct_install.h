@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/disk_texts.h"
 #include "disk/image_disk.h"
@@ -38,6 +39,14 @@ inline void InstallTwoEntryMenu(const std::string& image, TGeometryCounts geomet
   ASSERT_EQ(CountPrimaryEntries(manager), 2);
   const TTrackZeroStatus status = testing::WriteTrackZero(*disk, masterBoot, manager);
   ASSERT_TRUE(status.Ok()) << TrackZeroStatusText(status);
+}
+
+// Sector 1 as the boot manager writes it back after it booted primary entry `entry` of
+// masterBoot: that entry copied into boot-table slot 2, the last selection.
+inline std::vector<uint8_t> AfterBooting(const TMasterBoot& masterBoot, int entry) {
+  TMasterBoot booted = masterBoot;
+  booted.SetBootSlot(2, masterBoot.PrimarySlot(entry));
+  return {booted.Bytes.begin(), booted.Bytes.end()};
 }
 
 }  // namespace veldor::e2e

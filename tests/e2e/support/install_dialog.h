@@ -39,4 +39,27 @@ inline ::testing::AssertionResult MoveIntoMenu(TTerminal& t, int count, const st
   return ::testing::AssertionSuccess();
 }
 
+// Ok in the install dialog: the file dialog for the old sector 1 opens with the proposed name
+// BOOTSECT.ORG, Enter saves it there, and the question whether to activate the boot manager
+// waits for its answer.
+inline ::testing::AssertionResult SaveOldSectorUntilQuestion(TTerminal& t) {
+  t.PressAlt('o');
+  if (!t.WaitForText("Save Bootsector") || !t.WaitForText("BOOTSECT.ORG"))
+    return ::testing::AssertionFailure() << "no file dialog for the old sector 1:" << t.Dump();
+  t.Settle();
+  t.Press(TKey::Enter);
+  if (!t.WaitForText("Activate Boot-Manager now?"))
+    return ::testing::AssertionFailure() << "no question after the save:" << t.Dump();
+  t.Settle();
+  return ::testing::AssertionSuccess();
+}
+
+// Yes to that question: the boot manager is written and the install dialog closes.
+inline ::testing::AssertionResult ActivateAndClose(TTerminal& t) {
+  t.Type("y");
+  if (!t.WaitForTextGone("Install Ornika-Bootmanager"))
+    return ::testing::AssertionFailure() << "the install dialog stays:" << t.Dump();
+  return ::testing::AssertionSuccess();
+}
+
 }  // namespace veldor::e2e

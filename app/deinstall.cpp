@@ -65,7 +65,7 @@ std::optional<std::array<uint8_t, 512>> ReadConfirmedBootSector(const std::strin
 
 bool Deinstall(TProgramState& state, TPrompts& prompts) {
   if (prompts.MessageBox("Deinstalling VELDOR? Are You SURE?", TMessageKind::Warning,
-                         TButtons::YesNoCancel) != cmYes)
+                         TButtons::YesNoCancel) != TAnswer::Yes)
     return false;
   const auto name = prompts.FileDialog("Enter name of saved bootsector", "A:\\BOOTSECT.ORG", false);
   if (!name) return false;
@@ -77,7 +77,7 @@ bool Deinstall(TProgramState& state, TPrompts& prompts) {
       !(source.Kind == TFileKind::SymbolicLink && source.TargetKind == TFileKind::Missing);
   if (special && prompts.MessageBox(*name + " is " + DescribeLookup(source) +
                                         ", not a regular file. Read the saved boot sector from it?",
-                                    TMessageKind::Warning, TButtons::YesNoCancel) != cmYes)
+                                    TMessageKind::Warning, TButtons::YesNoCancel) != TAnswer::Yes)
     return false;
   const auto sector = special ? ReadConfirmedBootSector(*name, source) : ReadBootSectorFile(*name);
   if (!sector || (*sector)[kSignatureOffset] != 0x55 || (*sector)[kSignatureOffset + 1] != 0xAA) {
@@ -95,7 +95,7 @@ bool Deinstall(TProgramState& state, TPrompts& prompts) {
   if (prompts.MessageBox(
           SavedSectorOverview(state, *name, saved) + "\nClick \"YES\" to write bootsector!",
           losing ? TMessageKind::Warning : TMessageKind::Confirmation,
-          TButtons::YesNoCancel) != cmYes)
+          TButtons::YesNoCancel) != TAnswer::Yes)
     return false;
 
   assert(state.Disk != nullptr);

@@ -69,7 +69,7 @@ class TEditPartitionBehaviour {
 
   // Shows exactly one message and changes nothing.
   void Check();
-  // Close: the entry, its line and its name record were changed; the dialog ends with cmOK.
+  // Close: the entry, its line and its name record were changed; the dialog ends with Ok.
   // The other type's code is asked for; cancelling that question cancels the Ok.
   TDialogOutcome Ok();
 

@@ -122,14 +122,14 @@ TDialogOutcome TInstallBehaviour::OkNotInstalled() {
       prompts_.MessageBox("Sectors 2 to 5 of track 0 hold data (another boot loader's, for "
                           "example) that the boot manager will overwrite. They are not part "
                           "of the saved boot sector. Install anyway?",
-                          TMessageKind::Warning, TButtons::YesNoCancel) != cmYes)
+                          TMessageKind::Warning, TButtons::YesNoCancel) != TAnswer::Yes)
     return TDialogOutcome::StayOpen;
   if (SaveOldTable && !SaveOldSector()) return TDialogOutcome::StayOpen;
 
   // Composed from the sectors as read, so that a second Ok composes the same image.
   state_.Tables.ComposeBootManager(fresh, diskManager_);
   if (prompts_.MessageBox("Activate Boot-Manager now?", TMessageKind::Warning,
-                          TButtons::YesNoCancel) != cmYes)
+                          TButtons::YesNoCancel) != TAnswer::Yes)
     return TDialogOutcome::StayOpen;
   WriteComposed(fresh);
   return TDialogOutcome::Close;
@@ -148,7 +148,7 @@ bool TInstallBehaviour::SaveOldSector() {
   if (const TBackupQuestion q = BackupQuestion(*name, target);
       !q.Text.empty() &&
       prompts_.MessageBox(q.Text, q.Warning ? TMessageKind::Warning : TMessageKind::Confirmation,
-                          TButtons::YesNoCancel) != cmYes)
+                          TButtons::YesNoCancel) != TAnswer::Yes)
     return false;
   if (const std::string why = SaveBootSectorFile(*name, state_.Tables.MasterBoot(), target);
       !why.empty()) {

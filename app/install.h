@@ -36,7 +36,7 @@ class TInstallBehaviour {
   void MoveRight();
   void MoveLeft();
 
-  // Close: the dialog ends with cmOK. With nothing chosen the dialog stays open; on a disk
+  // Close: the dialog ends with Ok. With nothing chosen the dialog stays open; on a disk
   // without the boot manager and without a partition to choose it says what to do.
   TDialogOutcome Ok();
 

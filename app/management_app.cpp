@@ -13,7 +13,8 @@ namespace {
 
 // Yes drops the changes; No and Cancel go back to them.
 bool DropChanges(TPrompts& prompts, const char* question) {
-  return prompts.MessageBox(question, TMessageKind::Confirmation, TButtons::YesNoCancel) == cmYes;
+  return prompts.MessageBox(question, TMessageKind::Confirmation, TButtons::YesNoCancel) ==
+         TAnswer::Yes;
 }
 
 }  // namespace
@@ -60,7 +61,8 @@ TAfterCommand TManagementApp::HandleCommand(TCommand command, TPrompts& prompts,
       break;
     case cmEdit:
       if (state_.Tables.PrimaryCount() == 0) break;
-      if (dialogs.RunEditPartition(state_.PrimaryList.Focused + 1) == cmOK) TablesChanged(state_);
+      if (dialogs.RunEditPartition(state_.PrimaryList.Focused + 1) == TAnswer::Ok)
+        TablesChanged(state_);
       break;
     case cmRemove:
       RemoveCommand(state_, prompts);

@@ -15,15 +15,15 @@
 namespace veldor {
 
 // The dialogs the dispatcher opens. The terminal layer runs them on the screen; each returns
-// the command that ended it.
+// how it ended: Ok when its OK did its work, else Cancel.
 class TDialogRunner {
  public:
   virtual ~TDialogRunner() = default;
-  virtual TCommand RunEditPartition(int entry) = 0;  // entry 1..N
-  virtual TCommand RunPartitionDialog(TPartitionMode mode) = 0;
-  virtual TCommand RunInstall() = 0;
-  virtual TCommand RunOptions() = 0;
-  virtual TCommand RunAbout() = 0;
+  virtual TAnswer RunEditPartition(int entry) = 0;  // entry 1..N
+  virtual TAnswer RunPartitionDialog(TPartitionMode mode) = 0;
+  virtual TAnswer RunInstall() = 0;
+  virtual TAnswer RunOptions() = 0;
+  virtual TAnswer RunAbout() = 0;
   // True when the boot manager was removed; the program then ends.
   virtual bool RunDeinstall() = 0;
 };

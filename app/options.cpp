@@ -21,21 +21,21 @@ std::string TOptionsBehaviour::EntryItemText(int j) const {
   return Cp437ToUtf8(ShownName(state_.Tables.PrimaryRow(j + 1)));
 }
 
-std::optional<TCommand> TOptionsBehaviour::HandleCommand(TCommand command) {
+std::optional<TAnswer> TOptionsBehaviour::HandleCommand(TCommand command) {
   switch (command) {
     case cmSave:
       if (!state_.Commands.IsEnabled(cmSave)) return std::nullopt;
       return Ok();
     case cmCancel:
-      return cmCancel;
+      return TAnswer::Cancel;
     default:
       // Any other command (Alt-X, for one) only closes the dialog; nothing is stored and the
       // command goes no further.
-      return cmOK;
+      return TAnswer::Ok;
   }
 }
 
-std::optional<TCommand> TOptionsBehaviour::Ok() {
+std::optional<TAnswer> TOptionsBehaviour::Ok() {
   const int n = state_.Tables.PrimaryCount();
   if (DefaultEntry < 0 || DefaultEntry > n - 1) {
     Inform(kUnusedDefaultMessage);
@@ -54,7 +54,7 @@ std::optional<TCommand> TOptionsBehaviour::Ok() {
   // leaves the options as they were.
   state_.Tables.SetOptions(DefaultEntry, Thruboot, *seconds);
   state_.Unsaved = true;
-  return cmOK;
+  return TAnswer::Ok;
 }
 
 void TOptionsBehaviour::Inform(const char* text) {

@@ -32,12 +32,12 @@ class TOptionsBehaviour {
   std::string EntryItemText(int j) const;
 
   // A command that reached the dialog. Nothing while it stays open; else the command that
-  // ends it: cmOK when OK stored the options or another command closed it, cmCancel for
+  // ends it: Ok when OK stored the options or another command closed it, Cancel for
   // Cancel. The OK button sends cmSave, so it does nothing while Save is disabled.
-  std::optional<TCommand> HandleCommand(TCommand command);
+  std::optional<TAnswer> HandleCommand(TCommand command);
 
  private:
-  std::optional<TCommand> Ok();
+  std::optional<TAnswer> Ok();
   void Inform(const char* text);
 
   TProgramState& state_;

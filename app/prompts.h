@@ -5,8 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "app/commands.h"
-
 namespace veldor {
 
 enum class TMessageKind { Error, Warning, Information, Confirmation };
@@ -14,12 +12,15 @@ enum class TMessageKind { Error, Warning, Information, Confirmation };
 // Button sets: errors, warnings and information have OK; questions Yes, No and Cancel.
 enum class TButtons { Ok, YesNoCancel };
 
+// The button that answered a message box or ended a dialog. Esc and closing count as Cancel.
+enum class TAnswer { Ok, Yes, No, Cancel };
+
 class TPrompts {
  public:
   virtual ~TPrompts() = default;
 
-  // Returns cmOK, cmYes, cmNo or cmCancel (Esc and closing give cmCancel).
-  virtual TCommand MessageBox(const std::string& text, TMessageKind kind, TButtons buttons) = 0;
+  // Ok for the OK set; Yes, No or Cancel for the question's.
+  virtual TAnswer MessageBox(const std::string& text, TMessageKind kind, TButtons buttons) = 0;
 
   // Text input; nothing when cancelled. limit is the longest text accepted.
   virtual std::optional<std::string> InputBox(const std::string& title, const std::string& label,

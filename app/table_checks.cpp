@@ -70,7 +70,8 @@ void OfferChsRepair(TProgramState& state, TPrompts& prompts) {
       finding +
       " Rewrite them from the first sector and size? Save then writes them. If the geometry is "
       "not the one the disk is booted with, answer No and start veldor with --geometry C,H,S.";
-  if (prompts.MessageBox(question, TMessageKind::Confirmation, TButtons::YesNoCancel) != cmYes)
+  if (prompts.MessageBox(question, TMessageKind::Confirmation, TButtons::YesNoCancel) !=
+      TAnswer::Yes)
     return;
   state.Tables.RewriteChs(state.Geometry, found);
   ShowChangedTables(state);
@@ -93,7 +94,7 @@ TTakeIn OfferTakingIn(TProgramState& state, TPrompts& prompts, const std::string
   }
   if (prompts.MessageBox(
           finding + " Take it into the primary partition table? Save then writes it.",
-          TMessageKind::Confirmation, TButtons::YesNoCancel) != cmYes)
+          TMessageKind::Confirmation, TButtons::YesNoCancel) != TAnswer::Yes)
     return TTakeIn::Declined;
   state.Tables.TakeInPrimaryEntry(entry);
   ShowChangedTables(state);

@@ -34,7 +34,7 @@ void RemoveCommand(TProgramState& state, TPrompts& prompts) {
   const int n = state.Tables.PrimaryCount();
   if (n == 0) return;
   if (prompts.MessageBox("Are you sure to remove partition?", TMessageKind::Confirmation,
-                         TButtons::YesNoCancel) != cmYes)
+                         TButtons::YesNoCancel) != TAnswer::Yes)
     return;
   const int k = std::clamp(state.PrimaryList.Focused, 0, n - 1) + 1;
   state.PrimaryList.Focused = 0;

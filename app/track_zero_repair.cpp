@@ -83,7 +83,7 @@ void OfferToCompleteTrackZero(TProgramState& state, TPrompts& prompts) {
   }
   if (prompts.MessageBox(intro + HalfWrittenFinding(finding.State) + ". Write track 0 whole now? " +
                              Remedy(finding.State) + " No leaves the disk as it is.",
-                         TMessageKind::Warning, TButtons::YesNoCancel) != cmYes)
+                         TMessageKind::Warning, TButtons::YesNoCancel) != TAnswer::Yes)
     return;
   const TPlanOutcome o = CarryOut(*state.Disk, SectorsPlan(finding.Writes));
   // Whatever went out, the window shows the disk as it is now.

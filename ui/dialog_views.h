@@ -8,6 +8,7 @@
 #include "app/partition_mode.h"
 #include "app/program_state.h"
 #include "app/prompts.h"
+#include "ui/commands.h"
 #include "ui/program.h"
 #include "ui/views.h"
 
@@ -31,13 +32,15 @@ class TScreenDialogs final : public TDialogRunner {
  public:
   explicit TScreenDialogs(TViewContext ui) : ui_(ui) {}
 
-  TCommand RunEditPartition(int entry) override { return ExecEditPartitionDialog(ui_, entry); }
-  TCommand RunPartitionDialog(TPartitionMode mode) override {
-    return ExecOverviewDialog(ui_, mode);
+  TAnswer RunEditPartition(int entry) override {
+    return AnswerOf(ExecEditPartitionDialog(ui_, entry));
   }
-  TCommand RunInstall() override { return ExecInstallDialog(ui_); }
-  TCommand RunOptions() override { return ExecOptionsDialog(ui_); }
-  TCommand RunAbout() override { return ExecAboutBox(ui_); }
+  TAnswer RunPartitionDialog(TPartitionMode mode) override {
+    return AnswerOf(ExecOverviewDialog(ui_, mode));
+  }
+  TAnswer RunInstall() override { return AnswerOf(ExecInstallDialog(ui_)); }
+  TAnswer RunOptions() override { return AnswerOf(ExecOptionsDialog(ui_)); }
+  TAnswer RunAbout() override { return AnswerOf(ExecAboutBox(ui_)); }
   bool RunDeinstall() override;
 
  private:

@@ -30,7 +30,7 @@ std::wstring Trimmed(const std::wstring& s) {
 
 }  // namespace
 
-TCommand TScreenPrompts::MessageBox(const std::string& text, TMessageKind kind, TButtons buttons) {
+TAnswer TScreenPrompts::MessageBox(const std::string& text, TMessageKind kind, TButtons buttons) {
   const std::wstring body = Wide(WrapText(text, kMessageWidth));
   int lines = 1, longest = 0, run = 0;
   for (const wchar_t ch : body) {
@@ -84,7 +84,7 @@ TCommand TScreenPrompts::MessageBox(const std::string& text, TMessageKind kind, 
   }
   box.FocusNext();
   box.Help = help::kMessageBox;
-  return program_.Execute(box);
+  return AnswerOf(program_.Execute(box));
 }
 
 std::optional<std::string> TScreenPrompts::InputBox(const std::string& title,

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/prompts.h"
+#include "ui/commands.h"
 #include "ui/program.h"
 
 namespace veldor::ui {
@@ -14,7 +15,7 @@ class TScreenPrompts final : public TPrompts {
  public:
   explicit TScreenPrompts(TProgram& program) : program_(program) {}
 
-  TCommand MessageBox(const std::string& text, TMessageKind kind, TButtons buttons) override;
+  TAnswer MessageBox(const std::string& text, TMessageKind kind, TButtons buttons) override;
   std::optional<std::string> InputBox(const std::string& title, const std::string& label,
                                       const std::string& initial, int limit) override;
   std::optional<std::string> FileDialog(const std::string& title, const std::string& proposal,

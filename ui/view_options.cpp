@@ -37,7 +37,7 @@ TCommand ExecOptionsDialog(TViewContext& ui) {
   ok.Bind([&commands = ui.State.Commands] { return commands.IsEnabled(cmSave); });
 
   auto forward = [&](TCommand command) {
-    if (const auto result = behaviour.HandleCommand(command)) dialog.End(*result);
+    if (const auto result = behaviour.HandleCommand(command)) dialog.End(CommandOf(*result));
   };
   ok.OnPress = [&] {
     behaviour.AutobootText = Utf8(autoboot.Text());

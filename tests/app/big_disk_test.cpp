@@ -102,7 +102,7 @@ TEST(BigDisk, DummyBeyondCylinder1023HasExactLinearFieldsAndSaturatedChs) {
   ASSERT_EQ(overview.Areas().size(), 5u);
   ASSERT_TRUE(overview.Areas()[2].IsFree);  // where Linux was, up to NTFS
   overview.AreaList.Focused = 2;
-  f.Prompts.MessageAnswers = {cmOK};  // the tag's warning, as for every area
+  f.Prompts.MessageAnswers = {TAnswer::Ok};  // the tag's warning, as for every area
   overview.Tag();
   EXPECT_EQ(overview.Ok(), TDialogOutcome::Close);
   const TPartitionEntry& dummy = f.State.Tables.BootSlot(4);

@@ -48,7 +48,7 @@ TEST_F(ChangedTrackZero, SaveWritesNothingAndEnablesReload) {
   BootManagerRecordsABoot();
   const std::vector<uint8_t> before = disk.TrackZeroBytes();
   disk.Disk().ClearAttempts();
-  prompts.MessageAnswers = {cmOK};
+  prompts.MessageAnswers = {TAnswer::Ok};
   SaveCommand(state, prompts);
   EXPECT_EQ(disk.TrackZeroBytes(), before);
   EXPECT_EQ(disk.Disk().CountAttempts(TFaultDisk::TOp::Write), 0);
@@ -80,7 +80,7 @@ TEST_F(ChangedTrackZero, DeinstallWritesNothingAndEnablesReload) {
   state.Commands.Assign({{cmReload, false}});
   disk.Disk().Sector(3)[100] ^= 0xFF;  // another program wrote into the boot manager
   const std::vector<uint8_t> before = disk.TrackZeroBytes();
-  prompts.MessageAnswers = {cmYes, cmYes, cmOK};
+  prompts.MessageAnswers = {TAnswer::Yes, TAnswer::Yes, TAnswer::Ok};
   prompts.FileAnswers = {(dir / "BOOTSECT.ORG").string()};
   EXPECT_FALSE(Deinstall(state, prompts));
   EXPECT_EQ(disk.TrackZeroBytes(), before);

@@ -76,7 +76,7 @@ TEST_F(DeinstallChecks, TheBootManagersOwnLoaderIsRefusedAndNothingIsWritten) {
     TStartedState s{disk.Disk()};
     const std::vector<uint8_t> before = disk.TrackZeroBytes();
     TScriptedPrompts p;
-    p.MessageAnswers = {cmYes, cmOK};
+    p.MessageAnswers = {TAnswer::Yes, TAnswer::Ok};
     const std::string name = File(c.Sector);
     p.FileAnswers = {name};
     EXPECT_FALSE(Deinstall(s.State, p));
@@ -123,7 +123,7 @@ TEST_F(DeinstallChecks, NoKeepsTheDiskAndYesWritesTheShownSector) {
   {
     TStartedState s{disk.Disk()};
     const std::vector<uint8_t> before = disk.TrackZeroBytes();
-    prompts.MessageAnswers = {cmYes, cmNo};
+    prompts.MessageAnswers = {TAnswer::Yes, TAnswer::No};
     prompts.FileAnswers = {name};
     EXPECT_FALSE(Deinstall(s.State, prompts));
     ASSERT_EQ(prompts.Messages.size(), 2u);
@@ -137,7 +137,7 @@ TEST_F(DeinstallChecks, NoKeepsTheDiskAndYesWritesTheShownSector) {
   }
   TStartedState s{disk.Disk()};
   TScriptedPrompts yes;
-  yes.MessageAnswers = {cmYes, cmYes, cmOK};
+  yes.MessageAnswers = {TAnswer::Yes, TAnswer::Yes, TAnswer::Ok};
   yes.FileAnswers = {name};
   EXPECT_TRUE(Deinstall(s.State, yes));
   EXPECT_EQ(disk.OnDiskMasterBoot(), saved);

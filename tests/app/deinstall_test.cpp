@@ -92,7 +92,7 @@ TEST_F(DeinstallTest, ValidFileRestoresSectorOneAndClearsTheManager) {
   const std::vector<uint8_t> file = SavedSector(700);  // bytes after the first 512 are ignored
   const TMasterBoot mb = state_.Tables.MasterBoot();
   const TManagerImage mi = state_.Tables.Manager();
-  prompts_.MessageAnswers = {cmYes, cmYes, cmOK};
+  prompts_.MessageAnswers = {TAnswer::Yes, TAnswer::Yes, TAnswer::Ok};
   prompts_.FileAnswers = {WriteFile(file)};
   int hookCalls = 0;
   state_.AfterTrackZeroWritten = [&] {
@@ -129,7 +129,7 @@ TEST_F(DeinstallTest, ValidFileRestoresSectorOneAndClearsTheManager) {
 
 struct TStopCase {
   const char* Name;
-  std::vector<TCommand> Answers;
+  std::vector<TAnswer> Answers;
   bool FileChosen;
   std::vector<uint8_t> File;  // empty: no file at the chosen name
   const char* LastMessage;
@@ -170,17 +170,26 @@ TEST_P(DeinstallStopTest, WritesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DeinstallStopTest,
     ::testing::Values(
-        TStopCase{"NoAtFirst", {cmNo}, false, {}, kFirstQuestion},
-        TStopCase{"CancelAtFirst", {cmCancel}, false, {}, kFirstQuestion},
-        TStopCase{"MissingFile", {cmYes, cmOK}, true, {}, kNotValid},
-        TStopCase{"SignatureSwapped", {cmYes, cmOK}, true, SavedSector(512, 0xAA, 0x55), kNotValid},
-        TStopCase{"ShortFile", {cmYes, cmOK}, true, SavedSector(511), kNotValid},
-        TStopCase{"NoAtSecond", {cmYes, cmNo}, true, SavedSector(512), kSecondQuestion},
-        TStopCase{"CancelAtSecond", {cmYes, cmCancel}, true, SavedSector(512), kSecondQuestion}),
+        TStopCase{"NoAtFirst", {TAnswer::No}, false, {}, kFirstQuestion},
+        TStopCase{"CancelAtFirst", {TAnswer::Cancel}, false, {}, kFirstQuestion},
+        TStopCase{"MissingFile", {TAnswer::Yes, TAnswer::Ok}, true, {}, kNotValid},
+        TStopCase{"SignatureSwapped",
+                  {TAnswer::Yes, TAnswer::Ok},
+                  true,
+                  SavedSector(512, 0xAA, 0x55),
+                  kNotValid},
+        TStopCase{"ShortFile", {TAnswer::Yes, TAnswer::Ok}, true, SavedSector(511), kNotValid},
+        TStopCase{
+            "NoAtSecond", {TAnswer::Yes, TAnswer::No}, true, SavedSector(512), kSecondQuestion},
+        TStopCase{"CancelAtSecond",
+                  {TAnswer::Yes, TAnswer::Cancel},
+                  true,
+                  SavedSector(512),
+                  kSecondQuestion}),
     [](const auto& p) { return std::string(p.param.Name); });
 
 TEST_F(DeinstallTest, CancelledFileDialogStopsWithoutAMessage) {
-  prompts_.MessageAnswers = {cmYes};
+  prompts_.MessageAnswers = {TAnswer::Yes};
   prompts_.FileAnswers = {std::nullopt};
   EXPECT_FALSE(Deinstall(state_, prompts_));
   EXPECT_EQ(prompts_.Messages.size(), 1u);
@@ -189,7 +198,7 @@ TEST_F(DeinstallTest, CancelledFileDialogStopsWithoutAMessage) {
 
 TEST_F(DeinstallTest, FailedSectorOneLeavesTheBootManagerInPlace) {
   disk_.FailTrackZero(TOp::Write, 1, kStatusWriteProtected);
-  prompts_.MessageAnswers = {cmYes, cmYes, cmOK};
+  prompts_.MessageAnswers = {TAnswer::Yes, TAnswer::Yes, TAnswer::Ok};
   prompts_.FileAnswers = {WriteFile(SavedSector(512))};
   EXPECT_FALSE(Deinstall(state_, prompts_));
   // Only the announcement in the unused bytes of sector 5 went out; the boot manager is whole.
@@ -207,7 +216,7 @@ TEST_F(DeinstallTest, FailedSectorOneLeavesTheBootManagerInPlace) {
 TEST_F(DeinstallTest, FailedClearingIsReportedAndTheProgramGoesOn) {
   disk_.FailTrackZero(TOp::Write, 3, kStatusControllerFailure);
   const std::vector<uint8_t> file = SavedSector(512);
-  prompts_.MessageAnswers = {cmYes, cmYes, cmOK};
+  prompts_.MessageAnswers = {TAnswer::Yes, TAnswer::Yes, TAnswer::Ok};
   prompts_.FileAnswers = {WriteFile(file)};
   EXPECT_FALSE(Deinstall(state_, prompts_));
   EXPECT_EQ(DiskSectors(0, 1), file);
@@ -248,7 +257,7 @@ TEST_F(DeinstallSpecialFileTest, AFifoIsReadOnlyAfterYesAndNeverBlocks) {
   const std::string question = Path() +
                                " is a FIFO (named pipe), not a regular file. Read the saved boot "
                                "sector from it?";
-  prompts_.MessageAnswers = {cmYes, cmNo};
+  prompts_.MessageAnswers = {TAnswer::Yes, TAnswer::No};
   prompts_.FileAnswers = {Path()};
   EXPECT_EQ(DeinstallWithin(), std::optional<bool>(false));
   ASSERT_EQ(prompts_.Messages.size(), 2u);
@@ -257,7 +266,7 @@ TEST_F(DeinstallSpecialFileTest, AFifoIsReadOnlyAfterYesAndNeverBlocks) {
 
   // Yes, but nobody writes to it: the read ends and the file holds no boot sector.
   prompts_.Messages.clear();
-  prompts_.MessageAnswers = {cmYes, cmYes, cmOK};
+  prompts_.MessageAnswers = {TAnswer::Yes, TAnswer::Yes, TAnswer::Ok};
   prompts_.FileAnswers = {Path()};
   EXPECT_EQ(DeinstallWithin(), std::optional<bool>(false)) << "Deinstall waits on the FIFO";
   ASSERT_EQ(prompts_.Messages.size(), 3u);
@@ -272,7 +281,7 @@ TEST_F(DeinstallSpecialFileTest, AFifoSomebodyWritesToGivesTheSector) {
   const int writer = ::open(Path().c_str(), O_RDWR);
   ASSERT_GE(writer, 0);
   ASSERT_EQ(::write(writer, saved.data(), 512), 512);
-  prompts_.MessageAnswers = {cmYes, cmYes, cmYes, cmOK};
+  prompts_.MessageAnswers = {TAnswer::Yes, TAnswer::Yes, TAnswer::Yes, TAnswer::Ok};
   prompts_.FileAnswers = {Path()};
   EXPECT_EQ(DeinstallWithin(), std::optional<bool>(true));
   ::close(writer);
@@ -285,7 +294,7 @@ TEST_F(DeinstallSpecialFileTest, ALinkIsFollowedOnlyAfterYes) {
   const std::string real = (dir_ / "saved.bin").string();
   std::ofstream(real, std::ios::binary).write(reinterpret_cast<const char*>(saved.data()), 512);
   ASSERT_EQ(::symlink("saved.bin", Path().c_str()), 0);
-  prompts_.MessageAnswers = {cmYes, cmCancel};
+  prompts_.MessageAnswers = {TAnswer::Yes, TAnswer::Cancel};
   prompts_.FileAnswers = {Path()};
   EXPECT_FALSE(Deinstall(state_, prompts_));
   ASSERT_EQ(prompts_.Messages.size(), 2u);
@@ -295,7 +304,7 @@ TEST_F(DeinstallSpecialFileTest, ALinkIsFollowedOnlyAfterYes) {
                 "saved boot sector from it?");
   EXPECT_EQ(DiskSectors(0, 5), before_);
 
-  prompts_.MessageAnswers = {cmYes, cmYes, cmYes, cmOK};
+  prompts_.MessageAnswers = {TAnswer::Yes, TAnswer::Yes, TAnswer::Yes, TAnswer::Ok};
   prompts_.FileAnswers = {Path()};
   EXPECT_TRUE(Deinstall(state_, prompts_));
   EXPECT_EQ(DiskSectors(0, 1), saved);

@@ -31,7 +31,7 @@ TEST(RemoveOldDummies, EmptiesDummySlotsAfterSayingSoAndLeavesTheRest) {
   f.SetBoot(4, 5040, 6047, 0x06);
   f.ShowLines();
   const TPartitionEntry slot4 = f.State.Tables.MasterBoot().BootSlot(4);
-  f.Prompts.MessageAnswers = {cmOK};
+  f.Prompts.MessageAnswers = {TAnswer::Ok};
   RemoveOldDummies(f.State, f.Prompts);
   EXPECT_EQ(f.Prompts.Texts(), (std::vector<std::string>{"Removing old dummy partitons"}));
   EXPECT_EQ(f.Prompts.Messages[0].Kind, TMessageKind::Information);
@@ -56,7 +56,7 @@ TEST(RemoveOldDummies, RunWhenTheDummyDialogOpensAndNotUndoneByCancel) {
   f.SetBoot(3, 2016, 3023, kTypeDummy);
   f.SetBoot(4, 5040, 6047, kTypeDummy);
   f.ShowLines();
-  f.Prompts.MessageAnswers = {cmOK};
+  f.Prompts.MessageAnswers = {TAnswer::Ok};
   { TOverviewBehaviour overview(f.State, f.Prompts, TPartitionMode::Dummy); }
   EXPECT_EQ(f.Prompts.Messages.size(), 1u);
   EXPECT_EQ(f.State.Tables.MasterBoot().BootSlot(3), kZeroEntry);
@@ -74,7 +74,7 @@ TEST(RemoveOldDummies, TheRemovalCanBeSavedAndReloaded) {
     f.ShowLines();
     f.State.Commands.Assign({{cmReload, false}, {cmSave, false}});
     // Only a removal is reported.
-    if (dummy) f.Prompts.MessageAnswers = {cmOK};
+    if (dummy) f.Prompts.MessageAnswers = {TAnswer::Ok};
     RemoveOldDummies(f.State, f.Prompts);
     EXPECT_EQ(f.Prompts.Messages.size(), dummy ? 1u : 0u);
     EXPECT_EQ(f.State.Commands.IsEnabled(cmSave), dummy);
@@ -121,7 +121,7 @@ TEST_F(DummyTest, TagMarksTheLineAndWarnsForAreasOutsideThePrimaryTable) {
   f_.ShowLines();
   TOverviewBehaviour overview(f_.State, f_.Prompts, TPartitionMode::Dummy);
   const TLineList before = overview.AreaList.Lines;
-  f_.Prompts.MessageAnswers = {cmOK, cmOK};
+  f_.Prompts.MessageAnswers = {TAnswer::Ok, TAnswer::Ok};
   struct TStep {
     int Line;
     char First;
@@ -155,7 +155,7 @@ TEST_F(DummyTest, OkWithoutTagsMakesNothing) {
 }
 
 TEST_F(DummyTest, ARunOfTaggedLinesBecomesOneDummyAcrossWhatLiesBetween) {
-  f_.Prompts.MessageAnswers = {cmOK, cmOK};  // the free and the boot-table area
+  f_.Prompts.MessageAnswers = {TAnswer::Ok, TAnswer::Ok};  // the free and the boot-table area
   EXPECT_EQ(TagAndOk({1, 2, 3}), TDialogOutcome::Close);
   const TPartitionEntry e = f_.State.Tables.MasterBoot().BootSlot(3);
   EXPECT_EQ(e.SysType, kTypeDummy);
@@ -198,7 +198,7 @@ TEST_F(DummyTest, NewDummiesCanBeSavedAndReloaded) {
 }
 
 TEST_F(DummyTest, TwoRunsGoToSlotsThreeAndFourInDiskOrder) {
-  f_.Prompts.MessageAnswers = {cmOK};  // the boot-table partition's warning
+  f_.Prompts.MessageAnswers = {TAnswer::Ok};  // the boot-table partition's warning
   EXPECT_EQ(TagAndOk({3, 1}), TDialogOutcome::Close);
   const TPartitionEntry first = f_.State.Tables.MasterBoot().BootSlot(3);
   const TPartitionEntry second = f_.State.Tables.MasterBoot().BootSlot(4);
@@ -213,7 +213,7 @@ TEST_F(DummyTest, TwoRunsGoToSlotsThreeAndFourInDiskOrder) {
 
 TEST_F(DummyTest, ARealPartitionInSlotThreeSendsTheRunToSlotFour) {
   f_.SetBoot(3, 90720, 100799, 0x06);
-  f_.Prompts.MessageAnswers = {cmOK};
+  f_.Prompts.MessageAnswers = {TAnswer::Ok};
   EXPECT_EQ(TagAndOk({0}), TDialogOutcome::Close);
   EXPECT_EQ(f_.State.Tables.MasterBoot().BootSlot(3).SysType, 0x06);
   const TPartitionEntry e = f_.State.Tables.MasterBoot().BootSlot(4);
@@ -224,7 +224,7 @@ TEST_F(DummyTest, ARealPartitionInSlotThreeSendsTheRunToSlotFour) {
 
 TEST_F(DummyTest, MoreRunsThanFreeSlotsKeepTheDialogOpenAndChangeNothing) {
   f_.SetBoot(3, 90720, 100799, 0x06);
-  f_.Prompts.MessageAnswers = {cmOK, cmOK};
+  f_.Prompts.MessageAnswers = {TAnswer::Ok, TAnswer::Ok};
   f_.ShowLines();
   const TMasterBoot mb = f_.State.Tables.MasterBoot();
   const TLineList boot = BootLines(f_.State.Tables.Model());
@@ -248,7 +248,7 @@ TEST_F(DummyTest, NoFreeSlotAmongThreeAndFourClosesWithoutChange) {
   f_.SetBoot(4, 95760, 100799, 0x06);
   f_.ShowLines();
   const TMasterBoot mb = f_.State.Tables.MasterBoot();
-  f_.Prompts.MessageAnswers = {cmOK};
+  f_.Prompts.MessageAnswers = {TAnswer::Ok};
   EXPECT_EQ(TagAndOk({1}), TDialogOutcome::Close);
   EXPECT_EQ(
       f_.Prompts.Texts(),
@@ -260,7 +260,7 @@ TEST_F(DummyTest, NoFreeSlotAmongThreeAndFourClosesWithoutChange) {
 // the free area before it: the dummy covers both as far as the disk goes, and no further.
 TEST_F(DummyTest, ADummyOverAnEntryPastTheEndStopsAtTheLastSector) {
   f_.AddPrimary(90 * 1008, 121 * 1008 - 1, 0x06, "BIGGER");
-  f_.Prompts.MessageAnswers = {cmOK};  // the free area's warning
+  f_.Prompts.MessageAnswers = {TAnswer::Ok};  // the free area's warning
   // Lines: free, DOS, free, boot slot 1, free up to the entry, the entry past the end.
   EXPECT_EQ(TagAndOk({4, 5}), TDialogOutcome::Close);
   const TPartitionEntry e = f_.State.Tables.MasterBoot().BootSlot(3);

@@ -201,7 +201,7 @@ TEST_F(InstallTest, MoveRightRefusesExtendedDummyAndUnusedLines) {
   const TLineList before = dialog.BootSlotList.Lines;
   for (int focused : {0, 1, 2}) {
     dialog.BootSlotList.Focused = focused;
-    prompts_.MessageAnswers.push_back(cmOK);
+    prompts_.MessageAnswers.push_back(TAnswer::Ok);
     dialog.MoveRight();
     ASSERT_EQ(prompts_.Messages.size(), static_cast<size_t>(focused + 1));
     EXPECT_EQ(prompts_.Messages.back().Text, "That makes no sense!");
@@ -261,7 +261,7 @@ TEST_F(InstallTest, OkSavesTheOldSectorBeforeWritingTheBootManager) {
   EXPECT_TRUE(dialog.SaveOldTable);
   Choose(dialog, {1});
   prompts_.FileAnswers.push_back(backup);
-  prompts_.MessageAnswers.push_back(cmYes);
+  prompts_.MessageAnswers.push_back(TAnswer::Yes);
   EXPECT_EQ(dialog.Ok(), TDialogOutcome::Close);
 
   EXPECT_EQ(prompts_.FileTitles, (std::vector<std::string>{"Save Bootsector"}));
@@ -311,7 +311,7 @@ TEST_F(InstallTest, OkNoOkComposesTheSameImagesAndSavesAgain) {
   Choose(dialog, {2, 1});
   const std::string backup = FilePath("old.bin");
   prompts_.FileAnswers = {backup, backup};
-  prompts_.MessageAnswers = {cmNo, cmYes};
+  prompts_.MessageAnswers = {TAnswer::No, TAnswer::Yes};
 
   EXPECT_EQ(dialog.Ok(), TDialogOutcome::StayOpen);
   EXPECT_EQ(disk_.CountAttempts(TOp::Write), 0);
@@ -336,7 +336,7 @@ TEST_F(InstallTest, OkNoThenCancelLeavesTrackZeroAndTheWindowAsTheyWere) {
     TInstallBehaviour dialog(state_, prompts_);
     Choose(dialog, {1});
     dialog.SaveOldTable = false;
-    prompts_.MessageAnswers = {cmNo};
+    prompts_.MessageAnswers = {TAnswer::No};
     EXPECT_EQ(dialog.Ok(), TDialogOutcome::StayOpen);
     EXPECT_TRUE(IsInstalled(state_.Tables.Manager())) << "composed, not written";
     dialog.Close();
@@ -361,7 +361,7 @@ TEST_F(InstallTest, CancelledFileDialogInstallsWithoutBackup) {
   TInstallBehaviour dialog(state_, prompts_);
   Choose(dialog, {1});
   prompts_.FileAnswers = {std::nullopt};
-  prompts_.MessageAnswers = {cmYes};
+  prompts_.MessageAnswers = {TAnswer::Yes};
   EXPECT_EQ(dialog.Ok(), TDialogOutcome::Close);
   EXPECT_TRUE(std::filesystem::is_empty(dir_));
   EXPECT_EQ(disk_.Sector(1)[0], 0xB8);
@@ -376,7 +376,7 @@ TEST_F(InstallTest, TheDiskIdentifierAndTheTwoBytesAfterItStay) {
   TInstallBehaviour dialog(state_, prompts_);
   dialog.SaveOldTable = false;
   Choose(dialog, {1, 2});
-  prompts_.MessageAnswers = {cmYes};
+  prompts_.MessageAnswers = {TAnswer::Yes};
   EXPECT_EQ(dialog.Ok(), TDialogOutcome::Close);
   ASSERT_EQ(disk_.Sector(1)[0], 0xB8);
   const auto sector = disk_.Sector(0);
@@ -419,7 +419,7 @@ TEST_P(NothingToInstallTest, OkWithoutAPartitionToChooseSaysWhatToDo) {
   Start();
   state_.Installed = c.Installed;
   TInstallBehaviour dialog(state_, prompts_);
-  if (c.Told) prompts_.MessageAnswers = {cmOK};
+  if (c.Told) prompts_.MessageAnswers = {TAnswer::Ok};
   EXPECT_EQ(dialog.Ok(), TDialogOutcome::StayOpen);
   if (c.Told) {
     ASSERT_EQ(prompts_.Messages.size(), 1u);
@@ -483,8 +483,8 @@ TEST_P(BackupFailureTest, StopsTheInstallationAndNamesFileAndReason) {
   TInstallBehaviour dialog(state_, prompts_);
   Choose(dialog, {1});
   prompts_.FileAnswers = {path};
-  prompts_.MessageAnswers = {cmOK};
-  if (GetParam().Asked) prompts_.MessageAnswers = {cmYes, cmOK};
+  prompts_.MessageAnswers = {TAnswer::Ok};
+  if (GetParam().Asked) prompts_.MessageAnswers = {TAnswer::Yes, TAnswer::Ok};
   EXPECT_EQ(dialog.Ok(), TDialogOutcome::StayOpen);
   ASSERT_EQ(prompts_.Messages.size(), GetParam().Asked ? 2u : 1u);
   const auto& m = prompts_.Messages.back();
@@ -514,7 +514,7 @@ TEST_F(InstallTest, AnExistingBackupFileIsReplacedOnlyWhenTheUserSaysYes) {
       .write(reinterpret_cast<const char*>(other.data()),
              static_cast<std::streamsize>(other.size()));
 
-  for (TCommand answer : {cmNo, cmCancel}) {
+  for (TAnswer answer : {TAnswer::No, TAnswer::Cancel}) {
     TInstallBehaviour dialog(state_, prompts_);
     Choose(dialog, {1});
     prompts_.FileAnswers = {path};
@@ -531,7 +531,7 @@ TEST_F(InstallTest, AnExistingBackupFileIsReplacedOnlyWhenTheUserSaysYes) {
   Choose(dialog, {1});
   prompts_.Messages.clear();
   prompts_.FileAnswers = {path};
-  prompts_.MessageAnswers = {cmYes, cmYes};  // replace it; activate now
+  prompts_.MessageAnswers = {TAnswer::Yes, TAnswer::Yes};  // replace it; activate now
   EXPECT_EQ(dialog.Ok(), TDialogOutcome::Close);
   EXPECT_EQ(ReadFile(path), Bytes(foreign.Bytes));
   EXPECT_EQ(disk_.Sector(1)[0], 0xB8) << "the boot manager is on the disk";
@@ -604,7 +604,7 @@ TEST_F(InstallTest, RefusedDiskGetsAMessageAndNothingIsWritten) {
   Start();
   TInstallBehaviour dialog(state_, prompts_);
   Choose(dialog, {1});
-  prompts_.MessageAnswers = {cmOK};
+  prompts_.MessageAnswers = {TAnswer::Ok};
   EXPECT_EQ(dialog.Ok(), TDialogOutcome::StayOpen);
   ASSERT_EQ(prompts_.Messages.size(), 1u);
   EXPECT_EQ(prompts_.Messages[0].Kind, TMessageKind::Error);
@@ -621,7 +621,7 @@ TEST_F(InstallTest, UnreadTrackZeroIsNotInstalledOver) {
   disk_.SetFailRule(nullptr);
   TInstallBehaviour dialog(state_, prompts_);
   Choose(dialog, {1});
-  prompts_.MessageAnswers = {cmOK};
+  prompts_.MessageAnswers = {TAnswer::Ok};
   EXPECT_EQ(dialog.Ok(), TDialogOutcome::StayOpen);
   ASSERT_EQ(prompts_.Messages.size(), 1u);
   EXPECT_NE(prompts_.Messages[0].Text.find("could not be read"), std::string::npos);
@@ -668,7 +668,7 @@ TEST_F(InstallTest, ForeignDataInTheManagerSectorsIsAskedAboutFirst) {
   Choose(dialog, {1});
   const std::string backup = FilePath("b.org");
 
-  for (TCommand answer : {cmNo, cmCancel}) {
+  for (TAnswer answer : {TAnswer::No, TAnswer::Cancel}) {
     prompts_.MessageAnswers = {answer};
     EXPECT_EQ(dialog.Ok(), TDialogOutcome::StayOpen);
   }
@@ -681,7 +681,7 @@ TEST_F(InstallTest, ForeignDataInTheManagerSectorsIsAskedAboutFirst) {
   EXPECT_TRUE(prompts_.FileTitles.empty());
   EXPECT_EQ(disk_.CountAttempts(TOp::Write), 0);
 
-  prompts_.MessageAnswers = {cmYes, cmYes};
+  prompts_.MessageAnswers = {TAnswer::Yes, TAnswer::Yes};
   prompts_.FileAnswers = {backup};
   EXPECT_EQ(dialog.Ok(), TDialogOutcome::Close);
   EXPECT_EQ(prompts_.Messages.back().Text, "Activate Boot-Manager now?");
@@ -697,7 +697,7 @@ TEST_F(InstallTest, FailedSectorOneIsReportedAndTheBootManagerSectorsGoBack) {
   TInstallBehaviour dialog(state_, prompts_);
   Choose(dialog, {1});
   dialog.SaveOldTable = false;
-  prompts_.MessageAnswers = {cmYes, cmOK};
+  prompts_.MessageAnswers = {TAnswer::Yes, TAnswer::Ok};
   EXPECT_EQ(dialog.Ok(), TDialogOutcome::Close);
   ASSERT_EQ(prompts_.Messages.size(), 2u);
   EXPECT_EQ(prompts_.Messages[1].Kind, TMessageKind::Error);
@@ -723,7 +723,7 @@ TEST_F(InstallTest, ADiskReplacedUnderItsNameIsSaidAndNothingIsPutBack) {
   TInstallBehaviour dialog(state_, prompts_);
   Choose(dialog, {1});
   dialog.SaveOldTable = false;
-  prompts_.MessageAnswers = {cmYes, cmOK};
+  prompts_.MessageAnswers = {TAnswer::Yes, TAnswer::Ok};
   dialog.Ok();
   ASSERT_EQ(prompts_.Messages.size(), 2u);
   EXPECT_EQ(prompts_.Messages[1].Kind, TMessageKind::Error);
@@ -742,7 +742,7 @@ TEST_F(InstallTest, FailedManagerSectorLeavesSectorOneAndPutsTheOthersBack) {
     Choose(dialog, {1});
     dialog.SaveOldTable = false;
     prompts_.Messages.clear();
-    prompts_.MessageAnswers = {cmYes, cmOK};
+    prompts_.MessageAnswers = {TAnswer::Yes, TAnswer::Ok};
     EXPECT_EQ(dialog.Ok(), TDialogOutcome::Close);
     const std::string& text = prompts_.Messages.back().Text;
     EXPECT_NE(text.find("sector " + std::to_string(failing) + ": 20h"), std::string::npos) << text;
@@ -770,7 +770,7 @@ TEST_F(InstallTest, FailedPutBackIsSaidToo) {
   TInstallBehaviour dialog(state_, prompts_);
   Choose(dialog, {1});
   dialog.SaveOldTable = false;
-  prompts_.MessageAnswers = {cmYes, cmOK};
+  prompts_.MessageAnswers = {TAnswer::Yes, TAnswer::Ok};
   EXPECT_EQ(dialog.Ok(), TDialogOutcome::Close);
   const std::string& text = prompts_.Messages.back().Text;
   EXPECT_EQ(prompts_.Messages.back().Kind, TMessageKind::Error);
@@ -810,7 +810,7 @@ TEST_F(InstalledTest, OkChangesNothingAndWarnsWhenThePrimaryTableIsFull) {
     TInstallBehaviour dialog(state_, prompts_);
     Choose(dialog, {3});
     ASSERT_EQ(dialog.ChosenList.Lines.size(), 1u);
-    if (entries >= 11) prompts_.MessageAnswers = {cmOK};
+    if (entries >= 11) prompts_.MessageAnswers = {TAnswer::Ok};
     EXPECT_EQ(dialog.Ok(), TDialogOutcome::Close);
     if (entries >= 11) {
       ASSERT_EQ(prompts_.Messages.size(), 1u) << entries;
@@ -864,7 +864,7 @@ TEST_F(InstalledTest, FailedRereadIsReported) {
   SetUpInstalled(1);
   disk_.FailTrackZero(TOp::Read, 2, kStatusControllerFailure);
   TInstallBehaviour dialog(state_, prompts_);
-  prompts_.MessageAnswers = {cmOK};
+  prompts_.MessageAnswers = {TAnswer::Ok};
   dialog.Close();
   EXPECT_FALSE(state_.TrackZeroReadOk);
   ASSERT_EQ(prompts_.Messages.size(), 1u);
@@ -881,7 +881,7 @@ TEST_F(InstalledTest, FailedRereadLeavesReloadToTryAgain) {
     ReloadCommand(state_, prompts_);
     ASSERT_FALSE(state_.Commands.IsEnabled(cmReload));
     if (fail) disk_.FailTrackZero(TOp::Read, 2, kStatusControllerFailure);
-    prompts_.MessageAnswers = {cmOK};
+    prompts_.MessageAnswers = {TAnswer::Ok};
     TInstallBehaviour dialog(state_, prompts_);
     dialog.Close();
     EXPECT_EQ(state_.TrackZeroReadOk, !fail);
@@ -901,7 +901,7 @@ TEST_F(InstalledTest, AfterYesTheOptionsAreTheTemplatesAgain) {
   TInstallBehaviour dialog(state_, prompts_);
   Choose(dialog, {1});
   dialog.SaveOldTable = false;
-  prompts_.MessageAnswers = {cmYes, cmYes};  // the foreign data, then activation
+  prompts_.MessageAnswers = {TAnswer::Yes, TAnswer::Yes};  // the foreign data, then activation
   EXPECT_EQ(dialog.Ok(), TDialogOutcome::Close);
   dialog.Close();
   EXPECT_EQ(GetAutobootTime(state_.Tables.Manager()), 60);
@@ -953,7 +953,7 @@ TEST_F(InstallSpecialFileTest, ALinkToAnotherDiskIsWrittenOnlyAfterYes) {
   const std::string question = backup_ + " is a symbolic link to " + device +
                                " (a block device), not a regular file. Write the old boot sector "
                                "of this disk to it?";
-  for (TCommand answer : {cmNo, cmCancel}) {
+  for (TAnswer answer : {TAnswer::No, TAnswer::Cancel}) {
     TInstallBehaviour dialog(state_, prompts_);
     Choose(dialog, {1});
     prompts_.Messages.clear();
@@ -974,7 +974,7 @@ TEST_F(InstallSpecialFileTest, ALinkToAnotherDiskIsWrittenOnlyAfterYes) {
   TInstallBehaviour dialog(state_, prompts_);
   Choose(dialog, {1});
   prompts_.FileAnswers = {backup_};
-  prompts_.MessageAnswers = {cmYes, cmYes};
+  prompts_.MessageAnswers = {TAnswer::Yes, TAnswer::Yes};
   EXPECT_EQ(dialog.Ok(), TDialogOutcome::Close);
   std::vector<uint8_t> afterYes(512);
   {
@@ -998,7 +998,7 @@ TEST_F(InstallSpecialFileTest, ALinkToAFileReplacesThatFileOnlyAfterYes) {
     TInstallBehaviour dialog(state_, prompts_);
     Choose(dialog, {1});
     prompts_.FileAnswers = {backup_};
-    prompts_.MessageAnswers = {cmNo};
+    prompts_.MessageAnswers = {TAnswer::No};
     EXPECT_EQ(dialog.Ok(), TDialogOutcome::StayOpen);
     ASSERT_EQ(prompts_.Messages.size(), 1u);
     EXPECT_EQ(prompts_.Messages[0].Text,
@@ -1010,7 +1010,7 @@ TEST_F(InstallSpecialFileTest, ALinkToAFileReplacesThatFileOnlyAfterYes) {
   TInstallBehaviour dialog(state_, prompts_);
   Choose(dialog, {1});
   prompts_.FileAnswers = {backup_};
-  prompts_.MessageAnswers = {cmYes, cmYes};
+  prompts_.MessageAnswers = {TAnswer::Yes, TAnswer::Yes};
   EXPECT_EQ(dialog.Ok(), TDialogOutcome::Close);
   EXPECT_EQ(ReadFile(real), Bytes(old_.Bytes));
   EXPECT_TRUE(std::filesystem::is_symlink(backup_));
@@ -1021,7 +1021,7 @@ TEST_F(InstallSpecialFileTest, ALinkThatLeadsNowhereIsRefused) {
   TInstallBehaviour dialog(state_, prompts_);
   Choose(dialog, {1});
   prompts_.FileAnswers = {backup_};
-  prompts_.MessageAnswers = {cmOK};
+  prompts_.MessageAnswers = {TAnswer::Ok};
   EXPECT_EQ(dialog.Ok(), TDialogOutcome::StayOpen);
   ASSERT_EQ(prompts_.Messages.size(), 1u);
   EXPECT_EQ(prompts_.Messages[0].Kind, TMessageKind::Error);
@@ -1040,7 +1040,7 @@ TEST_F(InstallSpecialFileTest, AFifoNobodyReadsNeverBlocks) {
   TInstallBehaviour dialog(state_, prompts_);
   Choose(dialog, {1});
   prompts_.FileAnswers = {backup_};
-  prompts_.MessageAnswers = {cmYes, cmOK};
+  prompts_.MessageAnswers = {TAnswer::Yes, TAnswer::Ok};
   TDialogOutcome outcome{};
   ASSERT_TRUE(EndsWithin(std::chrono::seconds(10), [&] { outcome = dialog.Ok(); }))
       << "Install waits on the FIFO";
@@ -1065,7 +1065,7 @@ TEST_F(InstallSpecialFileTest, AFifoSomebodyReadsGetsTheSector) {
   TInstallBehaviour dialog(state_, prompts_);
   Choose(dialog, {1});
   prompts_.FileAnswers = {backup_};
-  prompts_.MessageAnswers = {cmYes, cmYes};
+  prompts_.MessageAnswers = {TAnswer::Yes, TAnswer::Yes};
   EXPECT_EQ(dialog.Ok(), TDialogOutcome::Close);
   std::vector<uint8_t> received(2 * kSectorSize);
   const ssize_t n = ::read(reader, received.data(), received.size());

@@ -41,7 +41,7 @@ TEST_F(ManagementApp, AFailedStartReadIsReportedOnceTheWindowIsUp) {
   app.ReadGeometry();
   app.LoadTrackZeroAndPrepare();
   EXPECT_FALSE(app.State().TrackZeroReadOk);
-  prompts.MessageAnswers = {cmOK};
+  prompts.MessageAnswers = {TAnswer::Ok};
   app.ReportStartProblems(prompts);
   ASSERT_EQ(prompts.Messages.size(), 1u);
   EXPECT_EQ(prompts.Messages[0].Kind, TMessageKind::Error);
@@ -56,7 +56,7 @@ TEST_F(ManagementApp, StartWarningsComeFirstAsWarnings) {
   app.AddStartWarning("/dev/sdz is in use: /dev/sdz1 is mounted on /home.");
   app.ReadGeometry();
   app.LoadTrackZeroAndPrepare();
-  prompts.MessageAnswers = {cmOK, cmOK};
+  prompts.MessageAnswers = {TAnswer::Ok, TAnswer::Ok};
   app.ReportStartProblems(prompts);
   ASSERT_EQ(prompts.Messages.size(), 2u);
   EXPECT_EQ(prompts.Messages[0].Text, "/dev/sdz is in use: /dev/sdz1 is mounted on /home.");
@@ -86,7 +86,7 @@ TEST_F(ManagementApp, EachCommandOpensItsDialog) {
 }
 
 TEST_F(ManagementApp, EditOpensTheFocusedEntryAndOkEnablesReloadAndSave) {
-  for (TCommand answer : {cmOK, cmCancel}) {
+  for (TAnswer answer : {TAnswer::Ok, TAnswer::Cancel}) {
     SCOPED_TRACE(answer);
     TManagementApp app{disk.Disk(), "test.img"};
     app.LoadTrackZeroAndPrepare();
@@ -96,8 +96,8 @@ TEST_F(ManagementApp, EditOpensTheFocusedEntryAndOkEnablesReloadAndSave) {
     dialogs.EditAnswer = answer;
     app.HandleCommand(cmEdit, prompts, dialogs);
     EXPECT_EQ(dialogs.Calls, std::vector<std::string>{"edit 2"});
-    EXPECT_EQ(app.State().Commands.IsEnabled(cmReload), answer == cmOK);
-    EXPECT_EQ(app.State().Commands.IsEnabled(cmSave), answer == cmOK);
+    EXPECT_EQ(app.State().Commands.IsEnabled(cmReload), answer == TAnswer::Ok);
+    EXPECT_EQ(app.State().Commands.IsEnabled(cmSave), answer == TAnswer::Ok);
   }
 }
 
@@ -123,7 +123,7 @@ TEST_F(ManagementApp, RemoveReloadAndSaveGoThroughTheDispatcher) {
   TManagementApp app{disk.Disk(), "test.img"};
   app.LoadTrackZeroAndPrepare();
   // Remove's question, then Reload's about the unsaved removal.
-  prompts.MessageAnswers = {cmYes, cmYes};
+  prompts.MessageAnswers = {TAnswer::Yes, TAnswer::Yes};
   app.HandleCommand(cmRemove, prompts, dialogs);
   EXPECT_EQ(PrimaryLines(app.State().Tables.Model()).size(), 1u);
   app.HandleCommand(cmReload, prompts, dialogs);
@@ -137,21 +137,21 @@ TEST_F(ManagementApp, RemoveReloadAndSaveGoThroughTheDispatcher) {
 }
 
 TEST_F(ManagementApp, ExitAndReloadAskBeforeUnsavedChangesGoAndOnlyYesDropsThem) {
-  for (const TCommand answer : {cmNo, cmCancel, cmYes}) {
+  for (const TAnswer answer : {TAnswer::No, TAnswer::Cancel, TAnswer::Yes}) {
     SCOPED_TRACE(answer);
     TManagementApp app{disk.Disk(), "test.img"};
     app.LoadTrackZeroAndPrepare();
     EXPECT_FALSE(app.State().Unsaved);
     prompts.Messages.clear();
     // Remove's question, Reload's, and Exit's unless Reload dropped the changes.
-    prompts.MessageAnswers = {cmYes, answer};
-    if (answer != cmYes) prompts.MessageAnswers.push_back(answer);
+    prompts.MessageAnswers = {TAnswer::Yes, answer};
+    if (answer != TAnswer::Yes) prompts.MessageAnswers.push_back(answer);
     app.HandleCommand(cmRemove, prompts, dialogs);
     ASSERT_TRUE(app.State().Unsaved);
     app.HandleCommand(cmReload, prompts, dialogs);
-    EXPECT_EQ(PrimaryLines(app.State().Tables.Model()).size(), answer == cmYes ? 2u : 1u);
-    EXPECT_EQ(app.State().Unsaved, answer != cmYes);
-    if (answer == cmYes) {
+    EXPECT_EQ(PrimaryLines(app.State().Tables.Model()).size(), answer == TAnswer::Yes ? 2u : 1u);
+    EXPECT_EQ(app.State().Unsaved, answer != TAnswer::Yes);
+    if (answer == TAnswer::Yes) {
       // Nothing is left to lose: Exit asks nothing.
       EXPECT_EQ(app.HandleCommand(cmQuit, prompts, dialogs), TAfterCommand::Quit);
       EXPECT_EQ(prompts.Texts(), (std::vector<std::string>{"Are you sure to remove partition?",
@@ -168,7 +168,7 @@ TEST_F(ManagementApp, ExitAndReloadAskBeforeUnsavedChangesGoAndOnlyYesDropsThem)
 TEST_F(ManagementApp, SaveClearsTheUnsavedMarkAndConfirmsWhatItWrote) {
   TManagementApp app{disk.Disk(), "test.img"};
   app.LoadTrackZeroAndPrepare();
-  prompts.MessageAnswers = {cmYes};
+  prompts.MessageAnswers = {TAnswer::Yes};
   app.HandleCommand(cmRemove, prompts, dialogs);
   ASSERT_TRUE(app.State().Unsaved);
   EXPECT_TRUE(app.State().Notice.empty());

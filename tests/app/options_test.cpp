@@ -97,7 +97,7 @@ TEST_F(OptionsTest, OkStoresTheAutobootTimeAsPackedBcd) {
     SetByte(disk, kAutobootAt, 0x60);
     TOptionsBehaviour options(disk.State, prompts);
     options.AutobootText = c.Text;
-    EXPECT_EQ(options.HandleCommand(cmSave), std::optional<TCommand>{cmOK}) << c.Text;
+    EXPECT_EQ(options.HandleCommand(cmSave), std::optional<TAnswer>{TAnswer::Ok}) << c.Text;
     EXPECT_EQ(AutobootByte(disk), c.Byte) << c.Text;
   }
   EXPECT_TRUE(prompts.Messages.empty());
@@ -110,14 +110,14 @@ TEST_F(OptionsTest, OkStoresTheDefaultEntryAndThruboot) {
   TOptionsBehaviour options(disk.State, prompts);
   options.DefaultEntry = 2;
   options.Thruboot = true;
-  ASSERT_EQ(options.HandleCommand(cmSave), std::optional<TCommand>{cmOK});
+  ASSERT_EQ(options.HandleCommand(cmSave), std::optional<TAnswer>{TAnswer::Ok});
   EXPECT_EQ(DefaultByte(disk), 2);
   EXPECT_EQ(ThrubootByte(disk), 1);
 
   SetByte(disk, kThrubootAt, 0x03);
   TOptionsBehaviour again(disk.State, prompts);
   again.Thruboot = false;
-  ASSERT_EQ(again.HandleCommand(cmSave), std::optional<TCommand>{cmOK});
+  ASSERT_EQ(again.HandleCommand(cmSave), std::optional<TAnswer>{TAnswer::Ok});
   EXPECT_EQ(ThrubootByte(disk), 0);
   EXPECT_TRUE(prompts.Messages.empty());
 }
@@ -164,7 +164,7 @@ TEST_F(OptionsTest, RefusalsLeaveTheDialogOpenAndStoreNothing) {
     EXPECT_EQ(d.State.Tables.Manager(), before) << c.What;
     EXPECT_EQ(options.AutobootText, c.Text) << c.What;  // the input as it was
     // Cancel after the refusal leaves every option byte as it was.
-    EXPECT_EQ(options.HandleCommand(cmCancel), std::optional<TCommand>{cmCancel}) << c.What;
+    EXPECT_EQ(options.HandleCommand(cmCancel), std::optional<TAnswer>{TAnswer::Cancel}) << c.What;
     EXPECT_EQ(d.State.Tables.Manager(), before) << c.What;
   }
 }
@@ -176,7 +176,7 @@ TEST_F(OptionsTest, RefusedUntilAnotherItemIsChosen) {
   options.AutobootText = "5";
   EXPECT_EQ(options.HandleCommand(cmSave), std::nullopt);
   options.DefaultEntry = 11;
-  EXPECT_EQ(options.HandleCommand(cmSave), std::optional<TCommand>{cmOK});
+  EXPECT_EQ(options.HandleCommand(cmSave), std::optional<TAnswer>{TAnswer::Ok});
   EXPECT_EQ(DefaultByte(disk), 11);
   EXPECT_EQ(prompts.Texts(), std::vector<std::string>{kUnused});
 }
@@ -191,7 +191,7 @@ TEST_F(OptionsTest, OkDoesNothingWhileSaveIsDisabled) {
   EXPECT_EQ(options.HandleCommand(cmSave), std::nullopt);
   EXPECT_TRUE(prompts.Messages.empty());
   EXPECT_EQ(disk.State.Tables.Manager(), before);
-  EXPECT_EQ(options.HandleCommand(cmCancel), std::optional<TCommand>{cmCancel});
+  EXPECT_EQ(options.HandleCommand(cmCancel), std::optional<TAnswer>{TAnswer::Cancel});
 }
 
 TEST_F(OptionsTest, AnyOtherCommandClosesWithoutStoring) {
@@ -201,7 +201,7 @@ TEST_F(OptionsTest, AnyOtherCommandClosesWithoutStoring) {
     TOptionsBehaviour options(disk.State, prompts);
     options.AutobootText = "7";
     options.DefaultEntry = 1;
-    EXPECT_EQ(options.HandleCommand(c), std::optional<TCommand>{cmOK}) << c;
+    EXPECT_EQ(options.HandleCommand(c), std::optional<TAnswer>{TAnswer::Ok}) << c;
     EXPECT_EQ(disk.State.Tables.Manager(), before) << c;
   }
   EXPECT_TRUE(prompts.Messages.empty());
@@ -214,7 +214,7 @@ TEST_F(OptionsTest, NeitherWritesNorChangesTheEnabledCommands) {
   const TMasterBoot mb = disk.State.Tables.MasterBoot();
   TOptionsBehaviour options(disk.State, prompts);
   options.AutobootText = "12";
-  ASSERT_EQ(options.HandleCommand(cmSave), std::optional<TCommand>{cmOK});
+  ASSERT_EQ(options.HandleCommand(cmSave), std::optional<TAnswer>{TAnswer::Ok});
   EXPECT_TRUE(disk.State.Commands == commands);
   EXPECT_TRUE(disk.State.Commands.IsEnabled(cmSave));
   EXPECT_FALSE(disk.State.Commands.IsEnabled(cmReload));

@@ -106,7 +106,7 @@ class OverviewAddTest : public ::testing::Test {
 
 TEST_F(OverviewAddTest, OnAPartitionAsksForAFreePart) {
   TOverviewBehaviour overview(f_.State, f_.Prompts, TPartitionMode::Add);
-  f_.Prompts.MessageAnswers = {cmOK};
+  f_.Prompts.MessageAnswers = {TAnswer::Ok};
   overview.AreaList.Focused = 1;
   overview.Add();
   EXPECT_EQ(f_.Prompts.Texts(), (std::vector<std::string>{"Select free part of your harddisk"}));
@@ -117,7 +117,7 @@ TEST_F(OverviewAddTest, OnAPartitionAsksForAFreePart) {
 TEST_F(OverviewAddTest, ProposesTheAreaSizeRefusesMoreAndTakesLowerCaseUnits) {
   TOverviewBehaviour overview(f_.State, f_.Prompts, TPartitionMode::Add);
   f_.Prompts.InputAnswers = {"2 MB", "500 kb"};
-  f_.Prompts.MessageAnswers = {cmOK};
+  f_.Prompts.MessageAnswers = {TAnswer::Ok};
   overview.Add();
   EXPECT_EQ(f_.Prompts.Proposals(), (std::vector<std::string>{"1023 KB", "2 MB"}));
   EXPECT_EQ(f_.Prompts.Limits(), (std::vector<int>{10, 10}));
@@ -137,7 +137,7 @@ TEST_F(OverviewAddTest, ProposesTheAreaSizeRefusesMoreAndTakesLowerCaseUnits) {
 TEST_F(OverviewAddTest, ProposesMegabytesForLargeAreasAndNamesTheMaximumInKilobytes) {
   TOverviewBehaviour overview(f_.State, f_.Prompts, TPartitionMode::Add);
   f_.Prompts.InputAnswers = {"200 MB", std::nullopt};
-  f_.Prompts.MessageAnswers = {cmOK};
+  f_.Prompts.MessageAnswers = {TAnswer::Ok};
   overview.AreaList.Focused = 2;  // 10080..100799: 90720 sectors
   overview.Add();
   EXPECT_EQ(f_.Prompts.Proposals()[0], "44 MB");
@@ -169,7 +169,7 @@ TEST_F(OverviewAddTest, RefusedSizesAskAgainWithTheUpperCasedTextAndMakeNoArea) 
   TOverviewBehaviour overview(f_.State, f_.Prompts, TPartitionMode::Add);
   const TLineList before = overview.AreaList.Lines;
   f_.Prompts.InputAnswers = {"500", "", "x kb", "0 kb", "-2 mb", std::nullopt};
-  f_.Prompts.MessageAnswers = {cmOK, cmOK, cmOK, cmOK, cmOK};
+  f_.Prompts.MessageAnswers = {TAnswer::Ok, TAnswer::Ok, TAnswer::Ok, TAnswer::Ok, TAnswer::Ok};
   overview.Add();
   EXPECT_EQ(f_.Prompts.Proposals(),
             (std::vector<std::string>{"1023 KB", "500", "", "X KB", "0 KB", "-2 MB"}));
@@ -301,7 +301,7 @@ TEST(OverviewAddLimit, NoMorePartitionsThanTheTwelveSlotsHold) {
   TOverviewBehaviour overview(f.State, f.Prompts, TPartitionMode::Add);
   // Areas: free 63..1007, ten partitions, free 11088..end.
   f.Prompts.InputAnswers = {"1 KB", "1 KB"};
-  f.Prompts.MessageAnswers = {cmOK};
+  f.Prompts.MessageAnswers = {TAnswer::Ok};
   overview.Add();  // slot 11
   overview.AreaList.Focused = static_cast<int>(overview.AreaList.Lines.size()) - 1;
   overview.Add();  // slot 12
@@ -329,7 +329,7 @@ TEST(OverviewAddLimit, AFullTableRefusesTheFirstAdd) {
   f.ShowLines();
   const TMasterBoot mb = f.State.Tables.MasterBoot();
   TOverviewBehaviour overview(f.State, f.Prompts, TPartitionMode::Add);
-  f.Prompts.MessageAnswers = {cmOK};
+  f.Prompts.MessageAnswers = {TAnswer::Ok};
   overview.Add();
   EXPECT_TRUE(f.Prompts.Proposals().empty());
   EXPECT_EQ(overview.Ok(), TDialogOutcome::Close);
@@ -352,7 +352,7 @@ TEST(OverviewPastEnd, EntriesBeyondTheDiskAreMarkedAndAddStopsAtTheLastSector) {
   EXPECT_EQ(overview.AreaList.Lines[3].rfind(" past end      5544 KB", 0), 0u)
       << overview.AreaList.Lines[3];
   f.Prompts.InputAnswers = {"45 MB", std::nullopt};
-  f.Prompts.MessageAnswers = {cmOK};
+  f.Prompts.MessageAnswers = {TAnswer::Ok};
   overview.AreaList.Focused = 2;
   overview.Add();
   EXPECT_EQ(f.Prompts.Texts(),

@@ -21,7 +21,7 @@ class ReadOnlyDisk : public ::testing::Test {
   TScriptedPrompts prompts;
   TRecordedDialogs dialogs = [] {
     TRecordedDialogs d;
-    d.EditAnswer = cmOK;
+    d.EditAnswer = TAnswer::Ok;
     d.DeinstallAnswer = true;
     return d;
   }();
@@ -50,7 +50,7 @@ TEST_F(ReadOnlyDisk, WritingCommandsSaySoAndWriteNothing) {
     disk.Disk().ClearAttempts();
     prompts.Messages.clear();
     dialogs.Calls.clear();
-    prompts.MessageAnswers = {cmOK};
+    prompts.MessageAnswers = {TAnswer::Ok};
     // The program goes on: a refused Deinstall does not end it.
     EXPECT_EQ(app.HandleCommand(c.Command, prompts, dialogs), TAfterCommand::Continue);
     EXPECT_EQ(dialogs.Calls.size(), 0u);
@@ -81,7 +81,7 @@ TEST_F(ReadOnlyDisk, CommandsThatWriteNothingStillWork) {
   }
   EXPECT_TRUE(prompts.Messages.empty());
   // The edit left changes in memory: Exit asks before it drops them.
-  prompts.MessageAnswers = {cmYes};
+  prompts.MessageAnswers = {TAnswer::Yes};
   EXPECT_EQ(app.HandleCommand(cmQuit, prompts, dialogs), TAfterCommand::Quit);
   EXPECT_EQ(prompts.Texts(), (std::vector<std::string>{kQuitUnsavedText}));
 }
@@ -104,7 +104,7 @@ TEST_F(ReadOnlyDisk, ADiskThatCannotBeWrittenIsAnnouncedAtStart) {
     app.State().ReadOnly = why;
     app.LoadTrackZeroAndPrepare();
     prompts.Messages.clear();
-    if (why == TReadOnly::NotWritable) prompts.MessageAnswers = {cmOK};
+    if (why == TReadOnly::NotWritable) prompts.MessageAnswers = {TAnswer::Ok};
     app.ReportStartProblems(prompts);
     if (why != TReadOnly::NotWritable) {
       EXPECT_TRUE(prompts.Messages.empty());

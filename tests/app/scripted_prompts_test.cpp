@@ -11,7 +11,7 @@ namespace {
 // Each leaves one answer unused when its prompts go away.
 void OneMessageAnswerLeft() {
   TScriptedPrompts p;
-  p.MessageAnswers = {cmYes, cmNo};
+  p.MessageAnswers = {TAnswer::Yes, TAnswer::No};
   p.MessageBox("Really?", TMessageKind::Confirmation, TButtons::YesNoCancel);
 }
 void OneInputAnswerLeft() {
@@ -31,11 +31,11 @@ TEST(ScriptedPrompts, AnAnswerNoQuestionTookFailsTheTest) {
 
 TEST(ScriptedPrompts, AQuestionWithoutAnAnswerFailsTheTestAndIsCancelled) {
   TScriptedPrompts p;
-  TCommand answer = cmYes;
+  TAnswer answer = TAnswer::Yes;
   EXPECT_NONFATAL_FAILURE(
       answer = p.MessageBox("Really?", TMessageKind::Confirmation, TButtons::YesNoCancel),
       "unexpected message box: Really?");
-  EXPECT_EQ(answer, cmCancel);
+  EXPECT_EQ(answer, TAnswer::Cancel);
   std::optional<std::string> text = "x";
   EXPECT_NONFATAL_FAILURE(text = p.InputBox("Size", "MB", "", 10), "unexpected input box: Size");
   EXPECT_FALSE(text.has_value());
@@ -43,9 +43,9 @@ TEST(ScriptedPrompts, AQuestionWithoutAnAnswerFailsTheTestAndIsCancelled) {
 
 TEST(ScriptedPrompts, AnswersAreGivenInOrderAndTheCheckCanBeMadeEarly) {
   TScriptedPrompts p;
-  p.MessageAnswers = {cmNo, cmYes};
-  EXPECT_EQ(p.MessageBox("a", TMessageKind::Warning, TButtons::YesNoCancel), cmNo);
-  EXPECT_EQ(p.MessageBox("b", TMessageKind::Warning, TButtons::YesNoCancel), cmYes);
+  p.MessageAnswers = {TAnswer::No, TAnswer::Yes};
+  EXPECT_EQ(p.MessageBox("a", TMessageKind::Warning, TButtons::YesNoCancel), TAnswer::No);
+  EXPECT_EQ(p.MessageBox("b", TMessageKind::Warning, TButtons::YesNoCancel), TAnswer::Yes);
   EXPECT_EQ(p.Texts(), (std::vector<std::string>{"a", "b"}));
   p.FileAnswers = {std::string("x.org")};
   EXPECT_NONFATAL_FAILURE(p.ExpectAllAnswersUsed(), "file dialog answer \"x.org\"");
@@ -55,14 +55,14 @@ TEST(ScriptedPrompts, AnswersAreGivenInOrderAndTheCheckCanBeMadeEarly) {
 // Prompts that agree: what the sweeps and the dialog tests use where only the texts matter.
 TEST(ScriptedPrompts, AgreeingPromptsSayYesOrOkAndGiveTheirFile) {
   TScriptedPrompts p{TUnscripted::Agree, "/tmp/BOOTSECT.ORG"};
-  EXPECT_EQ(p.MessageBox("Sure?", TMessageKind::Confirmation, TButtons::YesNoCancel), cmYes);
-  EXPECT_EQ(p.MessageBox("Failed", TMessageKind::Error, TButtons::Ok), cmOK);
+  EXPECT_EQ(p.MessageBox("Sure?", TMessageKind::Confirmation, TButtons::YesNoCancel), TAnswer::Yes);
+  EXPECT_EQ(p.MessageBox("Failed", TMessageKind::Error, TButtons::Ok), TAnswer::Ok);
   EXPECT_EQ(p.FileDialog("Save", "BOOTSECT.ORG", true),
             std::optional<std::string>{"/tmp/BOOTSECT.ORG"});
   EXPECT_EQ(p.Shown(), "Sure?\nFailed\n");
   EXPECT_EQ(p.Errors(), 1);
-  p.MessageAnswers = {cmNo};
-  EXPECT_EQ(p.MessageBox("Again?", TMessageKind::Confirmation, TButtons::YesNoCancel), cmNo)
+  p.MessageAnswers = {TAnswer::No};
+  EXPECT_EQ(p.MessageBox("Again?", TMessageKind::Confirmation, TButtons::YesNoCancel), TAnswer::No)
       << "a scripted answer comes first";
   p.InputAnswers = {std::string("7")};
   EXPECT_EQ(p.InputBox("Size", "MB", "44 MB", 10), std::optional<std::string>{"7"});

@@ -66,7 +66,7 @@ TEST_F(TableChecks, AForeignPartitionInSlotTwoIsTakenInOnYesAndWrittenOnlyBySave
   InstallWithSlotTwo(added);
   const std::vector<uint8_t> before = disk.TrackZeroBytes();
   TStartedState s{disk.Disk()};
-  prompts.MessageAnswers = {cmYes};
+  prompts.MessageAnswers = {TAnswer::Yes};
   RunTableChecks(s.State, prompts);
 
   ASSERT_EQ(prompts.Messages.size(), 1u);
@@ -101,7 +101,7 @@ TEST_F(TableChecks, AForeignPartitionInSlotTwoIsTakenInOnYesAndWrittenOnlyBySave
 }
 
 TEST_F(TableChecks, NoOrCancelLeavesTheTablesAsTheyWere) {
-  for (TCommand answer : {cmNo, cmCancel}) {
+  for (TAnswer answer : {TAnswer::No, TAnswer::Cancel}) {
     InstallWithSlotTwo(added);
     TStartedState s{disk.Disk()};
     const TMasterBoot mb = s.State.Tables.MasterBoot();
@@ -128,7 +128,7 @@ TEST_F(TableChecks, AFullPrimaryTableIsSaidAndNothingChanges) {
   disk.Install(twelve, {{}, added});
   TStartedState s{disk.Disk()};
   const TMasterBoot mb = s.State.Tables.MasterBoot();
-  prompts.MessageAnswers = {cmOK};
+  prompts.MessageAnswers = {TAnswer::Ok};
   RunTableChecks(s.State, prompts);
   ASSERT_NO_FATAL_FAILURE(ExpectOneWarning(prompts, "full"));
   EXPECT_EQ(s.State.Tables.MasterBoot(), mb);
@@ -148,7 +148,7 @@ TEST_F(TableChecks, ForeignCylinderHeadSectorFieldsAreNamedAndRewrittenOnYes) {
                                                   Active(OtherProgramsEntry(0x06, 3024, 6047))});
   const std::vector<uint8_t> before = disk.TrackZeroBytes();
   TStartedState s{disk.Disk()};
-  prompts.MessageAnswers = {cmYes};
+  prompts.MessageAnswers = {TAnswer::Yes};
   RunTableChecks(s.State, prompts);
 
   ASSERT_EQ(prompts.Messages.size(), 1u) << "slot 2 is still the last selection";
@@ -173,7 +173,7 @@ TEST_F(TableChecks, ForeignFieldsInThePrimaryTableAreNamedByEntryAndKeptOnNo) {
   disk.Install({{dos, "DOS"}, {OtherProgramsEntry(0x83, 3024, 6047), "Linux"}}, {});
   TStartedState s{disk.Disk()};
   const TMasterBoot mb = s.State.Tables.MasterBoot();
-  prompts.MessageAnswers = {cmNo};
+  prompts.MessageAnswers = {TAnswer::No};
   RunTableChecks(s.State, prompts);
   ASSERT_EQ(prompts.Messages.size(), 1u);
   EXPECT_TRUE(Contains(prompts.Messages[0].Text, "of primary entry 2 (Linux) do not match"))
@@ -185,7 +185,7 @@ TEST_F(TableChecks, WithoutTheBootManagerForeignFieldsAreOnlySaid) {
   disk.Plain({OtherProgramsEntry(0x06, 63, 3023), CylinderEntry(0x83, 3, 5)});
   TStartedState s{disk.Disk()};
   const TMasterBoot mb = s.State.Tables.MasterBoot();
-  prompts.MessageAnswers = {cmOK};
+  prompts.MessageAnswers = {TAnswer::Ok};
   RunTableChecks(s.State, prompts);
   ASSERT_NO_FATAL_FAILURE(ExpectOneWarning(prompts, "boot-table slot 1 (BIGDOS)"));
   EXPECT_EQ(s.State.Tables.MasterBoot(), mb);
@@ -207,13 +207,13 @@ TEST_F(TableChecks, TheApplicationAsksAtStartAndAfterReload) {
   TManagementApp app{disk.Disk(), "test.img"};
   app.ReadGeometry();
   app.LoadTrackZeroAndPrepare();
-  prompts.MessageAnswers = {cmNo};
+  prompts.MessageAnswers = {TAnswer::No};
   app.ReportStartProblems(prompts);
   ASSERT_EQ(prompts.Messages.size(), 1u);
   EXPECT_TRUE(Contains(prompts.Messages[0].Text, "not in the boot menu"));
 
   TRecordedDialogs dialogs;
-  prompts.MessageAnswers = {cmYes};
+  prompts.MessageAnswers = {TAnswer::Yes};
   app.HandleCommand(cmReload, prompts, dialogs);
   EXPECT_TRUE(dialogs.Calls.empty());
   ASSERT_EQ(prompts.Messages.size(), 2u);
@@ -268,7 +268,7 @@ TEST_F(BootTableChanges, EverySlotOverAMenuPartitionOrTrackZeroIsNamedWithWhatIs
     TStartedState s{disk.Disk()};
     const TMasterBoot mb = s.State.Tables.MasterBoot();
     TScriptedPrompts p;
-    p.MessageAnswers = {cmOK};
+    p.MessageAnswers = {TAnswer::Ok};
     RunTableChecks(s.State, p);
     // A warning only: no offer to take a partition over another into the menu.
     ASSERT_NO_FATAL_FAILURE(ExpectOneWarning(p, "Remove one of the two"));
@@ -287,7 +287,7 @@ TEST_F(BootTableChanges, APartitionAddedInFreeSpaceInSlotOneThreeOrFourIsOffered
     const std::vector<uint8_t> before = disk.TrackZeroBytes();
     TStartedState s{disk.Disk()};
     TScriptedPrompts p;
-    p.MessageAnswers = {cmNo, cmYes};
+    p.MessageAnswers = {TAnswer::No, TAnswer::Yes};
     RunTableChecks(s.State, p);
     // The CHS fields of another geometry come first (kept); then the offer.
     ASSERT_EQ(p.Messages.size(), 2u);
@@ -312,7 +312,7 @@ TEST_F(BootTableChanges, NoKeepsTheTablesAndWhatWasThereAtTheLastWriteIsNoFindin
   OtherProgramWrites(3, CylinderEntry(0x0C, 7, 8));
   TStartedState s{disk.Disk()};
   const TMasterBoot mb = s.State.Tables.MasterBoot();
-  prompts.MessageAnswers = {cmNo};
+  prompts.MessageAnswers = {TAnswer::No};
   RunTableChecks(s.State, prompts);
   ASSERT_EQ(prompts.Messages.size(), 1u);
   EXPECT_EQ(s.State.Tables.MasterBoot(), mb);
@@ -323,12 +323,12 @@ TEST_F(BootTableChanges, TheWarningComesAtStartAndAfterReload) {
   TManagementApp app{disk.Disk(), "test.img"};
   app.ReadGeometry();
   app.LoadTrackZeroAndPrepare();
-  prompts.MessageAnswers = {cmOK};
+  prompts.MessageAnswers = {TAnswer::Ok};
   app.ReportStartProblems(prompts);
   ASSERT_EQ(prompts.Messages.size(), 1u);
   EXPECT_TRUE(Contains(prompts.Messages[0].Text, "Boot-table slot 3")) << prompts.Messages[0].Text;
   TRecordedDialogs dialogs;
-  prompts.MessageAnswers = {cmOK};
+  prompts.MessageAnswers = {TAnswer::Ok};
   app.HandleCommand(cmReload, prompts, dialogs);
   ASSERT_EQ(prompts.Messages.size(), 2u);
   EXPECT_TRUE(Contains(prompts.Messages.back().Text, "Boot-table slot 3"))

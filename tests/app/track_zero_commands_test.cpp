@@ -87,7 +87,7 @@ TEST_F(TrackZeroCommands, RemoveAnsweredYesTakesOutTheFocusedEntry) {
     s.State.Commands.Assign({{cmReload, false}, {cmSave, false}});
     const TLineList before = PrimaryLines(s.State.Tables.Model());
     s.State.PrimaryList.Focused = c.Focused;
-    prompts.MessageAnswers = {cmYes};
+    prompts.MessageAnswers = {TAnswer::Yes};
     RemoveCommand(s.State, prompts);
 
     ASSERT_EQ(prompts.Messages.size(), 1u);
@@ -115,7 +115,7 @@ TEST_F(TrackZeroCommands, RemoveAnsweredYesTakesOutTheFocusedEntry) {
 }
 
 TEST_F(TrackZeroCommands, RemoveNotAnsweredYesChangesNothing) {
-  for (TCommand answer : {cmNo, cmCancel}) {
+  for (TAnswer answer : {TAnswer::No, TAnswer::Cancel}) {
     SCOPED_TRACE(answer);
     InstallThree();
     TStartedState s{disk.Disk()};
@@ -140,7 +140,7 @@ TEST_F(TrackZeroCommands, RemovingTheLastEntryDisablesEditAndRemove) {
   disk.Install({{kDos, "DOS"}}, {});
   TStartedState s{disk.Disk()};
   s.State.Commands.Assign({{cmSave, false}, {cmReload, false}});
-  prompts.MessageAnswers = {cmYes};
+  prompts.MessageAnswers = {TAnswer::Yes};
   RemoveCommand(s.State, prompts);
   EXPECT_TRUE(PrimaryLines(s.State.Tables.Model()).empty());
   EXPECT_EQ(Disabled(s.State.Commands), (std::vector<TCommand>{cmEdit, cmRemove}));
@@ -157,7 +157,7 @@ TEST_F(TrackZeroCommands, ReloadAfterAnUnsavedRemoveBringsTheEntryBack) {
   InstallThree();
   TStartedState s{disk.Disk()};
   const TLineList lines = PrimaryLines(s.State.Tables.Model());
-  prompts.MessageAnswers = {cmYes};
+  prompts.MessageAnswers = {TAnswer::Yes};
   RemoveCommand(s.State, prompts);
   ASSERT_EQ(PrimaryLines(s.State.Tables.Model()).size(), 2u);
   ReloadCommand(s.State, prompts);
@@ -183,7 +183,7 @@ TEST_F(TrackZeroCommands, AFailedReloadIsReportedAndReloadStaysEnabled) {
   InstallThree();
   TStartedState s{disk.Disk()};
   disk.Disk().FailTrackZero(TFaultDisk::TOp::Read, 2, kStatusSectorNotFound);
-  prompts.MessageAnswers = {cmOK};
+  prompts.MessageAnswers = {TAnswer::Ok};
   ReloadCommand(s.State, prompts);
   EXPECT_FALSE(s.State.TrackZeroReadOk);
   ASSERT_EQ(prompts.Messages.size(), 1u);
@@ -234,7 +234,7 @@ TEST_F(TrackZeroCommands, SaveRefusesImagesWhoseReadFailed) {
   ASSERT_TRUE(s.State.Installed);  // sectors 2 to 5 were read
   const std::vector<uint8_t> before = disk.TrackZeroBytes();
   disk.Disk().ClearAttempts();
-  prompts.MessageAnswers = {cmOK};
+  prompts.MessageAnswers = {TAnswer::Ok};
   SaveCommand(s.State, prompts);
   ASSERT_EQ(prompts.Messages.size(), 1u);
   EXPECT_EQ(prompts.Messages[0].Kind, TMessageKind::Error);
@@ -274,7 +274,7 @@ TEST_F(TrackZeroCommands, AFailedWriteIsReportedAndSaveStaysEnabled) {
     };
     disk.Disk().FailTrackZero(TFaultDisk::TOp::Write, c.Sector,
                               c.Sector == 1 ? kStatusWriteProtected : kStatusControllerFailure);
-    prompts.MessageAnswers = {cmOK};
+    prompts.MessageAnswers = {TAnswer::Ok};
     SaveCommand(s.State, prompts);
     ASSERT_EQ(prompts.Messages.size(), 1u);
     EXPECT_EQ(prompts.Messages[0].Kind, TMessageKind::Error);
@@ -296,7 +296,7 @@ TEST_F(TrackZeroCommands, AfterAGoodWriteTheKernelRefusalIsAWarning) {
         "the kernel could not reread the partition table of /dev/sdz (Device or "
         "resource busy); it takes effect after a reboot");
   };
-  prompts.MessageAnswers = {cmOK};
+  prompts.MessageAnswers = {TAnswer::Ok};
   SaveCommand(s.State, prompts);
   ASSERT_EQ(prompts.Messages.size(), 1u);
   EXPECT_EQ(prompts.Messages[0].Kind, TMessageKind::Warning);

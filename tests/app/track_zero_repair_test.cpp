@@ -20,14 +20,14 @@ class TrackZeroRepair : public ::testing::Test {
     disk.Install({{kDos, "DOS"}, {kNt, "NT"}, {kOther, "Other"}}, {});
     TStartedState s{disk.Disk()};
     s.State.PrimaryList.Focused = 0;
-    prompts.MessageAnswers = {cmYes};
+    prompts.MessageAnswers = {TAnswer::Yes};
     RemoveCommand(s.State, prompts);
     prompts.Messages.clear();
     saved = s.State.Tables.MasterBoot();
     MarkUsedEntries(saved);
     oldSector1 = disk.OnDiskMasterBoot();
     disk.Disk().CrashAfterSectorWrites(4);
-    prompts.MessageAnswers = {cmOK};  // the stopped program's own error, never seen
+    prompts.MessageAnswers = {TAnswer::Ok};  // the stopped program's own error, never seen
     SaveCommand(s.State, prompts);
     disk.Disk().CrashAfterSectorWrites(-1);
     prompts.Messages.clear();
@@ -45,7 +45,7 @@ TEST_F(TrackZeroRepair, TheStartSaysSoAndNoLeavesTheDiskAlone) {
   TManagementApp app{disk.Disk(), "test.img"};
   app.ReadGeometry();
   app.LoadTrackZeroAndPrepare();
-  prompts.MessageAnswers = {cmNo};
+  prompts.MessageAnswers = {TAnswer::No};
   app.ReportStartProblems(prompts);
   ASSERT_FALSE(prompts.Messages.empty());
   const auto& m = prompts.Messages[0];
@@ -61,7 +61,7 @@ TEST_F(TrackZeroRepair, YesWritesSector1AsTheSaveMeantItAndShowsIt) {
   app.ReadGeometry();
   app.LoadTrackZeroAndPrepare();
   EXPECT_EQ(PrimaryLines(app.State().Tables.Model()).size(), 2u) << "the boot manager's two lines";
-  prompts.MessageAnswers = {cmYes};
+  prompts.MessageAnswers = {TAnswer::Yes};
   OfferToCompleteTrackZero(app.State(), prompts);
   EXPECT_EQ(prompts.Messages.size(), 1u);
   EXPECT_EQ(disk.OnDiskMasterBoot(), saved);
@@ -83,7 +83,7 @@ TEST_F(TrackZeroRepair, AFailedWriteIsSaid) {
   app.ReadGeometry();
   app.LoadTrackZeroAndPrepare();
   disk.Disk().FailTrackZero(TFaultDisk::TOp::Write, 1, kStatusWriteProtected);
-  prompts.MessageAnswers = {cmYes, cmOK};
+  prompts.MessageAnswers = {TAnswer::Yes, TAnswer::Ok};
   OfferToCompleteTrackZero(app.State(), prompts);
   ASSERT_EQ(prompts.Messages.size(), 2u);
   EXPECT_EQ(prompts.Messages[1].Kind, TMessageKind::Error);
@@ -111,7 +111,7 @@ TEST(ChangedSectorOne, IsSaidAsAnotherProgramsChangeAndNothingIsWrittenOverIt) {
   app.ReadGeometry();
   app.LoadTrackZeroAndPrepare();
   TScriptedPrompts prompts;
-  prompts.MessageAnswers = {cmOK};
+  prompts.MessageAnswers = {TAnswer::Ok};
   app.ReportStartProblems(prompts);
   ASSERT_EQ(prompts.Messages.size(), 1u);
   const auto& m = prompts.Messages[0];

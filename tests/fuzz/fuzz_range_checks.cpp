@@ -13,9 +13,9 @@ namespace {
 class TCountingPrompts final : public veldor::TPrompts {
  public:
   int Messages = 0;
-  veldor::TCommand MessageBox(const std::string&, veldor::TMessageKind, veldor::TButtons) override {
+  veldor::TAnswer MessageBox(const std::string&, veldor::TMessageKind, veldor::TButtons) override {
     ++Messages;
-    return veldor::cmOK;
+    return veldor::TAnswer::Ok;
   }
   std::optional<std::string> InputBox(const std::string&, const std::string&, const std::string&,
                                       int) override {

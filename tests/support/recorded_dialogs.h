@@ -13,30 +13,30 @@ class TRecordedDialogs final : public TDialogRunner {
  public:
   std::vector<std::string> Calls;
   // What each dialog ends with.
-  TCommand EditAnswer = cmCancel;
-  TCommand PartitionAnswer = cmOK;
-  TCommand InstallAnswer = cmOK;
-  TCommand OptionsAnswer = cmOK;
-  TCommand AboutAnswer = cmCancel;
+  TAnswer EditAnswer = TAnswer::Cancel;
+  TAnswer PartitionAnswer = TAnswer::Ok;
+  TAnswer InstallAnswer = TAnswer::Ok;
+  TAnswer OptionsAnswer = TAnswer::Ok;
+  TAnswer AboutAnswer = TAnswer::Cancel;
   bool DeinstallAnswer = false;
 
-  TCommand RunEditPartition(int entry) override {
+  TAnswer RunEditPartition(int entry) override {
     Calls.push_back("edit " + std::to_string(entry));
     return EditAnswer;
   }
-  TCommand RunPartitionDialog(TPartitionMode mode) override {
+  TAnswer RunPartitionDialog(TPartitionMode mode) override {
     Calls.push_back(mode == TPartitionMode::Add ? "add" : "dummy");
     return PartitionAnswer;
   }
-  TCommand RunInstall() override {
+  TAnswer RunInstall() override {
     Calls.push_back("install");
     return InstallAnswer;
   }
-  TCommand RunOptions() override {
+  TAnswer RunOptions() override {
     Calls.push_back("options");
     return OptionsAnswer;
   }
-  TCommand RunAbout() override {
+  TAnswer RunAbout() override {
     Calls.push_back("about");
     return AboutAnswer;
   }

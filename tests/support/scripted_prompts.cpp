@@ -2,26 +2,30 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <stdexcept>
+
+namespace veldor {
+
+std::ostream& operator<<(std::ostream& out, TAnswer answer) {
+  switch (answer) {
+    case TAnswer::Ok:
+      return out << "OK";
+    case TAnswer::Yes:
+      return out << "Yes";
+    case TAnswer::No:
+      return out << "No";
+    case TAnswer::Cancel:
+      break;
+  }
+  return out << "Cancel";
+}
+
+}  // namespace veldor
 
 namespace veldor::testing {
 
 namespace {
-
-std::string AnswerText(TCommand c) {
-  switch (c) {
-    case cmOK:
-      return "OK";
-    case cmYes:
-      return "Yes";
-    case cmNo:
-      return "No";
-    case cmCancel:
-      return "Cancel";
-    default:
-      return "command " + std::to_string(c);
-  }
-}
 
 std::string AnswerText(const std::optional<std::string>& a) {
   return a ? "\"" + *a + "\"" : "a cancel";
@@ -34,8 +38,8 @@ TScriptedPrompts::~TScriptedPrompts() {
 }
 
 void TScriptedPrompts::ExpectAllAnswersUsed() {
-  for (TCommand c : MessageAnswers)
-    ADD_FAILURE() << "message box answer " << AnswerText(c) << " was never asked for";
+  for (TAnswer c : MessageAnswers)
+    ADD_FAILURE() << "message box answer " << c << " was never asked for";
   for (const auto& a : InputAnswers)
     ADD_FAILURE() << "input box answer " << AnswerText(a) << " was never asked for";
   for (const auto& a : FileAnswers)
@@ -45,15 +49,15 @@ void TScriptedPrompts::ExpectAllAnswersUsed() {
   FileAnswers.clear();
 }
 
-TCommand TScriptedPrompts::MessageBox(const std::string& text, TMessageKind kind,
-                                      TButtons buttons) {
+TAnswer TScriptedPrompts::MessageBox(const std::string& text, TMessageKind kind, TButtons buttons) {
   Messages.push_back({text, kind, buttons});
   if (MessageAnswers.empty()) {
-    if (unscripted_ == TUnscripted::Agree) return buttons == TButtons::Ok ? cmOK : cmYes;
+    if (unscripted_ == TUnscripted::Agree)
+      return buttons == TButtons::Ok ? TAnswer::Ok : TAnswer::Yes;
     ADD_FAILURE() << "unexpected message box: " << text;
-    return cmCancel;
+    return TAnswer::Cancel;
   }
-  const TCommand answer = MessageAnswers.front();
+  const TAnswer answer = MessageAnswers.front();
   MessageAnswers.pop_front();
   return answer;
 }

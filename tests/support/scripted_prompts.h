@@ -3,12 +3,20 @@
 #pragma once
 
 #include <deque>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/prompts.h"
+
+namespace veldor {
+
+// An answer as a test's failure message names it: OK, Yes, No or Cancel.
+std::ostream& operator<<(std::ostream& out, TAnswer answer);
+
+}  // namespace veldor
 
 namespace veldor::testing {
 
@@ -31,12 +39,12 @@ class TScriptedPrompts final : public TPrompts {
   };
 
   // Answers, consumed in order. A question with no scripted answer fails the test (unless the
-  // prompts agree) and gets cmCancel / nothing; with prompts that agree, an input box with
+  // prompts agree) and gets Cancel / nothing; with prompts that agree, an input box with
   // nothing scripted fails and throws, so that a prompt asked again and again ends the test
   // instead of hanging it. An answer still
   // unused when the prompts go away fails the test too, since the question the test expected
   // was never asked.
-  std::deque<TCommand> MessageAnswers;
+  std::deque<TAnswer> MessageAnswers;
   std::deque<std::optional<std::string>> InputAnswers;
   std::deque<std::optional<std::string>> FileAnswers;
 
@@ -56,7 +64,7 @@ class TScriptedPrompts final : public TPrompts {
   // Fails the test for every answer given but not asked for so far, and drops those answers.
   void ExpectAllAnswersUsed();
 
-  TCommand MessageBox(const std::string& text, TMessageKind kind, TButtons buttons) override;
+  TAnswer MessageBox(const std::string& text, TMessageKind kind, TButtons buttons) override;
   std::optional<std::string> InputBox(const std::string& title, const std::string& label,
                                       const std::string& initial, int limit) override;
   std::optional<std::string> FileDialog(const std::string& title, const std::string& proposal,

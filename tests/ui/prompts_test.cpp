@@ -26,12 +26,13 @@ struct TPromptFixture : ::testing::Test {
 TEST_F(TPromptFixture, QuestionsAnswerByKeyAndEscIsCancel) {
   struct TCase {
     std::vector<TKeyCode> Keys;
-    TCommand Expected;
+    TAnswer Expected;
   };
   const TCase cases[] = {
-      {{key::kEnter}, cmYes},   {{L'y'}, cmYes},         {{L'n'}, cmNo},
-      {{L'c'}, cmCancel},       {{key::kEsc}, cmCancel}, {{key::kTab, key::kEnter}, cmNo},
-      {{key::Alt(L'n')}, cmNo},
+      {{key::kEnter}, TAnswer::Yes},   {{L'y'}, TAnswer::Yes},
+      {{L'n'}, TAnswer::No},           {{L'c'}, TAnswer::Cancel},
+      {{key::kEsc}, TAnswer::Cancel},  {{key::kTab, key::kEnter}, TAnswer::No},
+      {{key::Alt(L'n')}, TAnswer::No},
   };
   for (const TCase& c : cases) {
     for (const TKeyCode k : c.Keys) io.Keys({k});
@@ -49,7 +50,7 @@ TEST_F(TPromptFixture, AMessageIsWrappedAndHasOneOkButton) {
   EXPECT_EQ(prompts.MessageBox("Tagging this partition may cause an overlapping with another "
                                "partition",
                                TMessageKind::Warning, TButtons::Ok),
-            cmOK);
+            TAnswer::Ok);
   EXPECT_TRUE(io.Showed(L"Tagging this partition may cause an overlapping"));
   EXPECT_TRUE(io.Showed(L"Warning"));
   EXPECT_TRUE(io.Showed(L"OK"));

@@ -1,0 +1,32 @@
+#include "ui/commands.h"
+
+namespace veldor::ui {
+
+TCommand CommandOf(TAnswer answer) {
+  switch (answer) {
+    case TAnswer::Ok:
+      return cmOK;
+    case TAnswer::Yes:
+      return cmYes;
+    case TAnswer::No:
+      return cmNo;
+    case TAnswer::Cancel:
+      break;
+  }
+  return cmCancel;
+}
+
+TAnswer AnswerOf(TCommand command) {
+  switch (command) {
+    case cmOK:
+      return TAnswer::Ok;
+    case cmYes:
+      return TAnswer::Yes;
+    case cmNo:
+      return TAnswer::No;
+    default:
+      return TAnswer::Cancel;
+  }
+}
+
+}  // namespace veldor::ui

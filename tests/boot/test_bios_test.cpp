@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <utility>
 
 #include "tests/boot/boot_disk.h"
 #include "tests/boot/test_bios.h"
@@ -25,13 +26,19 @@ void AppendWord(std::vector<uint8_t>& code, uint16_t w) {
   code.push_back(static_cast<uint8_t>(w >> 8));
 }
 
+// A small blank disk whose sector 1 holds `code` followed by INT 18h.
+std::vector<uint8_t> DiskRunning(std::vector<uint8_t> code) {
+  code.insert(code.end(), std::begin(kInt18), std::end(kInt18));
+  std::vector<uint8_t> disk = BlankDisk(kGeometry);
+  std::copy(code.begin(), code.end(), disk.begin());
+  return disk;
+}
+
 // Runs `code` (followed by INT 18h) as the boot sector of a small disk.
 class TestBiosTest : public ::testing::Test {
  protected:
   void Load(std::vector<uint8_t> code) {
-    code.insert(code.end(), std::begin(kInt18), std::end(kInt18));
-    std::vector<uint8_t> disk = BlankDisk(kGeometry);
-    std::copy(code.begin(), code.end(), disk.begin());
+    std::vector<uint8_t> disk = DiskRunning(std::move(code));
     for (int s = 1; s <= kGeometry.Sectors; ++s) {
       if (s > 1) PutSector(disk, kGeometry, {1, 1, s}, MakeBootSector(uint8_t(s)));
     }
@@ -71,32 +78,20 @@ TEST_F(TestBiosTest, ReadsByCylinderHeadSector) {
 TEST_F(TestBiosTest, RefusesTransfersOutsideTheTrackOrDisk) {
   struct Case {
     uint16_t Ax, Cx, Dx;
+    uint8_t Status;  // 0: done; 04h: sector not found
   };
-  for (Case c : {Case{0x0210, 0x0103, 0x0080},     // sectors 3..18: last one fits
-                 Case{0x0211, 0x0102, 0x0080}}) {  // sectors 2..18: fits
+  for (Case c : {Case{0x0210, 0x0103, 0x0080, 0x00},     // sectors 3..18: last one fits
+                 Case{0x0211, 0x0102, 0x0080, 0x00},     // sectors 2..18: fits
+                 Case{0x0210, 0x0104, 0x0080, 0x04},     // past sector 18
+                 Case{0x0201, 0x0013, 0x0080, 0x04},     // sector 19
+                 Case{0x0201, 0x0001, 0x0280, 0x04},     // head 2
+                 Case{0x0201, 0x0401, 0x0080, 0x04}}) {  // cylinder 4
     TestBios bios;
-    std::vector<uint8_t> disk = BlankDisk(kGeometry);
-    std::vector<uint8_t> code = DiskProgram(c.Ax, c.Cx, c.Dx);
-    code.insert(code.end(), std::begin(kInt18), std::end(kInt18));
-    std::copy(code.begin(), code.end(), disk.begin());
-    bios.AttachDisk(0x80, kGeometry, disk);
+    bios.AttachDisk(0x80, kGeometry, DiskRunning(DiskProgram(c.Ax, c.Cx, c.Dx)));
     ASSERT_EQ(bios.PowerOn(), TestBios::Stop::kBootFailed);
-    EXPECT_EQ(bios.DiskCalls().at(0).Status, 0);
-  }
-  for (Case c : {Case{0x0210, 0x0104, 0x0080},     // past sector 18
-                 Case{0x0201, 0x0013, 0x0080},     // sector 19
-                 Case{0x0201, 0x0001, 0x0280},     // head 2
-                 Case{0x0201, 0x0401, 0x0080}}) {  // cylinder 4
-    TestBios bios;
-    std::vector<uint8_t> disk = BlankDisk(kGeometry);
-    std::vector<uint8_t> code = DiskProgram(c.Ax, c.Cx, c.Dx);
-    code.insert(code.end(), std::begin(kInt18), std::end(kInt18));
-    std::copy(code.begin(), code.end(), disk.begin());
-    bios.AttachDisk(0x80, kGeometry, disk);
-    ASSERT_EQ(bios.PowerOn(), TestBios::Stop::kBootFailed);
-    EXPECT_EQ(bios.DiskCalls().at(0).Status, 0x04) << std::hex << c.Ax << " " << c.Cx;
+    EXPECT_EQ(bios.DiskCalls().at(0).Status, c.Status) << std::hex << c.Ax << " " << c.Cx;
     std::vector<uint8_t> flags = bios.ReadMemory(0x500, 1);
-    EXPECT_EQ(flags[0] & 1, 1) << "carry";
+    EXPECT_EQ(flags[0] & 1, c.Status != 0 ? 1 : 0) << "carry";
   }
 }
 
@@ -123,11 +118,7 @@ TEST(TestBiosFaults, FailOnlyTheTransfersAtTheGivenAddress) {
                  Case{0x0104, 0x0180, true}}) {  // the address of the fault
     SCOPED_TRACE(c.Cx * 0x10000 + c.Dx);
     TestBios bios;
-    std::vector<uint8_t> disk = BlankDisk(kGeometry);
-    std::vector<uint8_t> code = DiskProgram(0x0201, c.Cx, c.Dx);
-    code.insert(code.end(), std::begin(kInt18), std::end(kInt18));
-    std::copy(code.begin(), code.end(), disk.begin());
-    bios.AttachDisk(0x80, kGeometry, disk);
+    bios.AttachDisk(0x80, kGeometry, DiskRunning(DiskProgram(0x0201, c.Cx, c.Dx)));
     bios.AttachDisk(0x81, kGeometry, BlankDisk(kGeometry));
     bios.FailTransfersAt(0x80, 0x02, 0x0104, 0x0180, 1);
     for (int run = 0; run < 2; ++run) {
@@ -150,12 +141,7 @@ TEST_F(TestBiosTest, ExtendedServicesAnswerOnlyWhenSwitchedOn) {
   for (const bool on : {false, true}) {
     SCOPED_TRACE(on);
     TestBios bios;
-    std::vector<uint8_t> disk = BlankDisk(kGeometry);
-    const std::vector<uint8_t> code = ExtensionCheck();
-    std::copy(code.begin(), code.end(), disk.begin());
-    disk[code.size()] = 0xCD;
-    disk[code.size() + 1] = 0x18;
-    bios.AttachDisk(0x80, kGeometry, disk);
+    bios.AttachDisk(0x80, kGeometry, DiskRunning(ExtensionCheck()));
     bios.SetExtensions(on);
     ASSERT_EQ(bios.PowerOn(), TestBios::Stop::kBootFailed) << bios.FaultText();
     const std::vector<uint8_t> m = bios.ReadMemory(0x500, 8);
@@ -181,11 +167,7 @@ TEST_F(TestBiosTest, ReadsByLinearSectorFromAPacketAndZeroesItsCountOnFailure) {
   for (const bool fail : {false, true}) {
     SCOPED_TRACE(fail);
     TestBios bios;
-    std::vector<uint8_t> disk = BlankDisk(kGeometry);
-    const std::vector<uint8_t> code = PacketRead();
-    std::copy(code.begin(), code.end(), disk.begin());
-    disk[code.size()] = 0xCD;
-    disk[code.size() + 1] = 0x18;
+    std::vector<uint8_t> disk = DiskRunning(PacketRead());
     PutSector(disk, kGeometry, {1, 1, 2}, MakeBootSector(0x21));  // linear sector 55
     PutSector(disk, kGeometry, {1, 1, 3}, MakeBootSector(0x22));
     bios.AttachDisk(0x80, kGeometry, disk);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -50,6 +51,27 @@ std::vector<std::string> PrimaryLines(const TTerminal& t) {
 }
 std::vector<std::string> BootLines(const TTerminal& t) {
   return ListLines(t, kBootFirstRow, 4);
+}
+
+// Remove on the focused line: Alt-R, then `answer` to the question, which closes.
+::testing::AssertionResult AnswerRemove(TTerminal& t,
+                                        const std::function<void(TTerminal&)>& answer) {
+  t.PressAlt('r');
+  if (!t.WaitForText("Are you sure to remove partition?"))
+    return ::testing::AssertionFailure() << "Remove asks nothing:" << t.Dump();
+  answer(t);
+  if (!t.WaitForTextGone("Are you sure to remove partition?"))
+    return ::testing::AssertionFailure() << "the question stays:" << t.Dump();
+  return ::testing::AssertionSuccess();
+}
+
+// Remove of the focused one of three entries, answered Yes: two lines are left.
+::testing::AssertionResult RemoveOneOfThree(TTerminal& t) {
+  const ::testing::AssertionResult removed = AnswerRemove(t, [](TTerminal& k) { k.Type("y"); });
+  if (!removed) return removed;
+  if (!t.WaitUntil([&] { return PrimaryLines(t).size() == 2; }))
+    return ::testing::AssertionFailure() << "the entry stays:" << t.Dump();
+  return ::testing::AssertionSuccess();
 }
 
 // The cell of a button's last letter (never its hot key).
@@ -185,10 +207,7 @@ TEST(TerminalMainWindow, TerminalsAnsweringEnqShowTheSameWindow) {
     EXPECT_EQ(above(t.Screen()), expected) << t.Dump();
     EXPECT_NE(t.Row(24).find(s.Image()), std::string::npos) << t.Dump();
     // The keyboard goes on working: Remove asks, No leaves the tables as they are.
-    t.PressAlt('r');
-    ASSERT_TRUE(t.WaitForText("Are you sure to remove partition?")) << t.Dump();
-    t.Type("n");
-    ASSERT_TRUE(t.WaitForTextGone("Are you sure to remove partition?")) << t.Dump();
+    ASSERT_TRUE(AnswerRemove(t, [](TTerminal& k) { k.Type("n"); }));
     EXPECT_EQ(PrimaryLines(t), kInstalledPrimaryLines) << t.Dump();
     EXPECT_TRUE(s.Quit());
     EXPECT_EQ(ReadTrackZeroBytes(s.Image()), s.Original());
@@ -307,10 +326,8 @@ TEST(TerminalMainWindow, RemoveAnsweredYesThenSaveWritesTheShiftedTables) {
   t.Press(TKey::BackTab);
   t.Press(TKey::BackTab);
   t.Press(TKey::Down);
-  t.PressAlt('r');
-  ASSERT_TRUE(t.WaitForText("Are you sure to remove partition?")) << t.Dump();
-  t.Press(TKey::Enter);  // Yes is the first button
-  ASSERT_TRUE(t.WaitForTextGone("Are you sure")) << t.Dump();
+  // Yes is the first button.
+  ASSERT_TRUE(AnswerRemove(t, [](TTerminal& k) { k.Press(TKey::Enter); }));
   ASSERT_TRUE(t.WaitUntil([&] { return PrimaryLines(t).size() == 2; })) << t.Dump();
   EXPECT_EQ(PrimaryLines(t),
             (std::vector<std::string>{kInstalledPrimaryLines[0], kInstalledPrimaryLines[2]}));
@@ -370,10 +387,7 @@ TEST(TerminalMainWindow, RemoveNotAnsweredYesChangesNothing) {
     TVeldorSession s{InstalledThree()};
     ASSERT_TRUE(s.WaitForWindow());
     TTerminal& t = s.T();
-    t.PressAlt('r');
-    ASSERT_TRUE(t.WaitForText("Are you sure to remove partition?")) << t.Dump();
-    c.Answer(t);
-    ASSERT_TRUE(t.WaitForTextGone("Are you sure")) << t.Dump();
+    ASSERT_TRUE(AnswerRemove(t, c.Answer));
     t.Settle();
     EXPECT_EQ(PrimaryLines(t), kInstalledPrimaryLines) << t.Dump();
     EXPECT_TRUE(GreyedButtons(t).empty()) << t.Dump();
@@ -386,10 +400,7 @@ TEST(TerminalMainWindow, ReloadAfterAnUnsavedRemoveBringsTheEntryBack) {
   TVeldorSession s{InstalledThree()};
   ASSERT_TRUE(s.WaitForWindow());
   TTerminal& t = s.T();
-  t.PressAlt('r');
-  ASSERT_TRUE(t.WaitForText("Are you sure to remove partition?")) << t.Dump();
-  t.Type("y");
-  ASSERT_TRUE(t.WaitUntil([&] { return PrimaryLines(t).size() == 2; })) << t.Dump();
+  ASSERT_TRUE(RemoveOneOfThree(t));
   EXPECT_EQ(PrimaryLines(t),
             (std::vector<std::string>{kInstalledPrimaryLines[1], kInstalledPrimaryLines[2]}));
   t.PressAlt('l');
@@ -441,10 +452,7 @@ TEST(TerminalMainWindow, AltXExitAndTheStatusItemEndWithoutSavingOnceAnswered) {
     TVeldorSession s{InstalledThree()};
     ASSERT_TRUE(s.WaitForWindow());
     TTerminal& t = s.T();
-    t.PressAlt('r');
-    ASSERT_TRUE(t.WaitForText("Are you sure to remove partition?")) << t.Dump();
-    t.Type("y");
-    ASSERT_TRUE(t.WaitUntil([&] { return PrimaryLines(t).size() == 2; })) << t.Dump();
+    ASSERT_TRUE(RemoveOneOfThree(t));
     c.Quit(t);
     EXPECT_TRUE(TVeldorSession::AnswerDropAndExit(t));
     EXPECT_EQ(ReadTrackZeroBytes(s.Image()), s.Original());

@@ -142,12 +142,7 @@ TEST(BigDisk, EditShowsTheTrueEndsAndTakesCylindersUpToTheDisksLast) {
   TScriptedPrompts prompts{TUnscripted::Agree};
   TEditPartitionBehaviour edit(disk.State, prompts, 1);
   // 41945088 = 2610 * 16065 + 245 * 63 + 3; 104859647 = 6527 * 16065 + 53 * 63 + 53.
-  EXPECT_EQ(edit.EditData.FirstTrackText, "2610");
-  EXPECT_EQ(edit.EditData.FirstHeadText, "245");
-  EXPECT_EQ(edit.EditData.FirstSectorText, "4");
-  EXPECT_EQ(edit.EditData.LastTrackText, "6527");
-  EXPECT_EQ(edit.EditData.LastHeadText, "53");
-  EXPECT_EQ(edit.EditData.LastSectorText, "54");
+  EXPECT_EQ(AddressTexts(edit.EditData), (TAddressTexts{"2610", "245", "4", "6527", "53", "54"}));
   // 100 GiB is 13054 whole cylinders and 2690 sectors (42 heads and 44 sectors) of one more.
   EXPECT_EQ(edit.CylinderBoundText(), "<13055");
 
@@ -254,12 +249,8 @@ TEST(BigDisk, EditShowsSixDigitCylindersOfA2TiBDisk) {
   TScriptedPrompts prompts{TUnscripted::Agree};
   TEditPartitionBehaviour edit(disk.State, prompts, 1);
   // 3000000000 = 186741 * 16065 + 92 * 63 + 39; the disk's last sector 267349/89/4.
-  EXPECT_EQ(edit.EditData.FirstTrackText, "186741");
-  EXPECT_EQ(edit.EditData.FirstHeadText, "92");
-  EXPECT_EQ(edit.EditData.FirstSectorText, "40");
-  EXPECT_EQ(edit.EditData.LastTrackText, "267349");
-  EXPECT_EQ(edit.EditData.LastHeadText, "89");
-  EXPECT_EQ(edit.EditData.LastSectorText, "4");
+  EXPECT_EQ(AddressTexts(edit.EditData),
+            (TAddressTexts{"186741", "92", "40", "267349", "89", "4"}));
   EXPECT_LE(static_cast<int>(edit.EditData.FirstTrackText.size()), kTrackTextLimit);
   EXPECT_EQ(edit.CylinderBoundText(), "<267350");
   // Ok with the addresses unchanged writes the same entry back.

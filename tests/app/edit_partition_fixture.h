@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/edit_partition.h"
 #include "app/program_state.h"
 #include "app/prompts.h"
 #include "app/tables.h"
@@ -55,5 +57,23 @@ struct TInstalledDisk {
     State.Tables.TakeModel(State.Installed);
   }
 };
+
+// The Edit partition dialog's six address fields: the first cylinder, head and sector, then the
+// last ones.
+using TAddressTexts = std::array<std::string, 6>;
+
+inline TAddressTexts AddressTexts(const TEditPartitionData& d) {
+  return {d.FirstTrackText, d.FirstHeadText, d.FirstSectorText,
+          d.LastTrackText,  d.LastHeadText,  d.LastSectorText};
+}
+
+inline void SetAddressTexts(TEditPartitionData& d, const TAddressTexts& texts) {
+  d.FirstTrackText = texts[0];
+  d.FirstHeadText = texts[1];
+  d.FirstSectorText = texts[2];
+  d.LastTrackText = texts[3];
+  d.LastHeadText = texts[4];
+  d.LastSectorText = texts[5];
+}
 
 }  // namespace veldor::testing

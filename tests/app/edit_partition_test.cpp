@@ -8,14 +8,19 @@
 #include "disk/type_names.h"
 #include "tests/app/edit_partition_fixture.h"
 #include "tests/support/change_images.h"
+#include "tests/support/tables_snapshot.h"
 
 namespace veldor {
 namespace {
 
+using testing::AddressTexts;
 using testing::EntryOf;
 using testing::kSmallGeometry;
+using testing::SetAddressTexts;
+using testing::TAddressTexts;
 using testing::TInstalledDisk;
 using testing::TScriptedPrompts;
+using testing::TTablesSnapshot;
 using testing::TUnscripted;
 
 std::string NameField(const TManagerImage& mi, int k) {
@@ -37,12 +42,9 @@ class EditPartitionTest : public ::testing::Test {
   void TypeAddress(TEditPartitionBehaviour& edit, int32_t first, int32_t last) {
     const TChs a = SectorToChs(kSmallGeometry, first);
     const TChs b = SectorToChs(kSmallGeometry, last);
-    edit.EditData.FirstTrackText = std::to_string(a.Cylinder);
-    edit.EditData.FirstHeadText = std::to_string(a.Head);
-    edit.EditData.FirstSectorText = std::to_string(a.Sector);
-    edit.EditData.LastTrackText = std::to_string(b.Cylinder);
-    edit.EditData.LastHeadText = std::to_string(b.Head);
-    edit.EditData.LastSectorText = std::to_string(b.Sector);
+    SetAddressTexts(edit.EditData,
+                    {std::to_string(a.Cylinder), std::to_string(a.Head), std::to_string(a.Sector),
+                     std::to_string(b.Cylinder), std::to_string(b.Head), std::to_string(b.Sector)});
   }
 
   TInstalledDisk disk;
@@ -58,12 +60,7 @@ TEST_F(EditPartitionTest, OpensWithTheEntrysAddressNameAndListedType) {
   TEditPartitionBehaviour edit(disk.State, prompts, 2);
   EXPECT_EQ(edit.EntrySlot(), 2);
   EXPECT_EQ(edit.EditData.NameText, "DATA");
-  EXPECT_EQ(edit.EditData.FirstTrackText, "20");
-  EXPECT_EQ(edit.EditData.FirstHeadText, "0");
-  EXPECT_EQ(edit.EditData.FirstSectorText, "1");
-  EXPECT_EQ(edit.EditData.LastTrackText, "39");
-  EXPECT_EQ(edit.EditData.LastHeadText, "15");
-  EXPECT_EQ(edit.EditData.LastSectorText, "63");
+  EXPECT_EQ(AddressTexts(edit.EditData), (TAddressTexts{"20", "0", "1", "39", "15", "63"}));
   EXPECT_EQ(edit.EditData.TypeIndex, 2);
   EXPECT_EQ(edit.TypeItemText(2), "04 - FAT 16");
   EXPECT_EQ(edit.TypeItemText(13), "FF - other");
@@ -246,9 +243,7 @@ TEST_F(EditPartitionTest, OkRefusesAndChangesNothing) {
   };
   Build();
   for (const TCase& c : cases) {
-    const TMasterBoot mb = disk.State.Tables.MasterBoot();
-    const TManagerImage mi = disk.State.Tables.Manager();
-    const TLineList lines = PrimaryLines(disk.State.Tables.Model());
+    const TTablesSnapshot before(disk.State.Tables);
     TScriptedPrompts p{TUnscripted::Agree};
     TEditPartitionBehaviour edit(disk.State, p, 2);
     edit.EditData = {c.Name,     c.Texts[0], c.Texts[1], c.Texts[2],
@@ -256,9 +251,7 @@ TEST_F(EditPartitionTest, OkRefusesAndChangesNothing) {
     EXPECT_EQ(edit.Ok(), TDialogOutcome::StayOpen) << c.What;
     EXPECT_EQ(p.Texts(), std::vector<std::string>{c.Message}) << c.What;
     EXPECT_TRUE(p.Inputs.empty()) << c.What;  // refused before the type is asked for
-    EXPECT_EQ(disk.State.Tables.MasterBoot(), mb) << c.What;
-    EXPECT_EQ(disk.State.Tables.Manager(), mi) << c.What;
-    EXPECT_EQ(PrimaryLines(disk.State.Tables.Model()), lines) << c.What;
+    EXPECT_TRUE(before.Unchanged(disk.State.Tables)) << c.What;
     EXPECT_EQ(edit.EditData.FirstSectorText, c.Texts[2]) << c.What;  // the texts as typed
   }
 }
@@ -400,9 +393,7 @@ TEST_F(EditPartitionTest, CheckShowsOneFindingAndChangesNothing) {
   };
   Build();
   for (const TCase& c : cases) {
-    const TMasterBoot mb = disk.State.Tables.MasterBoot();
-    const TManagerImage mi = disk.State.Tables.Manager();
-    const TLineList lines = PrimaryLines(disk.State.Tables.Model());
+    const TTablesSnapshot before(disk.State.Tables);
     TScriptedPrompts p{TUnscripted::Agree};
     TEditPartitionBehaviour edit(disk.State, p, 2);
     TypeAddress(edit, c.First, c.Last);
@@ -413,9 +404,7 @@ TEST_F(EditPartitionTest, CheckShowsOneFindingAndChangesNothing) {
     edit.Check();
     EXPECT_EQ(p.Texts(), std::vector<std::string>{c.Message}) << c.What;
     EXPECT_TRUE(p.Inputs.empty()) << c.What;
-    EXPECT_EQ(disk.State.Tables.MasterBoot(), mb) << c.What;
-    EXPECT_EQ(disk.State.Tables.Manager(), mi) << c.What;
-    EXPECT_EQ(PrimaryLines(disk.State.Tables.Model()), lines) << c.What;
+    EXPECT_TRUE(before.Unchanged(disk.State.Tables)) << c.What;
   }
 }
 

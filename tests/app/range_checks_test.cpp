@@ -4,6 +4,7 @@
 
 #include "disk/geometry_guess.h"
 #include "tests/app/edit_partition_fixture.h"
+#include "tests/support/tables_snapshot.h"
 
 namespace veldor {
 namespace {
@@ -12,6 +13,7 @@ using testing::EntryOf;
 using testing::kSmallGeometry;
 using testing::TInstalledDisk;
 using testing::TScriptedPrompts;
+using testing::TTablesSnapshot;
 using testing::TUnscripted;
 
 struct TChsCase {
@@ -123,14 +125,10 @@ class CheckPartitionRangeTest : public ::testing::Test {
   // The one message the check shows for entry k and the range first..last.
   TScriptedPrompts::TMessage Check(int k, int32_t first, int32_t last) {
     TScriptedPrompts prompts{TUnscripted::Agree};
-    const TMasterBoot mb = disk.State.Tables.MasterBoot();
-    const TManagerImage mi = disk.State.Tables.Manager();
-    const TLineList lines = PrimaryLines(disk.State.Tables.Model());
+    const TTablesSnapshot before(disk.State.Tables);
     CheckPartitionRange(disk.State, prompts, k, SectorToChs(kSmallGeometry, first),
                         SectorToChs(kSmallGeometry, last));
-    EXPECT_EQ(disk.State.Tables.MasterBoot(), mb);
-    EXPECT_EQ(disk.State.Tables.Manager(), mi);
-    EXPECT_EQ(PrimaryLines(disk.State.Tables.Model()), lines);
+    EXPECT_TRUE(before.Unchanged(disk.State.Tables));
     EXPECT_EQ(prompts.Messages.size(), 1u);
     return prompts.Messages.empty() ? TScriptedPrompts::TMessage{} : prompts.Messages[0];
   }

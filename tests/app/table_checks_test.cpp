@@ -10,6 +10,7 @@
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/sector_range_entry.h"
 #include "tests/support/table_lines_oracle.h"
+#include "tests/support/tables_snapshot.h"
 #include "tests/support/track_zero_write.h"
 
 namespace veldor::testing {
@@ -104,16 +105,12 @@ TEST_F(TableChecks, NoOrCancelLeavesTheTablesAsTheyWere) {
   for (TAnswer answer : {TAnswer::No, TAnswer::Cancel}) {
     InstallWithSlotTwo(added);
     TStartedState s{disk.Disk()};
-    const TMasterBoot mb = s.State.Tables.MasterBoot();
-    const TManagerImage mi = s.State.Tables.Manager();
-    const TLineList lines = PrimaryLines(s.State.Tables.Model());
+    const TTablesSnapshot before(s.State.Tables);
     TScriptedPrompts p;
     p.MessageAnswers = {answer};
     RunTableChecks(s.State, p);
     EXPECT_EQ(p.Messages.size(), 1u);
-    EXPECT_EQ(s.State.Tables.MasterBoot(), mb);
-    EXPECT_EQ(s.State.Tables.Manager(), mi);
-    EXPECT_EQ(PrimaryLines(s.State.Tables.Model()), lines);
+    EXPECT_TRUE(before.Unchanged(s.State.Tables));
   }
 }
 

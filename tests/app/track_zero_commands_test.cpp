@@ -7,6 +7,7 @@
 #include "tests/app/track_zero_fixture.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/table_lines_oracle.h"
+#include "tests/support/tables_snapshot.h"
 #include "trackzero/pairing_record.h"
 #include "trackzero/table_lines.h"
 
@@ -122,16 +123,12 @@ TEST_F(TrackZeroCommands, RemoveNotAnsweredYesChangesNothing) {
     // Save already done: only Deinstall state differs from the start.
     s.State.Commands.Assign({{cmSave, false}, {cmReload, false}});
     const TProgramState& st = s.State;
-    const TLineList lines = PrimaryLines(st.Tables.Model());
-    const TMasterBoot mb = st.Tables.MasterBoot();
-    const TManagerImage mi = st.Tables.Manager();
+    const TTablesSnapshot before(st.Tables);
     s.State.PrimaryList.Focused = 1;
     prompts.MessageAnswers = {answer};
     RemoveCommand(s.State, prompts);
-    EXPECT_EQ(PrimaryLines(st.Tables.Model()), lines);
+    EXPECT_TRUE(before.Unchanged(st.Tables));
     EXPECT_EQ(st.PrimaryList.Focused, 1);
-    EXPECT_EQ(st.Tables.MasterBoot(), mb);
-    EXPECT_EQ(st.Tables.Manager(), mi);
     EXPECT_EQ(Disabled(st.Commands), (std::vector<TCommand>{cmReload, cmSave}));
   }
 }

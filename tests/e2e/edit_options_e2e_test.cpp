@@ -17,6 +17,7 @@
 
 #include "tests/e2e/qemu_machine.h"
 #include "tests/e2e/support/input_fields.h"
+#include "tests/e2e/support/message_box.h"
 #include "tests/e2e/support/test_disks.h"
 #include "tests/e2e/support/veldor_session.h"
 #include "tests/e2e/terminal_harness.h"
@@ -150,9 +151,7 @@ TEST(EditPartitionE2E, RefusalsKeepTheDialogAndTheOtherTypeIsAskedFor) {
   t.Press(TKey::End);
   Retype(t, "19");
   t.PressAlt('h');
-  ASSERT_TRUE(t.WaitForText("Range mismatch with partition DOS 6.22")) << t.Dump();
-  t.Press(TKey::Enter);
-  ASSERT_TRUE(t.WaitForTextGone("Range mismatch")) << t.Dump();
+  ASSERT_TRUE(DismissMessage(t, "Range mismatch with partition DOS 6.22"));
   EXPECT_TRUE(t.Contains("Edit Partitition")) << t.Dump();
 
   // The other type: the prompt proposes 00h for an entry of a listed type; 1G, no hexadecimal
@@ -165,9 +164,7 @@ TEST(EditPartitionE2E, RefusalsKeepTheDialogAndTheOtherTypeIsAskedFor) {
   EXPECT_TRUE(t.Contains("Enter partition id  00h")) << t.Dump();
   Retype(t, "1G");
   t.Press(TKey::Enter);
-  ASSERT_TRUE(t.WaitForText("Illegal character in input field")) << t.Dump();
-  t.Press(TKey::Enter);
-  ASSERT_TRUE(t.WaitForTextGone("Illegal character")) << t.Dump();
+  ASSERT_TRUE(DismissMessage(t, "Illegal character in input field"));
   t.Settle();
   ASSERT_TRUE(t.Contains("Enter partition id  00h")) << t.Dump();
   Retype(t, "0Bh");
@@ -234,9 +231,7 @@ TEST(OptionsE2E, AStoredDefaultOfTwelveMarksNoItemAndAltXOrF10OnlyCloseTheDialog
   // OK (Enter in the autoboot line) is refused until another item is chosen; the autoboot
   // line keeps the focus.
   t.Press(TKey::Enter);
-  ASSERT_TRUE(t.WaitForText("You have selected an unused partition as default")) << t.Dump();
-  t.Press(TKey::Enter);
-  ASSERT_TRUE(t.WaitForTextGone("You have selected")) << t.Dump();
+  ASSERT_TRUE(DismissMessage(t, "You have selected an unused partition as default"));
   // The field's text is still selected: End keeps it for editing.
   t.Press(TKey::End);
   t.Press(TKey::Backspace);

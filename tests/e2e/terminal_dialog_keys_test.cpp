@@ -14,6 +14,7 @@
 #include "disk/partition_entry.h"
 #include "tests/e2e/support/input_fields.h"
 #include "tests/e2e/support/install_dialog.h"
+#include "tests/e2e/support/message_box.h"
 #include "tests/e2e/support/test_disks.h"
 #include "tests/e2e/support/veldor_session.h"
 #include "tests/e2e/terminal_harness.h"
@@ -161,9 +162,7 @@ TEST(TerminalDialogKeys, EnterInTheOptionsListDoesWhatOkDoes) {
   t.Press(TKey::Down);
   ASSERT_TRUE(t.WaitForText(std::string(kBullet) + "unused")) << t.Dump();
   t.Press(TKey::Enter);
-  ASSERT_TRUE(t.WaitForText("You have selected an unused partition as default")) << t.Dump();
-  t.Press(TKey::Enter);
-  ASSERT_TRUE(t.WaitForTextGone("You have selected")) << t.Dump();
+  ASSERT_TRUE(DismissMessage(t, "You have selected an unused partition as default"));
   t.Settle();
   EXPECT_TRUE(t.Contains("Default Bootpartition")) << t.Dump();
 

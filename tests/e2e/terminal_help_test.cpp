@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/e2e/support/install_dialog.h"
+#include "tests/e2e/support/message_box.h"
 #include "tests/e2e/support/test_disks.h"
 #include "tests/e2e/support/veldor_session.h"
 #include "tests/e2e/terminal_harness.h"
@@ -46,9 +47,7 @@ TEST(TerminalHelp, TheMainWindowSaysWhyButtonsAreGreyAndThatInstallComesFirst) {
                         "manager is on the disk: Install comes first."));
   // The help box can also be opened by a click on its status item.
   t.Click(t.Rows() - 1, 14);
-  ASSERT_TRUE(t.WaitForText("Install comes first")) << t.Dump();
-  t.Press(TKey::Enter);
-  ASSERT_TRUE(t.WaitForTextGone("Install comes first")) << t.Dump();
+  ASSERT_TRUE(DismissMessage(t, "Install comes first"));
   ASSERT_TRUE(s.Quit());
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "tests/e2e/support/message_box.h"
 #include "tests/e2e/support/test_disks.h"
 #include "tests/e2e/support/veldor_session.h"
 #include "tests/e2e/terminal_harness.h"
@@ -292,9 +293,7 @@ TEST(TerminalMainWindow, ClickingTheTopRowLineOpensTheAboutBox) {
   ASSERT_TRUE(s.WaitForWindow());
   TTerminal& t = s.T();
   t.Click(0, 5);
-  ASSERT_TRUE(t.WaitForText("About...")) << t.Dump();
-  t.Press(TKey::Enter);
-  ASSERT_TRUE(t.WaitForTextGone("About...")) << t.Dump();
+  ASSERT_TRUE(DismissMessage(t, "About..."));
   EXPECT_TRUE(s.Quit());
 }
 

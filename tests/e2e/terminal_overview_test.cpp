@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "disk/type_names.h"
+#include "tests/e2e/support/message_box.h"
 #include "tests/e2e/support/test_disks.h"
 #include "tests/e2e/support/veldor_session.h"
 #include "tests/e2e/terminal_harness.h"
@@ -152,9 +153,7 @@ TEST(TerminalOverview, DummyDialogRemovesTheOldDummyAndMakesOneOfTheTaggedRun) {
   t.Press(TKey::Down);
   t.PressAlt('t');
   // The box wraps the message after "overlapping".
-  ASSERT_TRUE(t.WaitForText("Tagging this partition may cause an overlapping")) << t.Dump();
-  t.Press(TKey::Enter);
-  ASSERT_TRUE(t.WaitForTextGone("Tagging this partition")) << t.Dump();
+  ASSERT_TRUE(DismissMessage(t, "Tagging this partition may cause an overlapping"));
   t.Settle();
   EXPECT_EQ(AreaLines(t)[1], "#       29 MB free") << t.Dump();
   t.PressAlt('o');

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "tests/e2e/support/message_box.h"
 #include "tests/e2e/support/test_disks.h"
 #include "tests/e2e/terminal_harness.h"
 
@@ -64,9 +65,7 @@ TEST_F(TerminalSpecialFiles, YesToAFifoNobodyWritesToFindsNoBootSector) {
   auto t = Start();
   DeinstallUpToTheQuestion(*t);
   t->Type("y");
-  ASSERT_TRUE(t->WaitForText("This is not a valid bootsector!")) << t->Dump();
-  t->Press(TKey::Enter);
-  ASSERT_TRUE(t->WaitForTextGone("This is not a valid bootsector!")) << t->Dump();
+  ASSERT_TRUE(DismissMessage(*t, "This is not a valid bootsector!"));
   ExpectStillWorkingAndEnd(*t);
 }
 

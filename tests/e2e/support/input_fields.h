@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "tests/e2e/support/message_box.h"
 #include "tests/e2e/terminal_harness.h"
 
 namespace veldor::e2e {
@@ -16,15 +17,9 @@ inline void Retype(TTerminal& t, const std::string& text, int length = 5) {
   t.Type(text);
 }
 
-// Waits for "Range error in input field", answers it with Enter and waits until no range error
-// shows.
+// Waits for "Range error in input field", answers it with Enter and waits until it is gone.
 inline ::testing::AssertionResult DismissRangeError(TTerminal& t) {
-  if (!t.WaitForText("Range error in input field"))
-    return ::testing::AssertionFailure() << "no range error:" << t.Dump();
-  t.Press(TKey::Enter);
-  if (!t.WaitForTextGone("Range error"))
-    return ::testing::AssertionFailure() << "the range error stays:" << t.Dump();
-  return ::testing::AssertionSuccess();
+  return DismissMessage(t, "Range error in input field");
 }
 
 }  // namespace veldor::e2e

@@ -48,8 +48,9 @@ std::string DiskOpenErrorText(const std::string& path, const TDiskOpenError& e) 
     case TDiskProblem::CannotRead:
       return SystemReason(path, "cannot read the disk", e.Errno);
     case TDiskProblem::ContainerRefused:
+      return path + ": " + RefusedFormatText(e.Container, path);
     case TDiskProblem::VhdUnusable:
-      return path + ": " + e.Detail;
+      return path + ": " + VhdFaultText(e.Vhd);
     case TDiskProblem::SizeNotWholeSectors:
       return path + ": the size (" + std::to_string(e.Size) +
              " bytes) is not a multiple of 512 bytes";
@@ -60,6 +61,98 @@ std::string DiskOpenErrorText(const std::string& path, const TDiskOpenError& e) 
              (e.GeometryGiven ? "" : " (guessed from the size; give one with --geometry C,H,S)");
   }
   return path + ": cannot be used";
+}
+
+namespace {
+
+const char* RefusedFormatName(TRefusedFormat format) {
+  switch (format) {
+    case TRefusedFormat::None:
+    case TRefusedFormat::VhdWithoutFooter:
+      break;
+    case TRefusedFormat::Qcow:
+      return "a qcow image";
+    case TRefusedFormat::Qcow2:
+      return "a qcow2 image";
+    case TRefusedFormat::Qed:
+      return "a QED image";
+    case TRefusedFormat::Vdi:
+      return "a VirtualBox VDI image";
+    case TRefusedFormat::VmdkSparse:
+      return "a VMDK image (sparse extent)";
+    case TRefusedFormat::VmdkEsxSparse:
+      return "a VMDK image (ESX sparse extent)";
+    case TRefusedFormat::VmdkDescriptor:
+      return "a VMDK descriptor (the disk lies in the extent files it names)";
+    case TRefusedFormat::Vhdx:
+      return "a VHDX image";
+    case TRefusedFormat::Parallels:
+      return "a Parallels image";
+    case TRefusedFormat::BochsGrowing:
+      return "a Bochs growing image";
+  }
+  return "an image of another format";
+}
+
+}  // namespace
+
+std::string RefusedFormatText(TRefusedFormat format, const std::string& path) {
+  if (format == TRefusedFormat::VhdWithoutFooter)
+    return "this is a VHD image whose footer at the end of the file is missing (the file is cut "
+           "off or damaged); it was left untouched";
+  return std::string("this is ") + RefusedFormatName(format) +
+         ", not a raw, VHD or HDI disk image; it was left untouched. For a raw view use "
+         "`qemu-img convert -O raw " +
+         path + " disk.raw`, or qemu-storage-daemon with --export type=fuse";
+}
+
+std::string VhdFaultText(const TVhdError& e) {
+  const std::string value = std::to_string(e.Value);
+  switch (e.Fault) {
+    case TVhdFault::None:
+      break;
+    case TVhdFault::NotWholeSectors:
+      return "a VHD image must be whole sectors long";
+    case TVhdFault::CannotReadFooter:
+      return "cannot read the VHD footer";
+    case TVhdFault::FooterMissing:
+      return "the VHD footer is missing";
+    case TVhdFault::FooterChecksum:
+      return "the checksum of the VHD footer is wrong (the image is damaged)";
+    case TVhdFault::Differencing:
+      return "a differencing VHD image, whose unchanged sectors lie in its parent image; make a "
+             "complete raw copy with `qemu-img convert -O raw` and use that";
+    case TVhdFault::UnknownDiskType:
+      return "a VHD image of unknown disk type " + value;
+    case TVhdFault::SizeNotWholeSectors:
+      return "the VHD footer gives a disk size of " + value +
+             " bytes, which is not a whole number of sectors";
+    case TVhdFault::FixedCutOff:
+      return "the fixed VHD image is shorter than the disk size its footer gives (it is cut off)";
+    case TVhdFault::HeaderOutside:
+      return "the VHD footer points to a dynamic disk header outside the file";
+    case TVhdFault::CannotReadHeader:
+      return "cannot read the dynamic disk header of the VHD image";
+    case TVhdFault::HeaderMissing:
+      return "the dynamic disk header of the VHD image is missing";
+    case TVhdFault::HeaderChecksum:
+      return "the checksum of the VHD dynamic disk header is wrong (the image is damaged)";
+    case TVhdFault::HeaderVersion:
+      return "the VHD dynamic disk header has an unknown version";
+    case TVhdFault::BlockSizeNotPowerOfTwo:
+      return "the VHD block size " + value + " is not a power of two sectors";
+    case TVhdFault::TableTooSmall:
+      return "the VHD block allocation table is too small for the disk size";
+    case TVhdFault::TableOutside:
+      return "the VHD block allocation table lies outside the file";
+    case TVhdFault::CannotReadTable:
+      return "cannot read the VHD block allocation table";
+    case TVhdFault::BlockOutside:
+      return "block " + value + " of the VHD image lies outside the file";
+    case TVhdFault::Overlap:
+      return "blocks or tables of the VHD image overlap (the image is damaged)";
+  }
+  return "the VHD image cannot be used";
 }
 
 std::string DiskStatusText(uint8_t status) {

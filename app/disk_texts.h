@@ -21,6 +21,12 @@ std::string DescribeHolder(const TDiskHolder& holder);
 // One line, starting with the disk's name: "disk.img: the disk is empty".
 std::string DiskOpenErrorText(const std::string& path, const TDiskOpenError& error);
 
+// "this is a qcow2 image, not a raw, VHD or HDI disk image; ..." with the advice how to get a raw
+// view of the file at path.
+std::string RefusedFormatText(TRefusedFormat format, const std::string& path);
+// "the checksum of the VHD footer is wrong (the image is damaged)" and the like.
+std::string VhdFaultText(const TVhdError& error);
+
 // Empty when CheckGeometry accepts the counts, else a sentence saying what is wrong with them.
 std::string GeometryProblem(const TGeometryCounts& counts);
 // Empty when a disk of totalSectors holds every sector the counts address, else a sentence

@@ -34,46 +34,41 @@ bool IsHdi(std::span<const uint8_t> head, uint64_t size, TContainerCheck& hdi) {
   return true;
 }
 
-TContainerCheck Refuse(const std::string& format, const std::string& path) {
-  return {TContainerKind::Refused,
-          "this is " + format +
-              ", not a raw, VHD or HDI disk image; it was left untouched. For a "
-              "raw view use `qemu-img convert -O raw " +
-              path + " disk.raw`, or qemu-storage-daemon with --export type=fuse",
-          0,
-          0,
-          {}};
+TContainerCheck Refuse(TRefusedFormat format) {
+  TContainerCheck check;
+  check.Kind = TContainerKind::Refused;
+  check.Refused = format;
+  return check;
+}
+
+TContainerCheck Of(TContainerKind kind) {
+  TContainerCheck check;
+  check.Kind = kind;
+  return check;
 }
 
 }  // namespace
 
 TContainerCheck DetectContainer(std::span<const uint8_t> head, std::span<const uint8_t> tail,
-                                uint64_t size, const std::string& path) {
+                                uint64_t size) {
   if (StartsWith(head, 0, "QFI\xFB")) {
     const uint32_t version = head.size() >= 8 ? GetBe32(head.data() + 4) : 0;
-    return Refuse(version == 1 ? "a qcow image" : "a qcow2 image", path);
+    return Refuse(version == 1 ? TRefusedFormat::Qcow : TRefusedFormat::Qcow2);
   }
-  if (StartsWith(head, 0, std::string_view("QED\0", 4))) return Refuse("a QED image", path);
-  if (StartsWith(head, 0x40, "\x7F\x10\xDA\xBE")) return Refuse("a VirtualBox VDI image", path);
-  if (StartsWith(head, 0, "KDMV")) return Refuse("a VMDK image (sparse extent)", path);
-  if (StartsWith(head, 0, "COWD")) return Refuse("a VMDK image (ESX sparse extent)", path);
-  if (StartsWith(head, 0, "# Disk DescriptorFile"))
-    return Refuse("a VMDK descriptor (the disk lies in the extent files it names)", path);
-  if (StartsWith(head, 0, "vhdxfile")) return Refuse("a VHDX image", path);
+  if (StartsWith(head, 0, std::string_view("QED\0", 4))) return Refuse(TRefusedFormat::Qed);
+  if (StartsWith(head, 0x40, "\x7F\x10\xDA\xBE")) return Refuse(TRefusedFormat::Vdi);
+  if (StartsWith(head, 0, "KDMV")) return Refuse(TRefusedFormat::VmdkSparse);
+  if (StartsWith(head, 0, "COWD")) return Refuse(TRefusedFormat::VmdkEsxSparse);
+  if (StartsWith(head, 0, "# Disk DescriptorFile")) return Refuse(TRefusedFormat::VmdkDescriptor);
+  if (StartsWith(head, 0, "vhdxfile")) return Refuse(TRefusedFormat::Vhdx);
   if (StartsWith(head, 0, "WithoutFreeSpace") || StartsWith(head, 0, "WithouFreSpacExt"))
-    return Refuse("a Parallels image", path);
-  if (StartsWith(head, 0, "Bochs Virtual HD Image")) return Refuse("a Bochs growing image", path);
+    return Refuse(TRefusedFormat::Parallels);
+  if (StartsWith(head, 0, "Bochs Virtual HD Image")) return Refuse(TRefusedFormat::BochsGrowing);
   if (TContainerCheck hdi; IsHdi(head, size, hdi)) return hdi;
-  if (HasVhdFooterCookie(tail)) return {TContainerKind::Vhd, {}, 0, 0, {}};
+  if (HasVhdFooterCookie(tail)) return Of(TContainerKind::Vhd);
   // A dynamic VHD starts with a copy of its footer; without the one at the end it is cut off.
-  if (HasVhdFooterCookie(head))
-    return {TContainerKind::Refused,
-            "this is a VHD image whose footer at the end of the file is missing (the file is cut "
-            "off or damaged); it was left untouched",
-            0,
-            0,
-            {}};
-  return {TContainerKind::Raw, {}, 0, 0, {}};
+  if (HasVhdFooterCookie(head)) return Refuse(TRefusedFormat::VhdWithoutFooter);
+  return Of(TContainerKind::Raw);
 }
 
 }  // namespace veldor

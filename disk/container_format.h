@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <string>
 
 #include "disk/geometry.h"
 
@@ -19,9 +18,27 @@ inline constexpr size_t kContainerProbeSize = 4096;
 
 enum class TContainerKind { Raw, Vhd, Hdi, Refused };
 
+// The formats that are refused.
+enum class TRefusedFormat {
+  None,
+  Qcow,
+  Qcow2,
+  Qed,
+  Vdi,
+  VmdkSparse,
+  VmdkEsxSparse,
+  VmdkDescriptor,  // the disk lies in the extent files it names
+  Vhdx,
+  Parallels,
+  BochsGrowing,
+  VhdWithoutFooter,  // the copy of a VHD footer at the start, none at the end: cut off
+};
+// The last format, for tables that go through them all.
+inline constexpr TRefusedFormat kLastRefusedFormat = TRefusedFormat::VhdWithoutFooter;
+
 struct TContainerCheck {
   TContainerKind Kind = TContainerKind::Raw;
-  std::string Refusal;  // for Refused: one line naming the format and how to get a raw view
+  TRefusedFormat Refused = TRefusedFormat::None;  // for Refused
   // For Hdi: where the disk's sectors begin, how many bytes they take, the geometry the header
   // records.
   uint64_t DataOffset = 0;
@@ -30,8 +47,8 @@ struct TContainerCheck {
 };
 
 // head holds the first min(size, kContainerProbeSize) bytes of the file, tail its last
-// min(size, 512) bytes; path is only used in the advice of a refusal.
+// min(size, 512) bytes.
 TContainerCheck DetectContainer(std::span<const uint8_t> head, std::span<const uint8_t> tail,
-                                uint64_t size, const std::string& path);
+                                uint64_t size);
 
 }  // namespace veldor

@@ -3,10 +3,11 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
+#include "disk/container_format.h"
 #include "disk/disk_lock.h"
 #include "disk/geometry.h"
+#include "disk/vhd_image.h"
 
 namespace veldor {
 
@@ -21,9 +22,9 @@ enum class TDiskProblem {
   InUse,                // Holder
   CannotLock,           // Errno
   CannotRead,           // Errno: the first bytes or the last sector
-  ContainerRefused,     // Detail: the format found and how to get a raw view
+  ContainerRefused,     // Container: the format found
   SizeNotWholeSectors,  // Size
-  VhdUnusable,          // Detail: what is wrong with the VHD image
+  VhdUnusable,          // Vhd: what is wrong with the VHD image
   CannotReadSectorOne,  // Errno
   UnusableGeometry,     // Geometry, GeometryFault, GeometryGiven
 };
@@ -36,9 +37,8 @@ struct TDiskOpenError {
   TGeometryCounts Geometry;
   TGeometryFault GeometryFault = TGeometryFault::None;
   bool GeometryGiven = false;
-  // The English line of the check that refused the disk. The modules below the programs that
-  // say more than a value (the container check, the VHD reader) give it so.
-  std::string Detail;
+  TRefusedFormat Container = TRefusedFormat::None;
+  TVhdError Vhd;
 };
 
 }  // namespace veldor

@@ -27,10 +27,9 @@ TDiskOpenError SystemError(TDiskProblem problem) {
   return e;
 }
 
-TDiskOpenError Refusal(TDiskProblem problem, std::string detail = {}) {
+TDiskOpenError Refusal(TDiskProblem problem) {
   TDiskOpenError e;
   e.Problem = problem;
-  e.Detail = std::move(detail);
   return e;
 }
 
@@ -109,9 +108,10 @@ std::unique_ptr<ImageDisk> ImageDisk::Open(const std::string& path,
     ::close(fd);
     return nullptr;
   }
-  const TContainerCheck container = DetectContainer(head, tail, size, path);
+  const TContainerCheck container = DetectContainer(head, tail, size);
   if (container.Kind == TContainerKind::Refused) {
-    error = Refusal(TDiskProblem::ContainerRefused, container.Refusal);
+    error = Refusal(TDiskProblem::ContainerRefused);
+    error.Container = container.Refused;
     ::close(fd);
     return nullptr;
   }
@@ -124,10 +124,11 @@ std::unique_ptr<ImageDisk> ImageDisk::Open(const std::string& path,
   }
   std::unique_ptr<TVhdImage> vhd;
   if (container.Kind == TContainerKind::Vhd) {
-    std::string vhdError;
+    TVhdError vhdError;
     vhd = TVhdImage::Open(fd, size, vhdError);
     if (!vhd) {
-      error = Refusal(TDiskProblem::VhdUnusable, vhdError);
+      error = Refusal(TDiskProblem::VhdUnusable);
+      error.Vhd = vhdError;
       ::close(fd);
       return nullptr;
     }

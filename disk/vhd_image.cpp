@@ -44,14 +44,14 @@ uint32_t VhdChecksum(std::span<const uint8_t> bytes, size_t checksumOffset) {
   return ~sum;
 }
 
-std::optional<TVhdFooter> ParseVhdFooter(std::span<const uint8_t> f, std::string& error) {
+std::optional<TVhdFooter> ParseVhdFooter(std::span<const uint8_t> f, TVhdError& error) {
   if (f.size() < kVhdFooterSize || !HasVhdFooterCookie(f)) {
-    error = "the VHD footer is missing";
+    error = {TVhdFault::FooterMissing};
     return std::nullopt;
   }
   f = f.first(kVhdFooterSize);
   if (GetBe32(f.data() + kVhdFooterChecksum) != VhdChecksum(f, kVhdFooterChecksum)) {
-    error = "the checksum of the VHD footer is wrong (the image is damaged)";
+    error = {TVhdFault::FooterChecksum};
     return std::nullopt;
   }
   TVhdFooter footer;
@@ -65,43 +65,40 @@ std::optional<TVhdFooter> ParseVhdFooter(std::span<const uint8_t> f, std::string
   return footer;
 }
 
-std::unique_ptr<TVhdImage> TVhdImage::Open(int fd, uint64_t fileSize, std::string& error) {
+std::unique_ptr<TVhdImage> TVhdImage::Open(int fd, uint64_t fileSize, TVhdError& error) {
   if (fileSize < kVhdFooterSize || fileSize % kSector != 0) {
-    error = "a VHD image must be whole sectors long";
+    error = {TVhdFault::NotWholeSectors};
     return nullptr;
   }
   std::array<uint8_t, kVhdFooterSize> bytes{};
   if (!ReadFully(fd, bytes.data(), bytes.size(), fileSize - kVhdFooterSize)) {
-    error = "cannot read the VHD footer";
+    error = {TVhdFault::CannotReadFooter};
     return nullptr;
   }
   const std::optional<TVhdFooter> footer = ParseVhdFooter(bytes, error);
   if (!footer) return nullptr;
   if (footer->DiskType == kVhdDifferencing) {
-    error =
-        "a differencing VHD image, whose unchanged sectors lie in its parent image; make a "
-        "complete raw copy with `qemu-img convert -O raw` and use that";
+    error = {TVhdFault::Differencing};
     return nullptr;
   }
   if (footer->DiskType != kVhdFixed && footer->DiskType != kVhdDynamic) {
-    error = "a VHD image of unknown disk type " + std::to_string(footer->DiskType);
+    error = {TVhdFault::UnknownDiskType, footer->DiskType};
     return nullptr;
   }
   if (footer->CurrentSize == 0 || footer->CurrentSize % kSector != 0) {
-    error = "the VHD footer gives a disk size of " + std::to_string(footer->CurrentSize) +
-            " bytes, which is not a whole number of sectors";
+    error = {TVhdFault::SizeNotWholeSectors, footer->CurrentSize};
     return nullptr;
   }
   std::unique_ptr<TVhdImage> image(new TVhdImage(fd, fileSize, *footer, bytes));
   if (footer->DiskType == kVhdFixed) {
     if (footer->CurrentSize > fileSize - kVhdFooterSize) {
-      error = "the fixed VHD image is shorter than the disk size its footer gives (it is cut off)";
+      error = {TVhdFault::FixedCutOff};
       return nullptr;
     }
     return image;
   }
   error = image->LoadDynamic();
-  if (!error.empty()) return nullptr;
+  if (error.Fault != TVhdFault::None) return nullptr;
   return image;
 }
 
@@ -116,38 +113,34 @@ TGeometryCounts TVhdImage::FooterGeometry() const {
   return {footer_.Cylinders, footer_.Heads, footer_.SectorsPerTrack};
 }
 
-// Reads and checks the header and the block allocation table; empty on success, else why the
+// Reads and checks the header and the block allocation table; no fault on success, else why the
 // image is not taken.
-std::string TVhdImage::LoadDynamic() {
+TVhdError TVhdImage::LoadDynamic() {
   const uint64_t headerOffset = footer_.DataOffset;
   if (headerOffset % kSector != 0 || headerOffset < kVhdFooterSize ||
       headerOffset > footerOffset_ || footerOffset_ - headerOffset < kVhdHeaderSize)
-    return "the VHD footer points to a dynamic disk header outside the file";
+    return {TVhdFault::HeaderOutside};
   std::array<uint8_t, kVhdHeaderSize> h{};
-  if (!ReadFully(fd_, h.data(), h.size(), headerOffset))
-    return "cannot read the dynamic disk header of the VHD image";
-  if (std::memcmp(h.data(), kHeaderCookie, kCookieSize) != 0)
-    return "the dynamic disk header of the VHD image is missing";
+  if (!ReadFully(fd_, h.data(), h.size(), headerOffset)) return {TVhdFault::CannotReadHeader};
+  if (std::memcmp(h.data(), kHeaderCookie, kCookieSize) != 0) return {TVhdFault::HeaderMissing};
   if (GetBe32(h.data() + kVhdHeaderChecksum) != VhdChecksum(h, kVhdHeaderChecksum))
-    return "the checksum of the VHD dynamic disk header is wrong (the image is damaged)";
-  if (GetBe32(h.data() + kVhdHeaderVersion) != kHeaderVersion)
-    return "the VHD dynamic disk header has an unknown version";
+    return {TVhdFault::HeaderChecksum};
+  if (GetBe32(h.data() + kVhdHeaderVersion) != kHeaderVersion) return {TVhdFault::HeaderVersion};
   tableOffset_ = GetBe64(h.data() + kVhdHeaderTableOffset);
   const uint32_t entries = GetBe32(h.data() + kVhdHeaderMaxTableEntries);
   blockSize_ = GetBe32(h.data() + kVhdHeaderBlockSize);
   if (blockSize_ < kSector || (blockSize_ & (blockSize_ - 1)) != 0)
-    return "the VHD block size " + std::to_string(blockSize_) + " is not a power of two sectors";
+    return {TVhdFault::BlockSizeNotPowerOfTwo, blockSize_};
   sectorsPerBlock_ = static_cast<uint32_t>(blockSize_ / kSector);
   bitmapBytes_ = static_cast<uint32_t>(RoundUpToSector((sectorsPerBlock_ + 7) / 8));
-  if (uint64_t{entries} * blockSize_ < footer_.CurrentSize)
-    return "the VHD block allocation table is too small for the disk size";
+  if (uint64_t{entries} * blockSize_ < footer_.CurrentSize) return {TVhdFault::TableTooSmall};
   const uint64_t tableBytes = uint64_t{entries} * 4;
   if (tableOffset_ % kSector != 0 || tableOffset_ < kVhdFooterSize ||
       tableOffset_ > footerOffset_ || footerOffset_ - tableOffset_ < tableBytes)
-    return "the VHD block allocation table lies outside the file";
+    return {TVhdFault::TableOutside};
   std::vector<uint8_t> table(static_cast<size_t>(tableBytes));
   if (!ReadFully(fd_, table.data(), table.size(), tableOffset_))
-    return "cannot read the VHD block allocation table";
+    return {TVhdFault::CannotReadTable};
   bat_.resize(entries);
   for (size_t i = 0; i < entries; ++i) bat_[i] = GetBe32(table.data() + i * 4);
 
@@ -162,13 +155,12 @@ std::string TVhdImage::LoadDynamic() {
     if (bat_[i] == kVhdUnallocated) continue;
     const uint64_t start = BlockOffset(i);
     if (start > footerOffset_ || footerOffset_ - start < blockBytes)
-      return "block " + std::to_string(i) + " of the VHD image lies outside the file";
+      return {TVhdFault::BlockOutside, i};
     ranges.emplace_back(start, start + blockBytes);
   }
   std::sort(ranges.begin(), ranges.end());
   for (size_t i = 1; i < ranges.size(); ++i)
-    if (ranges[i].first < ranges[i - 1].second)
-      return "blocks or tables of the VHD image overlap (the image is damaged)";
+    if (ranges[i].first < ranges[i - 1].second) return {TVhdFault::Overlap};
   return {};
 }
 

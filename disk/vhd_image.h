@@ -15,7 +15,6 @@
 #include <memory>
 #include <optional>
 #include <span>
-#include <string>
 #include <vector>
 
 #include "disk/geometry.h"
@@ -50,6 +49,38 @@ bool HasVhdFooterCookie(std::span<const uint8_t> bytes);
 // counted as zero.
 uint32_t VhdChecksum(std::span<const uint8_t> bytes, size_t checksumOffset);
 
+// Why an image is not taken. Value carries the number the text names where there is one.
+enum class TVhdFault {
+  None,
+  NotWholeSectors,  // the file is no whole number of sectors
+  CannotReadFooter,
+  FooterMissing,
+  FooterChecksum,
+  Differencing,
+  UnknownDiskType,      // Value: the disk type
+  SizeNotWholeSectors,  // Value: the disk size in bytes the footer gives
+  FixedCutOff,          // a fixed image shorter than the size in its footer
+  HeaderOutside,        // the dynamic disk header
+  CannotReadHeader,
+  HeaderMissing,
+  HeaderChecksum,
+  HeaderVersion,
+  BlockSizeNotPowerOfTwo,  // Value: the block size in bytes
+  TableTooSmall,           // the block allocation table, for the disk size
+  TableOutside,
+  CannotReadTable,
+  BlockOutside,  // Value: the block's number
+  Overlap,       // blocks or tables share bytes
+};
+// The last fault, for tables that go through them all.
+inline constexpr TVhdFault kLastVhdFault = TVhdFault::Overlap;
+
+struct TVhdError {
+  TVhdFault Fault = TVhdFault::None;
+  uint64_t Value = 0;
+  bool operator==(const TVhdError&) const = default;
+};
+
 // The fields of a footer this program uses.
 struct TVhdFooter {
   uint64_t DataOffset = 0;
@@ -60,15 +91,15 @@ struct TVhdFooter {
   uint32_t DiskType = 0;
 };
 
-// The footer's fields, or an empty optional with a reason when the cookie or checksum is wrong.
-std::optional<TVhdFooter> ParseVhdFooter(std::span<const uint8_t> footer, std::string& error);
+// The footer's fields, or an empty optional and why when the cookie or checksum is wrong.
+std::optional<TVhdFooter> ParseVhdFooter(std::span<const uint8_t> footer, TVhdError& error);
 
 class TVhdImage {
  public:
   // Examines the image on fd (owned by the caller) whose last 512 bytes are a VHD footer. Only
-  // fixed and dynamic images whose structures are sound are taken; otherwise nullptr and a
-  // reason, and nothing was written.
-  static std::unique_ptr<TVhdImage> Open(int fd, uint64_t fileSize, std::string& error);
+  // fixed and dynamic images whose structures are sound are taken; otherwise nullptr and why, and
+  // nothing was written.
+  static std::unique_ptr<TVhdImage> Open(int fd, uint64_t fileSize, TVhdError& error);
 
   // The disk's size in sectors as the footer gives it.
   uint64_t Sectors() const { return footer_.CurrentSize / 512; }
@@ -85,7 +116,7 @@ class TVhdImage {
  private:
   TVhdImage(int fd, uint64_t fileSize, const TVhdFooter& footer,
             std::span<const uint8_t> footerBytes);
-  std::string LoadDynamic();
+  TVhdError LoadDynamic();
   uint64_t BlockOffset(size_t block) const { return uint64_t{bat_[block]} * 512; }
   bool ReadInBlock(size_t block, uint32_t first, uint32_t count, uint8_t* data);
   bool WriteInBlock(size_t block, uint32_t first, uint32_t count, const uint8_t* data);

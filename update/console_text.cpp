@@ -191,7 +191,101 @@ std::string GermanGeometryFault(const TGeometryCounts& c) {
 
 namespace {
 
-std::string GermanReason(const TDiskOpenError& e) {
+std::string GermanFormatName(TRefusedFormat format) {
+  switch (format) {
+    case TRefusedFormat::None:
+    case TRefusedFormat::VhdWithoutFooter:
+      break;
+    case TRefusedFormat::Qcow:
+      return "ein qcow-Abbild";
+    case TRefusedFormat::Qcow2:
+      return "ein qcow2-Abbild";
+    case TRefusedFormat::Qed:
+      return "ein QED-Abbild";
+    case TRefusedFormat::Vdi:
+      return "ein VirtualBox-VDI-Abbild";
+    case TRefusedFormat::VmdkSparse:
+      return "ein VMDK-Abbild (dünn belegte Extent-Datei)";
+    case TRefusedFormat::VmdkEsxSparse:
+      return "ein VMDK-Abbild (dünn belegte ESX-Extent-Datei)";
+    case TRefusedFormat::VmdkDescriptor:
+      return "eine VMDK-Beschreibungsdatei (der Datenträger liegt in den Extent-Dateien, die sie "
+             "nennt)";
+    case TRefusedFormat::Vhdx:
+      return "ein VHDX-Abbild";
+    case TRefusedFormat::Parallels:
+      return "ein Parallels-Abbild";
+    case TRefusedFormat::BochsGrowing:
+      return "ein wachsendes Bochs-Abbild";
+  }
+  return "ein Abbild in einem anderen Format";
+}
+
+std::string GermanRefusedFormat(TRefusedFormat format, const std::string& path) {
+  if (format == TRefusedFormat::VhdWithoutFooter)
+    return "er ist ein VHD-Abbild, dessen Fußzeile am Ende der Datei fehlt (die Datei ist "
+           "abgeschnitten oder beschädigt); er wurde nicht verändert";
+  return "er ist " + GermanFormatName(format) +
+         ", kein rohes, VHD- oder HDI-Abbild; er wurde nicht verändert. Eine rohe Ansicht "
+         "erhalten Sie mit qemu-img convert -O raw " +
+         path + " roh.img oder mit qemu-storage-daemon und --export type=fuse";
+}
+
+std::string GermanVhdFault(const TVhdError& e) {
+  const std::string value = std::to_string(e.Value);
+  switch (e.Fault) {
+    case TVhdFault::None:
+      break;
+    case TVhdFault::NotWholeSectors:
+      return "ein VHD-Abbild muss aus ganzen Sektoren bestehen";
+    case TVhdFault::CannotReadFooter:
+      return "die Fußzeile des VHD-Abbilds lässt sich nicht lesen";
+    case TVhdFault::FooterMissing:
+      return "die Fußzeile des VHD-Abbilds fehlt";
+    case TVhdFault::FooterChecksum:
+      return "die Prüfsumme der Fußzeile des VHD-Abbilds stimmt nicht (das Abbild ist beschädigt)";
+    case TVhdFault::Differencing:
+      return "er ist ein differenzierendes VHD-Abbild, dessen unveränderte Sektoren im "
+             "übergeordneten Abbild liegen; legen Sie mit qemu-img convert -O raw eine "
+             "vollständige rohe Kopie an und benutzen Sie diese";
+    case TVhdFault::UnknownDiskType:
+      return "er ist ein VHD-Abbild des unbekannten Typs " + value;
+    case TVhdFault::SizeNotWholeSectors:
+      return "die Fußzeile des VHD-Abbilds gibt eine Größe von " + value +
+             " Bytes an, die keine ganze Zahl von Sektoren ist";
+    case TVhdFault::FixedCutOff:
+      return "das VHD-Abbild fester Größe ist kürzer, als seine Fußzeile angibt (es ist "
+             "abgeschnitten)";
+    case TVhdFault::HeaderOutside:
+      return "die Fußzeile des VHD-Abbilds verweist auf einen Kopfbereich des dynamischen "
+             "Abbilds außerhalb der Datei";
+    case TVhdFault::CannotReadHeader:
+      return "der Kopfbereich des dynamischen VHD-Abbilds lässt sich nicht lesen";
+    case TVhdFault::HeaderMissing:
+      return "der Kopfbereich des dynamischen VHD-Abbilds fehlt";
+    case TVhdFault::HeaderChecksum:
+      return "die Prüfsumme des Kopfbereichs des dynamischen VHD-Abbilds stimmt nicht (das "
+             "Abbild ist beschädigt)";
+    case TVhdFault::HeaderVersion:
+      return "der Kopfbereich des dynamischen VHD-Abbilds hat eine unbekannte Version";
+    case TVhdFault::BlockSizeNotPowerOfTwo:
+      return "die Blockgröße des VHD-Abbilds (" + value +
+             " Bytes) ist keine Zweierpotenz an Sektoren";
+    case TVhdFault::TableTooSmall:
+      return "die Blockzuordnungstabelle des VHD-Abbilds ist zu klein für seine Größe";
+    case TVhdFault::TableOutside:
+      return "die Blockzuordnungstabelle des VHD-Abbilds liegt außerhalb der Datei";
+    case TVhdFault::CannotReadTable:
+      return "die Blockzuordnungstabelle des VHD-Abbilds lässt sich nicht lesen";
+    case TVhdFault::BlockOutside:
+      return "Block " + value + " des VHD-Abbilds liegt außerhalb der Datei";
+    case TVhdFault::Overlap:
+      return "Blöcke oder Tabellen des VHD-Abbilds überlappen sich (das Abbild ist beschädigt)";
+  }
+  return "das VHD-Abbild lässt sich nicht benutzen";
+}
+
+std::string GermanReason(const std::string& path, const TDiskOpenError& e) {
   const std::string system = e.Errno != 0 ? ": " + GermanSystemError(e.Errno) : "";
   switch (e.Problem) {
     case TDiskProblem::None:
@@ -215,10 +309,9 @@ std::string GermanReason(const TDiskOpenError& e) {
     case TDiskProblem::CannotRead:
       return "er lässt sich nicht lesen" + system;
     case TDiskProblem::ContainerRefused:
-      return "er ist ein Abbild in einem Format, das nicht gelesen wird (nur rohe Abbilder, "
-             "VHD und HDI; ein anderes bitte erst mit qemu-img convert -O raw umwandeln)";
+      return GermanRefusedFormat(e.Container, path);
     case TDiskProblem::VhdUnusable:
-      return "das VHD-Abbild ist beschädigt oder von einer Art, die nicht gelesen wird";
+      return GermanVhdFault(e.Vhd);
     case TDiskProblem::SizeNotWholeSectors:
       return "seine Größe (" + std::to_string(e.Size) + " Bytes) ist kein Vielfaches von 512 Bytes";
     case TDiskProblem::CannotReadSectorOne:
@@ -235,7 +328,7 @@ std::string GermanReason(const TDiskOpenError& e) {
 }  // namespace
 
 std::string GermanDiskOpenError(const std::string& path, const TDiskOpenError& error) {
-  return "Der Datenträger lässt sich nicht benutzen: " + path + ": " + GermanReason(error);
+  return "Der Datenträger lässt sich nicht benutzen: " + path + ": " + GermanReason(path, error);
 }
 
 std::string GermanDiskStatus(uint8_t status) {

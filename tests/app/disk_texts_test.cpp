@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <set>
 
 namespace veldor {
 namespace {
@@ -50,6 +51,32 @@ TEST(DiskOpenErrorText, OneLineStartingWithTheDisk) {
       {given, "d.img: the geometry has 0 cylinders"},
   };
   for (const TCase& c : cases) EXPECT_EQ(DiskOpenErrorText("d.img", c.Error), c.Text);
+}
+
+// Every way the VHD reader and the container check refuse a disk has its own line, and none is
+// the general one for a value without a known fault.
+TEST(DiskOpenErrorText, NamesEachVhdFaultAndEachRefusedFormat) {
+  std::set<std::string> texts = {
+      DiskOpenErrorText("d.img", Problem(TDiskProblem::VhdUnusable)),
+      DiskOpenErrorText("d.img", Problem(TDiskProblem::ContainerRefused))};
+  for (int f = 1; f <= static_cast<int>(kLastVhdFault); ++f) {
+    TDiskOpenError e = Problem(TDiskProblem::VhdUnusable);
+    e.Vhd = {static_cast<TVhdFault>(f), 1000};
+    const std::string text = DiskOpenErrorText("d.img", e);
+    EXPECT_TRUE(texts.insert(text).second) << "said twice: " << text;
+    EXPECT_EQ(text.rfind("d.img: ", 0), 0u) << text;
+  }
+  for (int f = 1; f <= static_cast<int>(kLastRefusedFormat); ++f) {
+    TDiskOpenError e = Problem(TDiskProblem::ContainerRefused);
+    e.Container = static_cast<TRefusedFormat>(f);
+    const std::string text = DiskOpenErrorText("d.img", e);
+    EXPECT_TRUE(texts.insert(text).second) << "said twice: " << text;
+    EXPECT_EQ(text.find('\n'), std::string::npos) << text;
+  }
+  TDiskOpenError block = Problem(TDiskProblem::VhdUnusable);
+  block.Vhd = {TVhdFault::BlockOutside, 12};
+  EXPECT_EQ(DiskOpenErrorText("d.vhd", block),
+            "d.vhd: block 12 of the VHD image lies outside the file");
 }
 
 }  // namespace

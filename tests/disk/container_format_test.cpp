@@ -13,6 +13,7 @@
 #include <fstream>
 #include <vector>
 
+#include "app/disk_texts.h"
 #include "disk/bytes.h"
 #include "disk/geometry_guess.h"
 #include "disk/image_disk.h"
@@ -32,11 +33,15 @@ int RunQuietly(const std::string& command) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TContainerCheck Detect(const std::vector<uint8_t>& file, const std::string& path = "disk") {
+TContainerCheck Detect(const std::vector<uint8_t>& file) {
   const size_t head = std::min<size_t>(file.size(), kContainerProbeSize);
   const size_t tail = std::min<size_t>(file.size(), 512);
-  return DetectContainer(std::span(file).first(head), std::span(file).last(tail), file.size(),
-                         path);
+  return DetectContainer(std::span(file).first(head), std::span(file).last(tail), file.size());
+}
+
+// What veldor says of a refused file named "disk"; empty for a file that is taken.
+std::string Refusal(const TContainerCheck& check) {
+  return check.Kind == TContainerKind::Refused ? RefusedFormatText(check.Refused, "disk") : "";
 }
 
 // A boot sector with a partition entry, the kind of first sector a raw disk has.
@@ -99,8 +104,11 @@ TEST(DetectContainer, TellsRawAndVhdFromTheOthersByContent) {
   for (const Case& c : cases) {
     const TContainerCheck check = Detect(c.file);
     EXPECT_EQ(check.Kind, c.kind) << c.what;
-    EXPECT_NE(check.Refusal.find(c.names), std::string::npos) << c.what << ": " << check.Refusal;
-    EXPECT_EQ(check.Refusal.find('\n'), std::string::npos) << check.Refusal;
+    EXPECT_EQ(check.Kind == TContainerKind::Refused, check.Refused != TRefusedFormat::None)
+        << c.what;
+    const std::string refusal = Refusal(check);
+    EXPECT_NE(refusal.find(c.names), std::string::npos) << c.what << ": " << refusal;
+    EXPECT_EQ(refusal.find('\n'), std::string::npos) << refusal;
   }
 }
 
@@ -122,16 +130,17 @@ TEST(DetectContainer, AVhdFooterCopyWithoutTheFooterAtTheEndIsRefusedAsCutOff) {
   std::vector<uint8_t> file = WithMagic(8, 0, "conectix");
   const TContainerCheck check = Detect(file);
   EXPECT_EQ(check.Kind, TContainerKind::Refused);
-  EXPECT_NE(check.Refusal.find("VHD"), std::string::npos);
+  EXPECT_EQ(check.Refused, TRefusedFormat::VhdWithoutFooter);
+  EXPECT_NE(Refusal(check).find("VHD"), std::string::npos);
 }
 
 TEST(DetectContainer, TheAdviceNamesTheFileAndBothWaysToARawView) {
-  const TContainerCheck check = Detect(WithMagic(8, 0, "QFI\xFB\0\0\0\3"), "/tmp/pc.qcow2");
-  EXPECT_NE(check.Refusal.find("`qemu-img convert -O raw /tmp/pc.qcow2 disk.raw`"),
-            std::string::npos)
-      << check.Refusal;
-  EXPECT_NE(check.Refusal.find("qemu-storage-daemon"), std::string::npos);
-  EXPECT_NE(check.Refusal.find("--export type=fuse"), std::string::npos);
+  const TContainerCheck check = Detect(WithMagic(8, 0, "QFI\xFB\0\0\0\3"));
+  const std::string refusal = RefusedFormatText(check.Refused, "/tmp/pc.qcow2");
+  EXPECT_NE(refusal.find("`qemu-img convert -O raw /tmp/pc.qcow2 disk.raw`"), std::string::npos)
+      << refusal;
+  EXPECT_NE(refusal.find("qemu-storage-daemon"), std::string::npos);
+  EXPECT_NE(refusal.find("--export type=fuse"), std::string::npos);
 }
 
 // Images as qemu-img makes them, under a name that says nothing about their format: ImageDisk

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +24,7 @@
 #include "tests/support/disk_open_text.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/test_dir.h"
+#include "tests/support/vhd_footer.h"
 
 namespace veldor {
 namespace {
@@ -292,19 +294,8 @@ std::vector<uint8_t> SmallBlockVhd(uint16_t cylinders, uint8_t heads, uint8_t se
   const uint32_t blockSize = 4096;
   const uint32_t entries = static_cast<uint32_t>((size + blockSize - 1) / blockSize);
   const size_t tableBytes = (size_t{entries} * 4 + 511) / 512 * 512;
-  std::vector<uint8_t> footer(512, 0);
-  std::copy_n("conectix", 8, footer.begin());
-  PutBe32(&footer[8], 2);
-  PutBe32(&footer[12], 0x00010000);
-  PutBe64(&footer[kVhdFooterDataOffset], 512);
-  PutBe64(&footer[40], size);
-  PutBe64(&footer[kVhdFooterCurrentSize], size);
-  footer[kVhdFooterGeometry] = static_cast<uint8_t>(cylinders >> 8);
-  footer[kVhdFooterGeometry + 1] = static_cast<uint8_t>(cylinders);
-  footer[kVhdFooterGeometry + 2] = heads;
-  footer[kVhdFooterGeometry + 3] = sectors;
-  PutBe32(&footer[kVhdFooterDiskType], kVhdDynamic);
-  PutBe32(&footer[kVhdFooterChecksum], VhdChecksum(footer, kVhdFooterChecksum));
+  const std::vector<uint8_t> footer =
+      testing::VhdFooter(size, kVhdDynamic, {cylinders, heads, sectors}, 512);
   std::vector<uint8_t> header(kVhdHeaderSize, 0);
   std::copy_n("cxsparse", 8, header.begin());
   PutBe64(&header[8], ~uint64_t{0});
@@ -384,6 +375,101 @@ TEST_F(VhdImageTest, RefusesDamagedAndDifferencingImagesUnchanged) {
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     EXPECT_EQ(ReadFile(path), bytes) << c.name;
   }
+}
+
+// The reader says which structure it refuses and, where there is one, the number that is wrong.
+TEST(VhdImageOpen, SaysWhichFaultItFound) {
+  // SmallBlockVhd(20, 4, 17): footer copy, header at 512, table at 1536, footer at 2560.
+  const std::vector<uint8_t> good = SmallBlockVhd(20, 4, 17);
+  const size_t footer = good.size() - 512;
+  const auto resum = [](std::vector<uint8_t>& f, size_t at, size_t size, size_t field) {
+    PutBe32(&f[at + field], VhdChecksum(std::span(f).subspan(at, size), field));
+  };
+  const auto setFooter32 = [&](std::vector<uint8_t>& f, size_t field, uint32_t value) {
+    PutBe32(&f[footer + field], value);
+    resum(f, footer, 512, kVhdFooterChecksum);
+  };
+  const auto setFooter64 = [&](std::vector<uint8_t>& f, size_t field, uint64_t value) {
+    PutBe64(&f[footer + field], value);
+    resum(f, footer, 512, kVhdFooterChecksum);
+  };
+  const auto setHeader32 = [&](std::vector<uint8_t>& f, size_t field, uint32_t value) {
+    PutBe32(&f[512 + field], value);
+    resum(f, 512, kVhdHeaderSize, kVhdHeaderChecksum);
+  };
+  struct TCase {
+    const char* name;
+    std::function<void(std::vector<uint8_t>&)> damage;
+    TVhdError says;
+  };
+  const std::vector<TCase> cases = {
+      {"no footer", [&](auto& f) { f[footer] = 'X'; }, {TVhdFault::FooterMissing}},
+      {"footer sum", [&](auto& f) { f[footer + 40] ^= 1; }, {TVhdFault::FooterChecksum}},
+      {"differencing",
+       [&](auto& f) { setFooter32(f, kVhdFooterDiskType, kVhdDifferencing); },
+       {TVhdFault::Differencing}},
+      {"type 9",
+       [&](auto& f) { setFooter32(f, kVhdFooterDiskType, 9); },
+       {TVhdFault::UnknownDiskType, 9}},
+      {"size",
+       [&](auto& f) { setFooter64(f, kVhdFooterCurrentSize, 1000); },
+       {TVhdFault::SizeNotWholeSectors, 1000}},
+      {"header far",
+       [&](auto& f) { setFooter64(f, kVhdFooterDataOffset, uint64_t{1} << 40); },
+       {TVhdFault::HeaderOutside}},
+      {"header cookie", [&](auto& f) { f[512] = 'X'; }, {TVhdFault::HeaderMissing}},
+      {"header sum", [&](auto& f) { f[512 + 100] ^= 1; }, {TVhdFault::HeaderChecksum}},
+      {"version",
+       [&](auto& f) { setHeader32(f, kVhdHeaderVersion, 0x00020000); },
+       {TVhdFault::HeaderVersion}},
+      {"block size",
+       [&](auto& f) { setHeader32(f, kVhdHeaderBlockSize, 3000); },
+       {TVhdFault::BlockSizeNotPowerOfTwo, 3000}},
+      {"short table",
+       [&](auto& f) { setHeader32(f, kVhdHeaderMaxTableEntries, 10); },
+       {TVhdFault::TableTooSmall}},
+      {"table far",
+       [&](auto& f) {
+         PutBe64(&f[512 + kVhdHeaderTableOffset], uint64_t{1} << 30);
+         resum(f, 512, kVhdHeaderSize, kVhdHeaderChecksum);
+       },
+       {TVhdFault::TableOutside}},
+      {"block far",
+       [&](auto& f) { PutBe32(&f[1536 + 3 * 4], 1000); },
+       {TVhdFault::BlockOutside, 3}},
+      {"overlap",
+       [&](auto& f) {
+         // Room for one block where the footer was, and two entries that both point there.
+         f.insert(f.begin() + std::ptrdiff_t(footer), 512 + 4096, 0);
+         PutBe32(&f[1536], 5);
+         PutBe32(&f[1536 + 4], 5);
+       },
+       {TVhdFault::Overlap}},
+  };
+  for (const TCase& c : cases) {
+    std::vector<uint8_t> bytes = good;
+    c.damage(bytes);
+    const int fd = memfd_create("vhd", 0);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    TVhdError error;
+    EXPECT_EQ(TVhdImage::Open(fd, bytes.size(), error), nullptr) << c.name;
+    EXPECT_EQ(error, c.says) << c.name << ": " << static_cast<int>(error.Fault);
+    ::close(fd);
+  }
+  // A fixed image shorter than its footer says, and a file that is no whole number of sectors.
+  std::vector<uint8_t> fixed(8 * 512, 0);
+  const std::vector<uint8_t> longer = testing::VhdFooter(16 * 512, kVhdFixed, {1, 1, 16});
+  fixed.insert(fixed.end(), longer.begin(), longer.end());
+  const int fd = memfd_create("vhd", 0);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, fixed.data(), fixed.size()), ssize_t(fixed.size()));
+  TVhdError error;
+  EXPECT_EQ(TVhdImage::Open(fd, fixed.size(), error), nullptr);
+  EXPECT_EQ(error.Fault, TVhdFault::FixedCutOff);
+  EXPECT_EQ(TVhdImage::Open(fd, fixed.size() - 1, error), nullptr);
+  EXPECT_EQ(error.Fault, TVhdFault::NotWholeSectors);
+  ::close(fd);
 }
 
 TEST_F(VhdImageTest, AWriteOnAReadOnlyImageFailsWith03hAndAllocatesNothing) {

@@ -8,6 +8,7 @@
 
 #include "tests/e2e/support/test_disks.h"
 #include "tests/e2e/terminal_harness.h"
+#include "tests/support/vhd_footer.h"
 
 namespace veldor::e2e {
 namespace {
@@ -42,6 +43,22 @@ TEST(TerminalCommandLine, BadInputGivesOneLineAndExitCode2BeforeTheScreenChanges
   const uint8_t magic[] = {0x51, 0x46, 0x49, 0xFB, 0x00, 0x00, 0x00, 0x03};
   std::copy(std::begin(magic), std::end(magic), qcowBytes.begin());
   WriteFileBytes(qcow, qcowBytes);
+  // VHD images the reader refuses: a footer whose checksum is wrong, a differencing image, and a
+  // dynamic image cut off before its footer (only the copy at the start is left).
+  const std::vector<uint8_t> sectors(512 * 8, 0);
+  std::vector<uint8_t> badSumBytes = testing::FixedVhd(sectors, {1, 1, 8});
+  badSumBytes[sectors.size() + 40] ^= 1;
+  const std::vector<uint8_t> differencing =
+      testing::VhdFooter(sectors.size(), kVhdDifferencing, {1, 1, 8});
+  std::vector<uint8_t> childBytes = sectors;
+  childBytes.insert(childBytes.end(), differencing.begin(), differencing.end());
+  std::vector<uint8_t> cutBytes = sectors;
+  std::copy(differencing.begin(), differencing.end(), cutBytes.begin());
+  const std::string badSum = dir.File("sum.vhd"), child = dir.File("child.vhd"),
+                    cut = dir.File("cut.vhd");
+  WriteFileBytes(badSum, badSumBytes);
+  WriteFileBytes(child, childBytes);
+  WriteFileBytes(cut, cutBytes);
 
   struct TCase {
     std::vector<std::string> Args;
@@ -60,6 +77,9 @@ TEST(TerminalCommandLine, BadInputGivesOneLineAndExitCode2BeforeTheScreenChanges
       {{"--geometry", "81,16,63", good}, "at most 80 cylinders"},
       {{qcow}, "this is a qcow2 image"},
       {{"--geometry", "80,16,63", qcow}, "qemu-img convert -O raw"},
+      {{badSum}, "sum.vhd: the checksum of the VHD footer is wrong (the image is damaged)"},
+      {{child}, "child.vhd: a differencing VHD image, whose unchanged sectors lie in its parent"},
+      {{cut}, "cut.vhd: this is a VHD image whose footer at the end of the file is missing"},
       {{"--geometry"}, "--geometry needs a value"},
       {{"--bogus", good}, "unknown option --bogus"},
       {{good, good}, "only one DISK"},
@@ -82,6 +102,9 @@ TEST(TerminalCommandLine, BadInputGivesOneLineAndExitCode2BeforeTheScreenChanges
   // The images named with the bad options are untouched.
   EXPECT_EQ(ReadTrackZeroBytes(good), goodBytes);
   EXPECT_EQ(ReadFileBytes(qcow), qcowBytes);
+  EXPECT_EQ(ReadFileBytes(badSum), badSumBytes);
+  EXPECT_EQ(ReadFileBytes(child), childBytes);
+  EXPECT_EQ(ReadFileBytes(cut), cutBytes);
 }
 
 TEST(TerminalCommandLine, VersionAndHelpPrintAndEnd) {

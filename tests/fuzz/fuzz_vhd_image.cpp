@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <string>
 #include <vector>
 
 #include "disk/container_format.h"
@@ -43,14 +42,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t head = std::min<size_t>(bytes.size(), veldor::kContainerProbeSize);
   const size_t tail = std::min<size_t>(bytes.size(), 512);
   const veldor::TContainerCheck check = veldor::DetectContainer(
-      std::span(bytes).first(head), std::span(bytes).last(tail), bytes.size(), "fuzz");
-  if ((check.Kind == veldor::TContainerKind::Refused) == check.Refusal.empty()) std::abort();
+      std::span(bytes).first(head), std::span(bytes).last(tail), bytes.size());
+  if ((check.Kind == veldor::TContainerKind::Refused) ==
+      (check.Refused == veldor::TRefusedFormat::None))
+    std::abort();
   if (check.Kind != veldor::TContainerKind::Vhd) return 0;
 
-  std::string error;
+  veldor::TVhdError error;
   auto image = veldor::TVhdImage::Open(file.Fd, bytes.size(), error);
   if (!image) {
-    if (error.empty()) std::abort();
+    if (error.Fault == veldor::TVhdFault::None) std::abort();
     return 0;
   }
   const uint64_t sectors = image->Sectors();

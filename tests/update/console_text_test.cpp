@@ -4,9 +4,33 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <set>
+#include <vector>
 
 namespace veldor {
 namespace {
+
+TDiskOpenError problem(TDiskProblem p) {
+  TDiskOpenError e;
+  e.Problem = p;
+  return e;
+}
+
+// One value for every way the VHD reader and the container check refuse a disk.
+std::vector<TDiskOpenError> VhdAndContainerRefusals() {
+  std::vector<TDiskOpenError> all;
+  for (int f = 1; f <= static_cast<int>(kLastVhdFault); ++f) {
+    TDiskOpenError e = problem(TDiskProblem::VhdUnusable);
+    e.Vhd = {static_cast<TVhdFault>(f), 1000};
+    all.push_back(e);
+  }
+  for (int f = 1; f <= static_cast<int>(kLastRefusedFormat); ++f) {
+    TDiskOpenError e = problem(TDiskProblem::ContainerRefused);
+    e.Container = static_cast<TRefusedFormat>(f);
+    all.push_back(e);
+  }
+  return all;
+}
 
 TEST(GermanHolder, SaysWhatIsKnown) {
   EXPECT_EQ(GermanHolder({false, 42, "sfdisk"}), "sfdisk (PID 42)");
@@ -19,11 +43,6 @@ TEST(GermanHolder, SaysWhatIsKnown) {
 // Every failure to open the disk is one German line, the system's error numbers included; the
 // English details of the disk layer never reach it.
 TEST(GermanDiskOpenError, SaysEveryProblemInGerman) {
-  const auto problem = [](TDiskProblem p) {
-    TDiskOpenError e;
-    e.Problem = p;
-    return e;
-  };
   TDiskOpenError missing = problem(TDiskProblem::CannotOpen);
   missing.Errno = ENOENT;
   EXPECT_EQ(GermanDiskOpenError("/nonexistent", missing),
@@ -41,20 +60,56 @@ TEST(GermanDiskOpenError, SaysEveryProblemInGerman) {
             "unbrauchbar: die Geometrie hat 0 Zylinder (aus der Größe geschätzt; mit --geometry "
             "Z,K,S angeben)");
   TDiskOpenError vhd = problem(TDiskProblem::VhdUnusable);
-  vhd.Detail = "the checksum of the VHD footer is wrong (the image is damaged)";
+  vhd.Vhd = {TVhdFault::FooterChecksum};
+  EXPECT_EQ(GermanDiskOpenError("d.vhd", vhd),
+            "Der Datenträger lässt sich nicht benutzen: d.vhd: die Prüfsumme der Fußzeile des "
+            "VHD-Abbilds stimmt nicht (das Abbild ist beschädigt)");
   TDiskOpenError container = problem(TDiskProblem::ContainerRefused);
-  container.Detail = "a qcow2 image; for a raw view use `qemu-img convert -O raw`";
+  container.Container = TRefusedFormat::Qcow2;
+  EXPECT_EQ(GermanDiskOpenError("pc.img", container),
+            "Der Datenträger lässt sich nicht benutzen: pc.img: er ist ein qcow2-Abbild, kein "
+            "rohes, VHD- oder HDI-Abbild; er wurde nicht verändert. Eine rohe Ansicht erhalten Sie "
+            "mit qemu-img convert -O raw pc.img roh.img oder mit qemu-storage-daemon und --export "
+            "type=fuse");
   TDiskOpenError unknownErrno = problem(TDiskProblem::CannotRead);
   unknownErrno.Errno = 9999;
-  for (const TDiskOpenError& e :
-       {missing, size, geometry, vhd, container, unknownErrno, problem(TDiskProblem::Empty),
-        problem(TDiskProblem::NotADiskFile), problem(TDiskProblem::CannotLock)}) {
+  std::vector<TDiskOpenError> all = {missing,
+                                     size,
+                                     geometry,
+                                     unknownErrno,
+                                     problem(TDiskProblem::Empty),
+                                     problem(TDiskProblem::NotADiskFile),
+                                     problem(TDiskProblem::CannotLock)};
+  const std::vector<TDiskOpenError> refusals = VhdAndContainerRefusals();
+  all.insert(all.end(), refusals.begin(), refusals.end());
+  for (const TDiskOpenError& e : all) {
     const std::string text = GermanDiskOpenError("d.img", e);
     SCOPED_TRACE(text);
     EXPECT_EQ(text.find('\n'), std::string::npos);
-    for (const char* english : {"cannot", "the ", "disk", "image", "such", "No "})
+    for (const char* english : {"cannot", "the ", "disk", "image", "such", "No ", "file", "footer",
+                                "header", "block", "table", "sector", "untouched"})
       EXPECT_EQ(text.find(english), std::string::npos) << english;
   }
+}
+
+// Each way the VHD reader and the container check refuse a disk has its own sentence; none is
+// the general line for a VHD image or a container without a known fault.
+TEST(GermanDiskOpenError, NamesEachVhdFaultAndEachRefusedFormat) {
+  std::set<std::string> texts = {
+      GermanDiskOpenError("d.img", problem(TDiskProblem::VhdUnusable)),
+      GermanDiskOpenError("d.img", problem(TDiskProblem::ContainerRefused))};
+  for (const TDiskOpenError& e : VhdAndContainerRefusals()) {
+    const std::string text = GermanDiskOpenError("d.img", e);
+    EXPECT_TRUE(texts.insert(text).second) << "said twice: " << text;
+  }
+  TDiskOpenError block = problem(TDiskProblem::VhdUnusable);
+  block.Vhd = {TVhdFault::BlockOutside, 12};
+  EXPECT_EQ(GermanDiskOpenError("d.vhd", block),
+            "Der Datenträger lässt sich nicht benutzen: d.vhd: Block 12 des VHD-Abbilds liegt "
+            "außerhalb der Datei");
+  TDiskOpenError type = problem(TDiskProblem::VhdUnusable);
+  type.Vhd = {TVhdFault::UnknownDiskType, 7};
+  EXPECT_NE(GermanDiskOpenError("d.vhd", type).find("des unbekannten Typs 7"), std::string::npos);
 }
 
 TEST(GermanGeometryFault, SaysWhatIsWrongInGerman) {

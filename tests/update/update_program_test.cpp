@@ -12,6 +12,7 @@
 
 #include "tests/support/background_process.h"
 #include "tests/support/unprivileged.h"
+#include "tests/support/vhd_footer.h"
 #include "tests/update/update_fixtures.h"
 #include "trackzero/templates.h"
 #include "trackzero/track_zero.h"
@@ -194,6 +195,49 @@ TEST_F(UpdateProgram, UsageErrorsEndWithCode2AndTouchNothing) {
     EXPECT_EQ(run.ExitCode, 2) << call.Says;
     EXPECT_EQ(run.Out, "");
     EXPECT_NE(run.Err.find(call.Says), std::string::npos) << run.Err;
+    ExpectNothingTouched();
+  }
+}
+
+// A disk image the VHD reader or the container check refuses is named with what is wrong with
+// it, in German, and neither it nor the program files are touched.
+TEST_F(UpdateProgram, ARefusedImageIsNamedWithItsFaultInGerman) {
+  const std::vector<uint8_t> sectors(512 * 8, 0);
+  std::vector<uint8_t> badSum = testing::FixedVhd(sectors, {1, 1, 8});
+  badSum[sectors.size() + 40] ^= 1;
+  std::vector<uint8_t> cut = sectors;
+  const std::vector<uint8_t> footer = testing::VhdFooter(sectors.size(), kVhdDynamic, {1, 1, 8});
+  std::copy(footer.begin(), footer.end(), cut.begin());
+  std::vector<uint8_t> qcow = sectors;
+  const uint8_t magic[] = {0x51, 0x46, 0x49, 0xFB, 0x00, 0x00, 0x00, 0x03};
+  std::copy(std::begin(magic), std::end(magic), qcow.begin());
+  struct TCase {
+    std::string Name;
+    std::vector<uint8_t> Bytes;
+    std::string Says;
+  };
+  const std::vector<TCase> cases = {
+      {"sum.vhd", badSum,
+       "die Prüfsumme der Fußzeile des VHD-Abbilds stimmt nicht (das Abbild ist beschädigt)"},
+      {"cut.vhd", cut,
+       "er ist ein VHD-Abbild, dessen Fußzeile am Ende der Datei fehlt (die Datei ist "
+       "abgeschnitten oder beschädigt); er wurde nicht verändert"},
+      {"pc.img", qcow,
+       "er ist ein qcow2-Abbild, kein rohes, VHD- oder HDI-Abbild; er wurde nicht verändert. "
+       "Eine rohe Ansicht erhalten Sie mit qemu-img convert -O raw PATH roh.img oder mit "
+       "qemu-storage-daemon und --export type=fuse"},
+  };
+  for (const TCase& c : cases) {
+    const std::string path = dir.File(c.Name);
+    testing::WriteFileBytes(path, c.Bytes);
+    std::string says = c.Says;
+    if (const size_t at = says.find("PATH"); at != std::string::npos) says.replace(at, 4, path);
+    const TProgramRun run = RunProgram(work, {"--disk", path, "VELDOR.EXE"});
+    EXPECT_EQ(run.ExitCode, 2) << c.Name;
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err,
+              "update: Der Datenträger lässt sich nicht benutzen: " + path + ": " + says + "\n");
+    EXPECT_EQ(testing::ReadFileBytes(path), c.Bytes) << c.Name;
     ExpectNothingTouched();
   }
 }

@@ -47,8 +47,4 @@ bool ManagerTemplateIntact() {
          TemplateCheck(ManagerTemplate());
 }
 
-std::span<const uint8_t> ManagerTemplateBlock() {
-  return {kManagerTemplateBlock, sizeof kManagerTemplateBlock};
-}
-
 }  // namespace veldor

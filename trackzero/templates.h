@@ -18,8 +18,6 @@ const TManagerImage& ManagerTemplate();
 // by which the upgrade tool finds the template. They exist once in a program: in front of the
 // template itself.
 std::span<const uint8_t> ManagerTemplateMarker();
-// The marker, the template and its check as they lie in the program file.
-std::span<const uint8_t> ManagerTemplateBlock();
 inline constexpr size_t kManagerTemplateMarkerSize = 32;
 
 // The first bytes of every boot manager, the template's too: mov ax, 0003h, which is the

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "disk/bytes.h"
 #include "text/cp437.h"
 #include "trackzero/pairing_record.h"
 
@@ -81,21 +80,18 @@ TEST(ManagerTemplate, HoldsAMenuOfNoEntries) {
   EXPECT_FALSE(AllEqual(b, 0x5E7, 0x616, 0)) << "program part 2 holds code";
 }
 
-TEST(ManagerTemplate, TheMarkerStandsDirectlyInFront) {
+// Where the marker, the template and its check lie in the program file is checked where the
+// upgrade tool finds them (tests/update/template_search_test.cpp).
+TEST(ManagerTemplate, TheMarkerNamesTheRelease) {
   const auto marker = ManagerTemplateMarker();
   ASSERT_EQ(marker.size(), kManagerTemplateMarkerSize);
   EXPECT_EQ(Bytes(marker, 0, marker.size()), "VELDOR boot manager template 160");
-  const auto block = ManagerTemplateBlock();
-  ASSERT_EQ(block.size(), 32u + 2048u + 4u);
-  EXPECT_EQ(block.data(), marker.data());
-  EXPECT_TRUE(std::equal(block.begin() + 32, block.end() - 4, ManagerTemplate().Bytes.begin()));
 }
 
-// The build's CRC-32 behind the template is the one the program checks it with.
+// The build's CRC-32 behind the template is the one the program checks it with, as Install
+// does before it uses the template.
 TEST(ManagerTemplate, ItsCheckFollowsIt) {
-  const auto block = ManagerTemplateBlock();
-  ASSERT_EQ(block.size(), 32u + 2048u + kManagerTemplateCheckSize);
-  EXPECT_EQ(GetLe32(block.data() + 32 + 2048), TemplateCheck(ManagerTemplate()));
+  EXPECT_TRUE(ManagerTemplateIntact());
   // The CRC-32 of the usual check value, so that the build and the program agree on more
   // than the one template.
   const std::string text = "123456789";

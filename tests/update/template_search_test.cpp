@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "disk/bytes.h"
 #include "tests/update/update_fixtures.h"
 #include "trackzero/templates.h"
 
@@ -166,6 +167,24 @@ TEST(FindManagerTemplate, FindsTheBuiltTemplateInAFile) {
   EXPECT_EQ(found.Bytes[0], 0xB8);
   EXPECT_EQ(found.Bytes[1], 0x03);
   EXPECT_EQ(found.Bytes[2], 0x00);
+}
+
+// The program file the build makes holds the marker, directly behind it the template this
+// program installs, and behind that the template's check, as the upgrade tool looks for them.
+TEST(FindManagerTemplate, FindsTheTemplateInTheBuiltProgram) {
+  int error = 0;
+  auto file = SystemFiles().OpenForReading(VELDOR_PROGRAM, error);
+  ASSERT_TRUE(file) << error;
+  TManagerImage found;
+  const auto r = FindManagerTemplate(*file, ManagerTemplateMarker(), found);
+  ASSERT_EQ(r.Result, TTemplateSearch::Found);
+  EXPECT_EQ(found, ManagerTemplate());
+  const std::vector<uint8_t> program = testing::ReadFileBytes(VELDOR_PROGRAM);
+  ASSERT_GE(program.size(), r.Offset + 2048 + kManagerTemplateCheckSize);
+  const auto marker = ManagerTemplateMarker();
+  EXPECT_TRUE(std::equal(marker.begin(), marker.end(),
+                         program.begin() + std::ptrdiff_t(r.Offset - marker.size())));
+  EXPECT_EQ(GetLe32(&program[r.Offset + 2048]), TemplateCheck(ManagerTemplate()));
 }
 
 }  // namespace

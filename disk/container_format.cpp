@@ -35,16 +35,7 @@ bool IsHdi(std::span<const uint8_t> head, uint64_t size, TContainerCheck& hdi) {
 }
 
 TContainerCheck Refuse(TRefusedFormat format) {
-  TContainerCheck check;
-  check.Kind = TContainerKind::Refused;
-  check.Refused = format;
-  return check;
-}
-
-TContainerCheck Of(TContainerKind kind) {
-  TContainerCheck check;
-  check.Kind = kind;
-  return check;
+  return {TContainerKind::Refused, format, 0, 0, {}};
 }
 
 }  // namespace
@@ -65,10 +56,10 @@ TContainerCheck DetectContainer(std::span<const uint8_t> head, std::span<const u
     return Refuse(TRefusedFormat::Parallels);
   if (StartsWith(head, 0, "Bochs Virtual HD Image")) return Refuse(TRefusedFormat::BochsGrowing);
   if (TContainerCheck hdi; IsHdi(head, size, hdi)) return hdi;
-  if (HasVhdFooterCookie(tail)) return Of(TContainerKind::Vhd);
+  if (HasVhdFooterCookie(tail)) return {TContainerKind::Vhd, TRefusedFormat::None, 0, 0, {}};
   // A dynamic VHD starts with a copy of its footer; without the one at the end it is cut off.
   if (HasVhdFooterCookie(head)) return Refuse(TRefusedFormat::VhdWithoutFooter);
-  return Of(TContainerKind::Raw);
+  return {TContainerKind::Raw, TRefusedFormat::None, 0, 0, {}};
 }
 
 }  // namespace veldor

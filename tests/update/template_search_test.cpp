@@ -151,16 +151,22 @@ TEST(FindManagerTemplate, StopsReadingAtTheFirstFind) {
   EXPECT_EQ(file.Reads, 2);  // the first chunk, then the template
 }
 
+// The search over a file read through the system; no marker when it cannot be opened.
+TTemplateSearchResult FindInFile(const std::string& path, TManagerImage& found) {
+  int error = 0;
+  auto file = SystemFiles().OpenForReading(path, error);
+  EXPECT_TRUE(file) << path << ": " << error;
+  if (!file) return {};
+  return FindManagerTemplate(*file, ManagerTemplateMarker(), found);
+}
+
 // The real template as the build embeds it, in a real file read through the system.
 TEST(FindManagerTemplate, FindsTheBuiltTemplateInAFile) {
   testing::TTestDir dir;
   const std::string path = dir.File("Update.160");
   testing::WriteFileBytes(path, ProgramFileBytes(ManagerTemplate(), 94402, 20000));
-  int error = 0;
-  auto file = SystemFiles().OpenForReading(path, error);
-  ASSERT_TRUE(file) << error;
   TManagerImage found;
-  const auto r = FindManagerTemplate(*file, ManagerTemplateMarker(), found);
+  const auto r = FindInFile(path, found);
   ASSERT_EQ(r.Result, TTemplateSearch::Found);
   EXPECT_EQ(r.Offset, 94402 + kManagerTemplateMarkerSize);
   EXPECT_EQ(found, ManagerTemplate());
@@ -172,11 +178,8 @@ TEST(FindManagerTemplate, FindsTheBuiltTemplateInAFile) {
 // The program file the build makes holds the marker, directly behind it the template this
 // program installs, and behind that the template's check, as the upgrade tool looks for them.
 TEST(FindManagerTemplate, FindsTheTemplateInTheBuiltProgram) {
-  int error = 0;
-  auto file = SystemFiles().OpenForReading(VELDOR_PROGRAM, error);
-  ASSERT_TRUE(file) << error;
   TManagerImage found;
-  const auto r = FindManagerTemplate(*file, ManagerTemplateMarker(), found);
+  const auto r = FindInFile(VELDOR_PROGRAM, found);
   ASSERT_EQ(r.Result, TTemplateSearch::Found);
   EXPECT_EQ(found, ManagerTemplate());
   const std::vector<uint8_t> program = testing::ReadFileBytes(VELDOR_PROGRAM);

@@ -249,10 +249,10 @@ std::string GermanVhdFault(const TVhdError& e) {
              "übergeordneten Abbild liegen; legen Sie mit qemu-img convert -O raw eine "
              "vollständige rohe Kopie an und benutzen Sie diese";
     case TVhdFault::UnknownDiskType:
-      return "er ist ein VHD-Abbild des unbekannten Typs " + value;
+      return "er ist ein VHD-Abbild des unbekannten Festplattentyps " + value;
     case TVhdFault::SizeNotWholeSectors:
       return "die Fußzeile des VHD-Abbilds gibt eine Größe von " + value +
-             " Bytes an, die keine ganze Zahl von Sektoren ist";
+             " Bytes an, die keiner ganzen Zahl von Sektoren entspricht";
     case TVhdFault::FixedCutOff:
       return "das VHD-Abbild fester Größe ist kürzer, als seine Fußzeile angibt (es ist "
              "abgeschnitten)";
@@ -270,9 +270,9 @@ std::string GermanVhdFault(const TVhdError& e) {
       return "der Kopfbereich des dynamischen VHD-Abbilds hat eine unbekannte Version";
     case TVhdFault::BlockSizeNotPowerOfTwo:
       return "die Blockgröße des VHD-Abbilds (" + value +
-             " Bytes) ist keine Zweierpotenz an Sektoren";
+             " Bytes) entspricht keiner Zweierpotenz von Sektoren";
     case TVhdFault::TableTooSmall:
-      return "die Blockzuordnungstabelle des VHD-Abbilds ist zu klein für seine Größe";
+      return "die Blockzuordnungstabelle des VHD-Abbilds ist für die Größe des Abbilds zu klein";
     case TVhdFault::TableOutside:
       return "die Blockzuordnungstabelle des VHD-Abbilds liegt außerhalb der Datei";
     case TVhdFault::CannotReadTable:

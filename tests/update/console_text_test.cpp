@@ -109,7 +109,8 @@ TEST(GermanDiskOpenError, NamesEachVhdFaultAndEachRefusedFormat) {
             "außerhalb der Datei");
   TDiskOpenError type = problem(TDiskProblem::VhdUnusable);
   type.Vhd = {TVhdFault::UnknownDiskType, 7};
-  EXPECT_NE(GermanDiskOpenError("d.vhd", type).find("des unbekannten Typs 7"), std::string::npos);
+  EXPECT_NE(GermanDiskOpenError("d.vhd", type).find("des unbekannten Festplattentyps 7"),
+            std::string::npos);
 }
 
 TEST(GermanGeometryFault, SaysWhatIsWrongInGerman) {

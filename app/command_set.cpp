@@ -2,12 +2,12 @@
 
 namespace veldor {
 
-void TCommandSet::Assign(std::initializer_list<std::pair<TCommand, bool>> states) {
-  for (const auto& [c, on] : states) {
+void TCommandSet::Assign(std::initializer_list<std::pair<TAction, bool>> states) {
+  for (const auto& [a, on] : states) {
     if (on)
-      disabled_.erase(c);
+      disabled_.erase(a);
     else
-      disabled_.insert(c);
+      disabled_.insert(a);
   }
 }
 

@@ -6,22 +6,22 @@
 #include <set>
 #include <utility>
 
-#include "app/commands.h"
+#include "app/actions.h"
 
 namespace veldor {
 
 class TCommandSet {
  public:
   // All commands start enabled, as the library starts.
-  bool IsEnabled(TCommand c) const { return disabled_.count(c) == 0; }
+  bool IsEnabled(TAction a) const { return disabled_.count(a) == 0; }
   // Enables the commands paired with true and disables those paired with false; the others
   // stay as they were.
-  void Assign(std::initializer_list<std::pair<TCommand, bool>> states);
+  void Assign(std::initializer_list<std::pair<TAction, bool>> states);
 
   bool operator==(const TCommandSet&) const = default;
 
  private:
-  std::set<TCommand> disabled_;
+  std::set<TAction> disabled_;
 };
 
 }  // namespace veldor

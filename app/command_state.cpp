@@ -5,17 +5,17 @@ namespace veldor {
 void UpdateCommands(TProgramState& state) {
   const bool installed = state.Installed;
   const bool entry = installed && state.Tables.PrimaryCount() > 0;
-  state.Commands.Assign({{cmAdd, installed},
-                         {cmEdit, entry},
-                         {cmRemove, entry},
-                         {cmReload, installed && state.ReloadOffered},
-                         {cmSave, installed && state.SaveOffered},
-                         {cmDummy, installed},
-                         {cmInstall, true},
-                         {cmDeinstall, installed},
-                         {cmOptions, true},
-                         {cmAbout, true},
-                         {cmQuit, true}});
+  state.Commands.Assign({{TAction::Add, installed},
+                         {TAction::Edit, entry},
+                         {TAction::Remove, entry},
+                         {TAction::Reload, installed && state.ReloadOffered},
+                         {TAction::Save, installed && state.SaveOffered},
+                         {TAction::Dummy, installed},
+                         {TAction::Install, true},
+                         {TAction::Deinstall, installed},
+                         {TAction::Options, true},
+                         {TAction::About, true},
+                         {TAction::Quit, true}});
 }
 
 void TablesChanged(TProgramState& state) {

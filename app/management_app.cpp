@@ -44,7 +44,7 @@ void TManagementApp::ReportStartProblems(TPrompts& prompts) {
   RunTableChecks(state_, prompts);
 }
 
-TAfterCommand TManagementApp::HandleCommand(TCommand command, TPrompts& prompts,
+TAfterCommand TManagementApp::HandleCommand(TAction command, TPrompts& prompts,
                                             TDialogRunner& dialogs) {
   if (!state_.Commands.IsEnabled(command)) return TAfterCommand::Continue;
   if (state_.ReadOnly != TReadOnly::No && CommandWrites(command)) {
@@ -53,44 +53,42 @@ TAfterCommand TManagementApp::HandleCommand(TCommand command, TPrompts& prompts,
     return TAfterCommand::Continue;
   }
   switch (command) {
-    case cmQuit:
+    case TAction::Quit:
       if (state_.Unsaved && !DropChanges(prompts, kQuitUnsavedText)) break;
       return TAfterCommand::Quit;
-    case cmAdd:
+    case TAction::Add:
       dialogs.RunPartitionDialog(TPartitionMode::Add);
       break;
-    case cmEdit:
+    case TAction::Edit:
       if (state_.Tables.PrimaryCount() == 0) break;
       if (dialogs.RunEditPartition(state_.PrimaryList.Focused + 1) == TAnswer::Ok)
         TablesChanged(state_);
       break;
-    case cmRemove:
+    case TAction::Remove:
       RemoveCommand(state_, prompts);
       break;
-    case cmReload:
+    case TAction::Reload:
       if (state_.Unsaved && !DropChanges(prompts, kReloadUnsavedText)) break;
       ReloadCommand(state_, prompts);
       RunTableChecks(state_, prompts);
       break;
-    case cmSave:
+    case TAction::Save:
       SaveCommand(state_, prompts);
       break;
-    case cmDummy:
+    case TAction::Dummy:
       dialogs.RunPartitionDialog(TPartitionMode::Dummy);
       break;
-    case cmInstall:
+    case TAction::Install:
       dialogs.RunInstall();
       break;
-    case cmDeinstall:
+    case TAction::Deinstall:
       if (dialogs.RunDeinstall()) return TAfterCommand::Quit;
       break;
-    case cmAbout:
+    case TAction::About:
       dialogs.RunAbout();
       break;
-    case cmOptions:
+    case TAction::Options:
       dialogs.RunOptions();
-      break;
-    default:
       break;
   }
   return TAfterCommand::Continue;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/commands.h"
+#include "app/actions.h"
 #include "app/partition_mode.h"
 #include "app/program_state.h"
 #include "app/prompts.h"
@@ -58,7 +58,7 @@ class TManagementApp {
   void AddStartWarning(std::string text) { startWarnings_.push_back(std::move(text)); }
 
   // The dispatcher. A disabled command does nothing, as a greyed button cannot be pressed.
-  TAfterCommand HandleCommand(TCommand command, TPrompts& prompts, TDialogRunner& dialogs);
+  TAfterCommand HandleCommand(TAction command, TPrompts& prompts, TDialogRunner& dialogs);
 
   TProgramState& State() { return state_; }
   const TProgramState& State() const { return state_; }

@@ -21,18 +21,14 @@ std::string TOptionsBehaviour::EntryItemText(int j) const {
   return Cp437ToUtf8(ShownName(state_.Tables.PrimaryRow(j + 1)));
 }
 
-std::optional<TAnswer> TOptionsBehaviour::HandleCommand(TCommand command) {
-  switch (command) {
-    case cmSave:
-      if (!state_.Commands.IsEnabled(cmSave)) return std::nullopt;
-      return Ok();
-    case cmCancel:
-      return TAnswer::Cancel;
-    default:
-      // Any other command (Alt-X, for one) only closes the dialog; nothing is stored and the
-      // command goes no further.
-      return TAnswer::Ok;
+std::optional<TAnswer> TOptionsBehaviour::HandleCommand(TAction command) {
+  if (command == TAction::Save) {
+    if (!state_.Commands.IsEnabled(TAction::Save)) return std::nullopt;
+    return Ok();
   }
+  // Any other command (Alt-X, for one) only closes the dialog; nothing is stored and the
+  // command goes no further.
+  return TAnswer::Ok;
 }
 
 std::optional<TAnswer> TOptionsBehaviour::Ok() {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "app/commands.h"
+#include "app/actions.h"
 #include "app/program_state.h"
 #include "app/prompts.h"
 
@@ -31,10 +31,11 @@ class TOptionsBehaviour {
   // Item j (0..11): the name of entry j + 1 as the upper list shows it, or "unused".
   std::string EntryItemText(int j) const;
 
-  // A command that reached the dialog. Nothing while it stays open; else the command that
-  // ends it: Ok when OK stored the options or another command closed it, Cancel for
-  // Cancel. The OK button sends cmSave, so it does nothing while Save is disabled.
-  std::optional<TAnswer> HandleCommand(TCommand command);
+  // A command that reached the dialog: Save from the OK button, which does nothing while Save
+  // is disabled, or one of the top-row and status lines. Nothing while the dialog stays open;
+  // else Ok, when OK stored the options or another command closed the dialog. Cancel ends the
+  // dialog without asking here.
+  std::optional<TAnswer> HandleCommand(TAction command);
 
  private:
   std::optional<TAnswer> Ok();

@@ -15,15 +15,15 @@ TReadOnly ReadOnlyReason(bool asked, bool opened) {
   return opened ? TReadOnly::NotWritable : TReadOnly::No;
 }
 
-bool CommandWrites(TCommand command) {
-  return command == cmSave || command == cmInstall || command == cmDeinstall;
+bool CommandWrites(TAction command) {
+  return command == TAction::Save || command == TAction::Install || command == TAction::Deinstall;
 }
 
-std::string ReadOnlyRefusalText(const std::string& diskName, TReadOnly why, TCommand command) {
+std::string ReadOnlyRefusalText(const std::string& diskName, TReadOnly why, TAction command) {
   std::string what = "Nothing is written.";
-  if (command == cmSave) what = "Save writes nothing.";
-  if (command == cmInstall) what = "The boot manager cannot be installed.";
-  if (command == cmDeinstall) what = "The boot manager cannot be removed.";
+  if (command == TAction::Save) what = "Save writes nothing.";
+  if (command == TAction::Install) what = "The boot manager cannot be installed.";
+  if (command == TAction::Deinstall) what = "The boot manager cannot be removed.";
   return diskName + " is read-only (" + Why(why) + "). " + what;
 }
 

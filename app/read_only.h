@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/commands.h"
+#include "app/actions.h"
 
 namespace veldor {
 
@@ -17,10 +17,10 @@ enum class TReadOnly {
 TReadOnly ReadOnlyReason(bool asked, bool opened);
 
 // True for the commands that write to the disk or to a file: Save, Install, Deinstall.
-bool CommandWrites(TCommand command);
+bool CommandWrites(TAction command);
 
 // The message a writing command shows instead of writing.
-std::string ReadOnlyRefusalText(const std::string& diskName, TReadOnly why, TCommand command);
+std::string ReadOnlyRefusalText(const std::string& diskName, TReadOnly why, TAction command);
 
 // Said once the screen is up when the disk could not be opened for writing; empty otherwise
 // (whoever asked for read-only knows).

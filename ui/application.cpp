@@ -30,7 +30,7 @@ int RunUserInterface(TManagementApp& app, uint64_t diskSizeInSectors) {
   TMainWindow window{state};
   TScreenPrompts prompts{program};
   TScreenDialogs dialogs{TViewContext{program, state, prompts}};
-  window.OnCommand = [&](TCommand command) {
+  window.OnCommand = [&](TAction command) {
     const TAfterCommand after = app.HandleCommand(command, prompts, dialogs);
     // What the command confirms stays in the status line until the next key.
     program.SetNotice(Wide(state.Notice));

@@ -29,4 +29,15 @@ TAnswer AnswerOf(TCommand command) {
   }
 }
 
+std::optional<TAction> ActionOf(TCommand command) {
+  switch (command) {
+    case cmAbout:
+      return TAction::About;
+    case cmQuit:
+      return TAction::Quit;
+    default:
+      return std::nullopt;
+  }
+}
+
 }  // namespace veldor::ui

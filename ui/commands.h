@@ -1,7 +1,11 @@
 // The widgets' command ids and what they mean to the behaviour code: the one place where a
-// button's or a box's command becomes an answer.
+// button's or a box's command becomes an answer, or a command of the top-row and status lines
+// becomes one of the program's actions.
 #pragma once
 
+#include <optional>
+
+#include "app/actions.h"
 #include "app/commands.h"
 #include "app/prompts.h"
 
@@ -11,5 +15,9 @@ namespace veldor::ui {
 // closing, the end of the program) answers Cancel.
 TCommand CommandOf(TAnswer answer);
 TAnswer AnswerOf(TCommand command);
+
+// The action a command of the two lines asks for (F10: About, Alt-X: Quit); nothing for the
+// commands that only end a box.
+std::optional<TAction> ActionOf(TCommand command);
 
 }  // namespace veldor::ui

@@ -1,22 +1,24 @@
 #include "ui/main_window.h"
 
+#include "ui/commands.h"
 #include "ui/dialog_views.h"
 #include "ui/help_texts.h"
 
 namespace veldor::ui {
 
 TMainWindow::TMainWindow(TProgramState& state) : TDialog({0, 0, 80, 23}, L""), state_(state) {
-  const std::pair<TButton*, TCommand> buttons[] = {
-      {&add_, cmAdd},         {&edit_, cmEdit},           {&remove_, cmRemove},
-      {&reload_, cmReload},   {&save_, cmSave},           {&dummy_, cmDummy},
-      {&install_, cmInstall}, {&deinstall_, cmDeinstall}, {&options_, cmOptions},
-      {&exit_, cmQuit}};
-  for (const auto& [button, command] : buttons) {
+  const std::pair<TButton*, TAction> buttons[] = {
+      {&add_, TAction::Add},         {&edit_, TAction::Edit},
+      {&remove_, TAction::Remove},   {&reload_, TAction::Reload},
+      {&save_, TAction::Save},       {&dummy_, TAction::Dummy},
+      {&install_, TAction::Install}, {&deinstall_, TAction::Deinstall},
+      {&options_, TAction::Options}, {&exit_, TAction::Quit}};
+  for (const auto& [button, action] : buttons) {
     Insert(*button);
-    if (command != cmQuit)
-      button->Bind([&commands = state_.Commands, command] { return commands.IsEnabled(command); });
-    const TCommand c = command;
-    button->OnPress = [this, c] { Issue(c); };
+    const TAction a = action;
+    if (a != TAction::Quit)
+      button->Bind([&commands = state_.Commands, a] { return commands.IsEnabled(a); });
+    button->OnPress = [this, a] { Issue(a); };
   }
   Insert(primaryList_);
   Insert(primaryLabel_);
@@ -25,7 +27,9 @@ TMainWindow::TMainWindow(TProgramState& state) : TDialog({0, 0, 80, 23}, L""), s
   primaryList_.OnMove = [this] { StoreFocus(primaryList_, state_.PrimaryList); };
   bootList_.OnMove = [this] { StoreFocus(bootList_, state_.BootList); };
   // F10 and Alt-X of the two lines.
-  OnStatusCommand = [this](TCommand c) { Issue(c); };
+  OnStatusCommand = [this](TCommand c) {
+    if (const std::optional<TAction> action = ActionOf(c)) Issue(*action);
+  };
   Help = help::kMainWindow;
   ShowLists();
   FocusNext();
@@ -36,10 +40,10 @@ void TMainWindow::ShowLists() {
   ShowLines(bootList_, BootLines(state_.Tables.Model()), state_.BootList);
 }
 
-void TMainWindow::Issue(TCommand command) {
+void TMainWindow::Issue(TAction action) {
   StoreFocus(primaryList_, state_.PrimaryList);
   StoreFocus(bootList_, state_.BootList);
-  if (OnCommand) OnCommand(command);
+  if (OnCommand) OnCommand(action);
 }
 
 }  // namespace veldor::ui

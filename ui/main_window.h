@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "app/actions.h"
 #include "app/program_state.h"
 #include "ui/views.h"
 
@@ -15,7 +16,7 @@ class TMainWindow final : public TDialog {
   explicit TMainWindow(TProgramState& state);
 
   // Receives every command the window issues.
-  std::function<void(TCommand)> OnCommand;
+  std::function<void(TAction)> OnCommand;
 
   // Shows both lists as the tables of the program state hold them now; called before each
   // redraw. A list whose lines and focus are as shown is left as it is, scrolled as it was.
@@ -26,7 +27,7 @@ class TMainWindow final : public TDialog {
   const TListBox& BootList() const { return bootList_; }
 
  private:
-  void Issue(TCommand command);
+  void Issue(TAction action);
 
   TProgramState& state_;
   // In the order of insertion, which is the Tab order.

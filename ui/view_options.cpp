@@ -34,21 +34,23 @@ TCommand ExecOptionsDialog(TViewContext& ui) {
                        ? behaviour.DefaultEntry
                        : -1);
   // OK sends Save: it can be pressed only while Save is enabled.
-  ok.Bind([&commands = ui.State.Commands] { return commands.IsEnabled(cmSave); });
+  ok.Bind([&commands = ui.State.Commands] { return commands.IsEnabled(TAction::Save); });
 
-  auto forward = [&](TCommand command) {
+  auto forward = [&](TAction command) {
     if (const auto result = behaviour.HandleCommand(command)) dialog.End(CommandOf(*result));
   };
   ok.OnPress = [&] {
     behaviour.AutobootText = Utf8(autoboot.Text());
     behaviour.Thruboot = thruboot.Checked(0);
     if (entries.Value() >= 0) behaviour.DefaultEntry = entries.Value();
-    forward(cmSave);
+    forward(TAction::Save);
   };
   cancel.OnPress = [&dialog] { dialog.End(cmCancel); };
   dialog.Help = help::kOptions;
   // Alt-X and F10 belong to the two lines; while this dialog runs their commands only close it.
-  dialog.OnStatusCommand = forward;
+  dialog.OnStatusCommand = [&](TCommand c) {
+    if (const std::optional<TAction> action = ActionOf(c)) forward(*action);
+  };
   dialog.Focus(autoboot);
   return ui.Program.Execute(dialog);
 }

@@ -44,7 +44,7 @@ class ChangedTrackZero : public ::testing::Test {
 
 TEST_F(ChangedTrackZero, SaveWritesNothingAndEnablesReload) {
   state.Tables.EditPrimaryEntry(1, state.Tables.PrimaryRow(1).Entry, "Renamed");
-  state.Commands.Assign({{cmReload, false}});
+  state.Commands.Assign({{TAction::Reload, false}});
   BootManagerRecordsABoot();
   const std::vector<uint8_t> before = disk.TrackZeroBytes();
   disk.Disk().ClearAttempts();
@@ -56,7 +56,7 @@ TEST_F(ChangedTrackZero, SaveWritesNothingAndEnablesReload) {
   EXPECT_EQ(prompts.Messages[0].Kind, TMessageKind::Error);
   EXPECT_NE(prompts.Messages[0].Text.find("changed by another program"), std::string::npos);
   EXPECT_NE(prompts.Messages[0].Text.find("Reload"), std::string::npos);
-  EXPECT_TRUE(state.Commands.IsEnabled(cmReload));
+  EXPECT_TRUE(state.Commands.IsEnabled(TAction::Reload));
 
   // Reload shows what the disk holds; a Save after it goes through and keeps that boot.
   ReloadCommand(state, prompts);
@@ -77,7 +77,7 @@ TEST_F(ChangedTrackZero, DeinstallWritesNothingAndEnablesReload) {
   saved[511] = static_cast<char>(0xAA);
   std::ofstream((dir / "BOOTSECT.ORG").string(), std::ios::binary).write(saved.data(), 512);
 
-  state.Commands.Assign({{cmReload, false}});
+  state.Commands.Assign({{TAction::Reload, false}});
   disk.Disk().Sector(3)[100] ^= 0xFF;  // another program wrote into the boot manager
   const std::vector<uint8_t> before = disk.TrackZeroBytes();
   prompts.MessageAnswers = {TAnswer::Yes, TAnswer::Yes, TAnswer::Ok};
@@ -86,7 +86,7 @@ TEST_F(ChangedTrackZero, DeinstallWritesNothingAndEnablesReload) {
   EXPECT_EQ(disk.TrackZeroBytes(), before);
   ASSERT_FALSE(prompts.Messages.empty());
   EXPECT_NE(prompts.Messages.back().Text.find("changed by another program"), std::string::npos);
-  EXPECT_TRUE(state.Commands.IsEnabled(cmReload));
+  EXPECT_TRUE(state.Commands.IsEnabled(TAction::Reload));
 }
 
 }  // namespace

@@ -7,26 +7,31 @@ namespace {
 
 TEST(CommandSet, StartsEnabled) {
   const TCommandSet set;
-  for (const TCommand c : {cmSave, cmReload, cmEdit, cmAdd, cmQuit}) EXPECT_TRUE(set.IsEnabled(c));
+  for (const TAction c :
+       {TAction::Save, TAction::Reload, TAction::Edit, TAction::Add, TAction::Quit})
+    EXPECT_TRUE(set.IsEnabled(c));
 }
 
 TEST(CommandSet, AssignSetsEachCommandNamedAndLeavesTheOthers) {
   TCommandSet set;
-  set.Assign({{cmSave, false}, {cmReload, false}});
-  EXPECT_FALSE(set.IsEnabled(cmSave));
-  EXPECT_FALSE(set.IsEnabled(cmReload));
-  EXPECT_TRUE(set.IsEnabled(cmEdit));
-  set.Assign({{cmSave, true}});
-  EXPECT_TRUE(set.IsEnabled(cmSave));
-  EXPECT_FALSE(set.IsEnabled(cmReload));
+  set.Assign({{TAction::Save, false}, {TAction::Reload, false}});
+  EXPECT_FALSE(set.IsEnabled(TAction::Save));
+  EXPECT_FALSE(set.IsEnabled(TAction::Reload));
+  EXPECT_TRUE(set.IsEnabled(TAction::Edit));
+  set.Assign({{TAction::Save, true}});
+  EXPECT_TRUE(set.IsEnabled(TAction::Save));
+  EXPECT_FALSE(set.IsEnabled(TAction::Reload));
 
-  set.Assign({{cmAdd, false}});
-  set.Assign({{cmAdd, true}, {cmSave, false}, {cmReload, false}, {cmEdit, true}});
-  EXPECT_TRUE(set.IsEnabled(cmAdd));
-  EXPECT_FALSE(set.IsEnabled(cmSave));
-  EXPECT_FALSE(set.IsEnabled(cmReload));
-  EXPECT_TRUE(set.IsEnabled(cmEdit));
-  EXPECT_TRUE(set.IsEnabled(cmDummy)) << "commands not named stay as they were";
+  set.Assign({{TAction::Add, false}});
+  set.Assign({{TAction::Add, true},
+              {TAction::Save, false},
+              {TAction::Reload, false},
+              {TAction::Edit, true}});
+  EXPECT_TRUE(set.IsEnabled(TAction::Add));
+  EXPECT_FALSE(set.IsEnabled(TAction::Save));
+  EXPECT_FALSE(set.IsEnabled(TAction::Reload));
+  EXPECT_TRUE(set.IsEnabled(TAction::Edit));
+  EXPECT_TRUE(set.IsEnabled(TAction::Dummy)) << "commands not named stay as they were";
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ struct TStateCase {
   int Entries;
   bool SaveOffered;
   bool ReloadOffered;
-  std::vector<TCommand> Disabled;
+  std::vector<TAction> Disabled;
 };
 
 class CommandStateTest : public ::testing::TestWithParam<TStateCase> {};
@@ -31,35 +31,39 @@ TEST_P(CommandStateTest, FollowFromTheState) {
   state.SaveOffered = c.SaveOffered;
   state.ReloadOffered = c.ReloadOffered;
   // Whatever the set held before does not matter.
-  state.Commands.Assign(
-      {{cmInstall, false}, {cmOptions, false}, {cmAbout, false}, {cmQuit, false}});
+  state.Commands.Assign({{TAction::Install, false},
+                         {TAction::Options, false},
+                         {TAction::About, false},
+                         {TAction::Quit, false}});
   UpdateCommands(state);
   EXPECT_EQ(Disabled(state.Commands), c.Disabled);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandStateTest,
-    ::testing::Values(TStateCase{"NotInstalled",
-                                 false,
-                                 0,
-                                 true,
-                                 true,
-                                 {cmAdd, cmEdit, cmRemove, cmReload, cmSave, cmDummy, cmDeinstall}},
-                      TStateCase{"InstalledNoEntry", true, 0, true, true, {cmEdit, cmRemove}},
-                      TStateCase{"InstalledWithEntries", true, 2, true, true, {}},
-                      TStateCase{"NothingToSave", true, 2, false, true, {cmSave}},
-                      TStateCase{"NothingToReload", true, 1, true, false, {cmReload}},
-                      TStateCase{"AfterReload", true, 1, false, false, {cmReload, cmSave}}),
+    ::testing::Values(
+        TStateCase{"NotInstalled",
+                   false,
+                   0,
+                   true,
+                   true,
+                   {TAction::Add, TAction::Edit, TAction::Remove, TAction::Reload, TAction::Save,
+                    TAction::Dummy, TAction::Deinstall}},
+        TStateCase{"InstalledNoEntry", true, 0, true, true, {TAction::Edit, TAction::Remove}},
+        TStateCase{"InstalledWithEntries", true, 2, true, true, {}},
+        TStateCase{"NothingToSave", true, 2, false, true, {TAction::Save}},
+        TStateCase{"NothingToReload", true, 1, true, false, {TAction::Reload}},
+        TStateCase{"AfterReload", true, 1, false, false, {TAction::Reload, TAction::Save}}),
     [](const auto& c) { return std::string(c.param.Name); });
 
 TEST(CommandState, AChangeOffersSaveAndReload) {
   TProgramState state;
   state.Installed = true;
   UpdateCommands(state);
-  ASSERT_FALSE(state.Commands.IsEnabled(cmSave));
+  ASSERT_FALSE(state.Commands.IsEnabled(TAction::Save));
   TablesChanged(state);
-  EXPECT_TRUE(state.Commands.IsEnabled(cmSave));
-  EXPECT_TRUE(state.Commands.IsEnabled(cmReload));
+  EXPECT_TRUE(state.Commands.IsEnabled(TAction::Save));
+  EXPECT_TRUE(state.Commands.IsEnabled(TAction::Reload));
 }
 
 TEST(CommandState, OfferReloadLeavesSaveAsItWas) {
@@ -67,8 +71,8 @@ TEST(CommandState, OfferReloadLeavesSaveAsItWas) {
   state.Installed = true;
   UpdateCommands(state);
   OfferReload(state);
-  EXPECT_TRUE(state.Commands.IsEnabled(cmReload));
-  EXPECT_FALSE(state.Commands.IsEnabled(cmSave));
+  EXPECT_TRUE(state.Commands.IsEnabled(TAction::Reload));
+  EXPECT_FALSE(state.Commands.IsEnabled(TAction::Save));
 }
 
 using TOp = TFaultDisk::TOp;
@@ -106,7 +110,7 @@ TEST_F(RefreshTest, ReloadDropsTheChangesAndBothOffers) {
   const TTrackZeroStatus s = RefreshFromDisk(state, TRefreshCause::Reload);
   EXPECT_TRUE(s.Ok());
   EXPECT_EQ(state.Tables.PrimaryCount(), 2);
-  EXPECT_EQ(Disabled(state.Commands), (std::vector<TCommand>{cmReload, cmSave}));
+  EXPECT_EQ(Disabled(state.Commands), (std::vector<TAction>{TAction::Reload, TAction::Save}));
 }
 
 TEST_F(RefreshTest, ReloadKeepsTheInstalledFlagOfStartUp) {
@@ -126,7 +130,7 @@ TEST_F(RefreshTest, AFailedReadLeavesReloadToTryAgain) {
     const TTrackZeroStatus s = RefreshFromDisk(state, cause);
     EXPECT_FALSE(s.Ok());
     EXPECT_FALSE(state.TrackZeroReadOk);
-    EXPECT_TRUE(state.Commands.IsEnabled(cmReload));
+    EXPECT_TRUE(state.Commands.IsEnabled(TAction::Reload));
   }
 }
 
@@ -138,8 +142,8 @@ TEST_F(RefreshTest, TheInstallDialogsEndOffersSaveAndKeepsReloadAsItWas) {
     state.SaveOffered = false;
     state.ReloadOffered = reload;
     RefreshFromDisk(state, TRefreshCause::InstallClosed);
-    EXPECT_TRUE(state.Commands.IsEnabled(cmSave));
-    EXPECT_EQ(state.Commands.IsEnabled(cmReload), reload);
+    EXPECT_TRUE(state.Commands.IsEnabled(TAction::Save));
+    EXPECT_EQ(state.Commands.IsEnabled(TAction::Reload), reload);
   }
 }
 
@@ -151,13 +155,14 @@ TEST_F(RefreshTest, TheInstallDialogsEndTakesTheInstalledTestAgain) {
   RefreshFromDisk(state, TRefreshCause::InstallClosed);
   EXPECT_TRUE(state.Installed);
   EXPECT_EQ(state.Tables.PrimaryCount(), 1);
-  EXPECT_EQ(Disabled(state.Commands), (std::vector<TCommand>{cmReload}));
+  EXPECT_EQ(Disabled(state.Commands), (std::vector<TAction>{TAction::Reload}));
   disk.Plain({kDos});
   RefreshFromDisk(state, TRefreshCause::InstallClosed);
   EXPECT_FALSE(state.Installed);
   EXPECT_TRUE(PrimaryLines(state.Tables.Model()).empty());
-  EXPECT_EQ(Disabled(state.Commands), (std::vector<TCommand>{cmAdd, cmEdit, cmRemove, cmReload,
-                                                             cmSave, cmDummy, cmDeinstall}));
+  EXPECT_EQ(Disabled(state.Commands),
+            (std::vector<TAction>{TAction::Add, TAction::Edit, TAction::Remove, TAction::Reload,
+                                  TAction::Save, TAction::Dummy, TAction::Deinstall}));
 }
 
 }  // namespace

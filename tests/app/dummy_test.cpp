@@ -72,13 +72,13 @@ TEST(RemoveOldDummies, TheRemovalCanBeSavedAndReloaded) {
     TOverviewFixture f;
     if (dummy) f.SetBoot(4, 5040, 6047, kTypeDummy);
     f.ShowLines();
-    f.State.Commands.Assign({{cmReload, false}, {cmSave, false}});
+    f.State.Commands.Assign({{TAction::Reload, false}, {TAction::Save, false}});
     // Only a removal is reported.
     if (dummy) f.Prompts.MessageAnswers = {TAnswer::Ok};
     RemoveOldDummies(f.State, f.Prompts);
     EXPECT_EQ(f.Prompts.Messages.size(), dummy ? 1u : 0u);
-    EXPECT_EQ(f.State.Commands.IsEnabled(cmSave), dummy);
-    EXPECT_EQ(f.State.Commands.IsEnabled(cmReload), dummy);
+    EXPECT_EQ(f.State.Commands.IsEnabled(TAction::Save), dummy);
+    EXPECT_EQ(f.State.Commands.IsEnabled(TAction::Reload), dummy);
   }
 }
 
@@ -184,7 +184,7 @@ TEST_F(DummyTest, NewDummiesCanBeSavedAndReloaded) {
   for (const TCase& c : {TCase{{}, false}, TCase{{1}, true}}) {
     SCOPED_TRACE(c.Made);
     f_.ShowLines();
-    f_.State.Commands.Assign({{cmReload, false}, {cmSave, false}});
+    f_.State.Commands.Assign({{TAction::Reload, false}, {TAction::Save, false}});
     TOverviewBehaviour overview(f_.State, f_.Prompts, TPartitionMode::Dummy);
     for (int j : c.Tagged) {
       overview.AreaList.Focused = j;
@@ -192,8 +192,8 @@ TEST_F(DummyTest, NewDummiesCanBeSavedAndReloaded) {
     }
     EXPECT_EQ(overview.Ok(), TDialogOutcome::Close);
     EXPECT_EQ(f_.State.Tables.MasterBoot().BootSlot(3).SysType == kTypeDummy, c.Made);
-    EXPECT_EQ(f_.State.Commands.IsEnabled(cmSave), c.Made);
-    EXPECT_EQ(f_.State.Commands.IsEnabled(cmReload), c.Made);
+    EXPECT_EQ(f_.State.Commands.IsEnabled(TAction::Save), c.Made);
+    EXPECT_EQ(f_.State.Commands.IsEnabled(TAction::Reload), c.Made);
   }
 }
 

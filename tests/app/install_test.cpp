@@ -298,7 +298,8 @@ TEST_F(InstallTest, OkSavesTheOldSectorBeforeWritingTheBootManager) {
   EXPECT_EQ(BootLines(state_.Tables.Model()), BootLines(ModelFromImages(written, {}, false)));
   EXPECT_EQ(PrimaryLines(state_.Tables.Model()), testing::PrimaryTableLines(written, manager));
   EXPECT_EQ(PrimaryLines(state_.Tables.Model()).size(), 1u);
-  for (TCommand c : {cmAdd, cmEdit, cmRemove, cmSave, cmDummy, cmInstall, cmDeinstall})
+  for (TAction c : {TAction::Add, TAction::Edit, TAction::Remove, TAction::Save, TAction::Dummy,
+                    TAction::Install, TAction::Deinstall})
     EXPECT_TRUE(state_.Commands.IsEnabled(c)) << c;
 }
 
@@ -349,9 +350,10 @@ TEST_F(InstallTest, OkNoThenCancelLeavesTrackZeroAndTheWindowAsTheyWere) {
   EXPECT_EQ(BootLines(state_.Tables.Model()),
             BootLines(ModelFromImages(state_.Tables.MasterBoot(), {}, false)));
   EXPECT_TRUE(PrimaryLines(state_.Tables.Model()).empty());
-  for (TCommand c : {cmAdd, cmEdit, cmRemove, cmReload, cmSave, cmDummy, cmDeinstall})
+  for (TAction c : {TAction::Add, TAction::Edit, TAction::Remove, TAction::Reload, TAction::Save,
+                    TAction::Dummy, TAction::Deinstall})
     EXPECT_FALSE(state_.Commands.IsEnabled(c)) << c;
-  EXPECT_TRUE(state_.Commands.IsEnabled(cmInstall));
+  EXPECT_TRUE(state_.Commands.IsEnabled(TAction::Install));
   EXPECT_EQ(prompts_.Beeps, 1);
 }
 
@@ -833,15 +835,16 @@ TEST_F(InstalledTest, CancelShowsTheDiskAgainAndDropsUnsavedChanges) {
   // Unsaved changes made before the dialog: an entry removed, Save and Edit switched off.
   state_.Tables.RemovePrimaryRow(1);
   state_.Tables.SetBootSlot(1, {});
-  state_.Commands.Assign({{cmSave, false}, {cmEdit, false}, {cmRemove, false}});
+  state_.Commands.Assign(
+      {{TAction::Save, false}, {TAction::Edit, false}, {TAction::Remove, false}});
 
   TInstallBehaviour dialog(state_, prompts_);
   dialog.Close();
   EXPECT_EQ(PrimaryLines(state_.Tables.Model()), diskPrimary);
   EXPECT_EQ(BootLines(state_.Tables.Model()), diskBoot);
   EXPECT_EQ(GetAutobootTime(state_.Tables.Manager()), 5);
-  EXPECT_TRUE(state_.Commands.IsEnabled(cmSave));
-  EXPECT_TRUE(state_.Commands.IsEnabled(cmEdit));
+  EXPECT_TRUE(state_.Commands.IsEnabled(TAction::Save));
+  EXPECT_TRUE(state_.Commands.IsEnabled(TAction::Edit));
   EXPECT_EQ(prompts_.Beeps, 1);
   EXPECT_EQ(disk_.CountAttempts(TOp::Write), 0);
 }
@@ -855,9 +858,9 @@ TEST_F(InstalledTest, ClosingWithNoEntriesLeavesEditAndRemoveOff) {
   dialog.Close();
   EXPECT_TRUE(state_.Installed);
   EXPECT_TRUE(PrimaryLines(state_.Tables.Model()).empty());
-  EXPECT_FALSE(state_.Commands.IsEnabled(cmEdit));
-  EXPECT_FALSE(state_.Commands.IsEnabled(cmRemove));
-  EXPECT_TRUE(state_.Commands.IsEnabled(cmAdd));
+  EXPECT_FALSE(state_.Commands.IsEnabled(TAction::Edit));
+  EXPECT_FALSE(state_.Commands.IsEnabled(TAction::Remove));
+  EXPECT_TRUE(state_.Commands.IsEnabled(TAction::Add));
 }
 
 TEST_F(InstalledTest, FailedRereadIsReported) {
@@ -879,13 +882,13 @@ TEST_F(InstalledTest, FailedRereadLeavesReloadToTryAgain) {
     SCOPED_TRACE(fail);
     SetUpInstalled(1);
     ReloadCommand(state_, prompts_);
-    ASSERT_FALSE(state_.Commands.IsEnabled(cmReload));
+    ASSERT_FALSE(state_.Commands.IsEnabled(TAction::Reload));
     if (fail) disk_.FailTrackZero(TOp::Read, 2, kStatusControllerFailure);
     prompts_.MessageAnswers = {TAnswer::Ok};
     TInstallBehaviour dialog(state_, prompts_);
     dialog.Close();
     EXPECT_EQ(state_.TrackZeroReadOk, !fail);
-    EXPECT_EQ(state_.Commands.IsEnabled(cmReload), fail);
+    EXPECT_EQ(state_.Commands.IsEnabled(TAction::Reload), fail);
     disk_.SetFailRule(nullptr);
   }
 }

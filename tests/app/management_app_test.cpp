@@ -67,13 +67,13 @@ TEST_F(ManagementApp, StartWarningsComeFirstAsWarnings) {
 
 TEST_F(ManagementApp, EachCommandOpensItsDialog) {
   struct TCase {
-    TCommand Command;
+    TAction Command;
     const char* Call;
   };
   const TCase cases[] = {
-      {cmAdd, "add"},         {cmDummy, "dummy"}, {cmInstall, "install"},
-      {cmOptions, "options"}, {cmAbout, "about"}, {cmDeinstall, "deinstall"},
-      {cmEdit, "edit 1"},
+      {TAction::Add, "add"},         {TAction::Dummy, "dummy"}, {TAction::Install, "install"},
+      {TAction::Options, "options"}, {TAction::About, "about"}, {TAction::Deinstall, "deinstall"},
+      {TAction::Edit, "edit 1"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Call);
@@ -90,14 +90,14 @@ TEST_F(ManagementApp, EditOpensTheFocusedEntryAndOkEnablesReloadAndSave) {
     SCOPED_TRACE(answer);
     TManagementApp app{disk.Disk(), "test.img"};
     app.LoadTrackZeroAndPrepare();
-    app.State().Commands.Assign({{cmReload, false}, {cmSave, false}});
+    app.State().Commands.Assign({{TAction::Reload, false}, {TAction::Save, false}});
     app.State().PrimaryList.Focused = 1;
     dialogs.Calls.clear();
     dialogs.EditAnswer = answer;
-    app.HandleCommand(cmEdit, prompts, dialogs);
+    app.HandleCommand(TAction::Edit, prompts, dialogs);
     EXPECT_EQ(dialogs.Calls, std::vector<std::string>{"edit 2"});
-    EXPECT_EQ(app.State().Commands.IsEnabled(cmReload), answer == TAnswer::Ok);
-    EXPECT_EQ(app.State().Commands.IsEnabled(cmSave), answer == TAnswer::Ok);
+    EXPECT_EQ(app.State().Commands.IsEnabled(TAction::Reload), answer == TAnswer::Ok);
+    EXPECT_EQ(app.State().Commands.IsEnabled(TAction::Save), answer == TAnswer::Ok);
   }
 }
 
@@ -106,17 +106,18 @@ TEST_F(ManagementApp, DisabledCommandsDoNothing) {
   TManagementApp app{disk.Disk(), "test.img"};
   app.LoadTrackZeroAndPrepare();
   disk.Disk().ClearAttempts();
-  for (TCommand c : {cmAdd, cmEdit, cmRemove, cmReload, cmSave, cmDummy, cmDeinstall})
+  for (TAction c : {TAction::Add, TAction::Edit, TAction::Remove, TAction::Reload, TAction::Save,
+                    TAction::Dummy, TAction::Deinstall})
     EXPECT_EQ(app.HandleCommand(c, prompts, dialogs), TAfterCommand::Continue) << c;
   EXPECT_TRUE(dialogs.Calls.empty());
   EXPECT_TRUE(prompts.Messages.empty());
   EXPECT_TRUE(disk.Disk().Attempts().empty());
   // The four that stay enabled still work.
-  app.HandleCommand(cmInstall, prompts, dialogs);
-  app.HandleCommand(cmOptions, prompts, dialogs);
-  app.HandleCommand(cmAbout, prompts, dialogs);
+  app.HandleCommand(TAction::Install, prompts, dialogs);
+  app.HandleCommand(TAction::Options, prompts, dialogs);
+  app.HandleCommand(TAction::About, prompts, dialogs);
   EXPECT_EQ(dialogs.Calls, (std::vector<std::string>{"install", "options", "about"}));
-  EXPECT_EQ(app.HandleCommand(cmQuit, prompts, dialogs), TAfterCommand::Quit);
+  EXPECT_EQ(app.HandleCommand(TAction::Quit, prompts, dialogs), TAfterCommand::Quit);
 }
 
 TEST_F(ManagementApp, RemoveReloadAndSaveGoThroughTheDispatcher) {
@@ -124,14 +125,14 @@ TEST_F(ManagementApp, RemoveReloadAndSaveGoThroughTheDispatcher) {
   app.LoadTrackZeroAndPrepare();
   // Remove's question, then Reload's about the unsaved removal.
   prompts.MessageAnswers = {TAnswer::Yes, TAnswer::Yes};
-  app.HandleCommand(cmRemove, prompts, dialogs);
+  app.HandleCommand(TAction::Remove, prompts, dialogs);
   EXPECT_EQ(PrimaryLines(app.State().Tables.Model()).size(), 1u);
-  app.HandleCommand(cmReload, prompts, dialogs);
+  app.HandleCommand(TAction::Reload, prompts, dialogs);
   EXPECT_EQ(PrimaryLines(app.State().Tables.Model()).size(), 2u);
-  EXPECT_FALSE(app.State().Commands.IsEnabled(cmSave));
+  EXPECT_FALSE(app.State().Commands.IsEnabled(TAction::Save));
   EXPECT_EQ(disk.Disk().CountAttempts(TFaultDisk::TOp::Write), 0);
-  app.State().Commands.Assign({{cmSave, true}});
-  app.HandleCommand(cmSave, prompts, dialogs);
+  app.State().Commands.Assign({{TAction::Save, true}});
+  app.HandleCommand(TAction::Save, prompts, dialogs);
   EXPECT_GT(disk.Disk().CountAttempts(TFaultDisk::TOp::Write), 0);
   EXPECT_TRUE(dialogs.Calls.empty());
 }
@@ -146,18 +147,18 @@ TEST_F(ManagementApp, ExitAndReloadAskBeforeUnsavedChangesGoAndOnlyYesDropsThem)
     // Remove's question, Reload's, and Exit's unless Reload dropped the changes.
     prompts.MessageAnswers = {TAnswer::Yes, answer};
     if (answer != TAnswer::Yes) prompts.MessageAnswers.push_back(answer);
-    app.HandleCommand(cmRemove, prompts, dialogs);
+    app.HandleCommand(TAction::Remove, prompts, dialogs);
     ASSERT_TRUE(app.State().Unsaved);
-    app.HandleCommand(cmReload, prompts, dialogs);
+    app.HandleCommand(TAction::Reload, prompts, dialogs);
     EXPECT_EQ(PrimaryLines(app.State().Tables.Model()).size(), answer == TAnswer::Yes ? 2u : 1u);
     EXPECT_EQ(app.State().Unsaved, answer != TAnswer::Yes);
     if (answer == TAnswer::Yes) {
       // Nothing is left to lose: Exit asks nothing.
-      EXPECT_EQ(app.HandleCommand(cmQuit, prompts, dialogs), TAfterCommand::Quit);
+      EXPECT_EQ(app.HandleCommand(TAction::Quit, prompts, dialogs), TAfterCommand::Quit);
       EXPECT_EQ(prompts.Texts(), (std::vector<std::string>{"Are you sure to remove partition?",
                                                            kReloadUnsavedText}));
     } else {
-      EXPECT_EQ(app.HandleCommand(cmQuit, prompts, dialogs), TAfterCommand::Continue);
+      EXPECT_EQ(app.HandleCommand(TAction::Quit, prompts, dialogs), TAfterCommand::Continue);
       EXPECT_EQ(prompts.Texts(), (std::vector<std::string>{"Are you sure to remove partition?",
                                                            kReloadUnsavedText, kQuitUnsavedText}));
     }
@@ -169,22 +170,22 @@ TEST_F(ManagementApp, SaveClearsTheUnsavedMarkAndConfirmsWhatItWrote) {
   TManagementApp app{disk.Disk(), "test.img"};
   app.LoadTrackZeroAndPrepare();
   prompts.MessageAnswers = {TAnswer::Yes};
-  app.HandleCommand(cmRemove, prompts, dialogs);
+  app.HandleCommand(TAction::Remove, prompts, dialogs);
   ASSERT_TRUE(app.State().Unsaved);
   EXPECT_TRUE(app.State().Notice.empty());
-  app.HandleCommand(cmSave, prompts, dialogs);
+  app.HandleCommand(TAction::Save, prompts, dialogs);
   EXPECT_FALSE(app.State().Unsaved);
   EXPECT_EQ(app.State().Notice, "Saved: track 0 written");
-  EXPECT_EQ(app.HandleCommand(cmQuit, prompts, dialogs), TAfterCommand::Quit);
+  EXPECT_EQ(app.HandleCommand(TAction::Quit, prompts, dialogs), TAfterCommand::Quit);
 }
 
 TEST_F(ManagementApp, OnlyASuccessfulDeinstallEndsTheProgram) {
   TManagementApp app{disk.Disk(), "test.img"};
   app.LoadTrackZeroAndPrepare();
   dialogs.DeinstallAnswer = false;
-  EXPECT_EQ(app.HandleCommand(cmDeinstall, prompts, dialogs), TAfterCommand::Continue);
+  EXPECT_EQ(app.HandleCommand(TAction::Deinstall, prompts, dialogs), TAfterCommand::Continue);
   dialogs.DeinstallAnswer = true;
-  EXPECT_EQ(app.HandleCommand(cmDeinstall, prompts, dialogs), TAfterCommand::Quit);
+  EXPECT_EQ(app.HandleCommand(TAction::Deinstall, prompts, dialogs), TAfterCommand::Quit);
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ TEST_F(OptionsTest, OkStoresTheAutobootTimeAsPackedBcd) {
     SetByte(disk, kAutobootAt, 0x60);
     TOptionsBehaviour options(disk.State, prompts);
     options.AutobootText = c.Text;
-    EXPECT_EQ(options.HandleCommand(cmSave), std::optional<TAnswer>{TAnswer::Ok}) << c.Text;
+    EXPECT_EQ(options.HandleCommand(TAction::Save), std::optional<TAnswer>{TAnswer::Ok}) << c.Text;
     EXPECT_EQ(AutobootByte(disk), c.Byte) << c.Text;
   }
   EXPECT_TRUE(prompts.Messages.empty());
@@ -110,14 +110,14 @@ TEST_F(OptionsTest, OkStoresTheDefaultEntryAndThruboot) {
   TOptionsBehaviour options(disk.State, prompts);
   options.DefaultEntry = 2;
   options.Thruboot = true;
-  ASSERT_EQ(options.HandleCommand(cmSave), std::optional<TAnswer>{TAnswer::Ok});
+  ASSERT_EQ(options.HandleCommand(TAction::Save), std::optional<TAnswer>{TAnswer::Ok});
   EXPECT_EQ(DefaultByte(disk), 2);
   EXPECT_EQ(ThrubootByte(disk), 1);
 
   SetByte(disk, kThrubootAt, 0x03);
   TOptionsBehaviour again(disk.State, prompts);
   again.Thruboot = false;
-  ASSERT_EQ(again.HandleCommand(cmSave), std::optional<TAnswer>{TAnswer::Ok});
+  ASSERT_EQ(again.HandleCommand(TAction::Save), std::optional<TAnswer>{TAnswer::Ok});
   EXPECT_EQ(ThrubootByte(disk), 0);
   EXPECT_TRUE(prompts.Messages.empty());
 }
@@ -156,15 +156,16 @@ TEST_F(OptionsTest, RefusalsLeaveTheDialogOpenAndStoreNothing) {
     options.DefaultEntry = c.Default;
     options.Thruboot = true;
     options.AutobootText = c.Text;
-    EXPECT_EQ(options.HandleCommand(cmSave), std::nullopt) << c.What;
+    EXPECT_EQ(options.HandleCommand(TAction::Save), std::nullopt) << c.What;
     ASSERT_EQ(p.Messages.size(), 1u) << c.What;
     EXPECT_EQ(p.Messages[0].Text, c.Message) << c.What;
     EXPECT_EQ(p.Messages[0].Kind, TMessageKind::Information) << c.What;
     EXPECT_EQ(p.Messages[0].Buttons, TButtons::Ok) << c.What;
     EXPECT_EQ(d.State.Tables.Manager(), before) << c.What;
     EXPECT_EQ(options.AutobootText, c.Text) << c.What;  // the input as it was
-    // Cancel after the refusal leaves every option byte as it was.
-    EXPECT_EQ(options.HandleCommand(cmCancel), std::optional<TAnswer>{TAnswer::Cancel}) << c.What;
+    // Closing the dialog after the refusal (Cancel, or Alt-X here) leaves every option byte as
+    // it was.
+    EXPECT_EQ(options.HandleCommand(TAction::Quit), std::optional<TAnswer>{TAnswer::Ok}) << c.What;
     EXPECT_EQ(d.State.Tables.Manager(), before) << c.What;
   }
 }
@@ -174,30 +175,34 @@ TEST_F(OptionsTest, RefusedUntilAnotherItemIsChosen) {
   SetByte(disk, kDefaultAt, 12);
   TOptionsBehaviour options(disk.State, prompts);
   options.AutobootText = "5";
-  EXPECT_EQ(options.HandleCommand(cmSave), std::nullopt);
+  EXPECT_EQ(options.HandleCommand(TAction::Save), std::nullopt);
   options.DefaultEntry = 11;
-  EXPECT_EQ(options.HandleCommand(cmSave), std::optional<TAnswer>{TAnswer::Ok});
+  EXPECT_EQ(options.HandleCommand(TAction::Save), std::optional<TAnswer>{TAnswer::Ok});
   EXPECT_EQ(DefaultByte(disk), 11);
   EXPECT_EQ(prompts.Texts(), std::vector<std::string>{kUnused});
 }
 
 TEST_F(OptionsTest, OkDoesNothingWhileSaveIsDisabled) {
   AddEntries(3);
-  disk.State.Commands.Assign({{cmSave, false}});
+  disk.State.Commands.Assign({{TAction::Save, false}});
   const TManagerImage before = disk.State.Tables.Manager();
   TOptionsBehaviour options(disk.State, prompts);
   options.AutobootText = "7";
   options.DefaultEntry = 5;  // would be refused with a message
-  EXPECT_EQ(options.HandleCommand(cmSave), std::nullopt);
+  EXPECT_EQ(options.HandleCommand(TAction::Save), std::nullopt);
   EXPECT_TRUE(prompts.Messages.empty());
   EXPECT_EQ(disk.State.Tables.Manager(), before);
-  EXPECT_EQ(options.HandleCommand(cmCancel), std::optional<TAnswer>{TAnswer::Cancel});
+  // The dialog stays open and still closes.
+  EXPECT_EQ(options.HandleCommand(TAction::Quit), std::optional<TAnswer>{TAnswer::Ok});
+  EXPECT_EQ(disk.State.Tables.Manager(), before);
 }
 
 TEST_F(OptionsTest, AnyOtherCommandClosesWithoutStoring) {
   AddEntries(3);
   const TManagerImage before = disk.State.Tables.Manager();
-  for (const TCommand c : {cmQuit, cmAbout, cmOK}) {
+  for (const TAction c :
+       {TAction::Quit, TAction::About, TAction::Add, TAction::Edit, TAction::Remove,
+        TAction::Reload, TAction::Dummy, TAction::Install, TAction::Deinstall, TAction::Options}) {
     TOptionsBehaviour options(disk.State, prompts);
     options.AutobootText = "7";
     options.DefaultEntry = 1;
@@ -209,16 +214,16 @@ TEST_F(OptionsTest, AnyOtherCommandClosesWithoutStoring) {
 
 TEST_F(OptionsTest, NeitherWritesNorChangesTheEnabledCommands) {
   AddEntries(2);
-  disk.State.Commands.Assign({{cmReload, false}, {cmDeinstall, false}});
+  disk.State.Commands.Assign({{TAction::Reload, false}, {TAction::Deinstall, false}});
   const TCommandSet commands = disk.State.Commands;
   const TMasterBoot mb = disk.State.Tables.MasterBoot();
   TOptionsBehaviour options(disk.State, prompts);
   options.AutobootText = "12";
-  ASSERT_EQ(options.HandleCommand(cmSave), std::optional<TAnswer>{TAnswer::Ok});
+  ASSERT_EQ(options.HandleCommand(TAction::Save), std::optional<TAnswer>{TAnswer::Ok});
   EXPECT_TRUE(disk.State.Commands == commands);
-  EXPECT_TRUE(disk.State.Commands.IsEnabled(cmSave));
-  EXPECT_FALSE(disk.State.Commands.IsEnabled(cmReload));
-  EXPECT_FALSE(disk.State.Commands.IsEnabled(cmDeinstall));
+  EXPECT_TRUE(disk.State.Commands.IsEnabled(TAction::Save));
+  EXPECT_FALSE(disk.State.Commands.IsEnabled(TAction::Reload));
+  EXPECT_FALSE(disk.State.Commands.IsEnabled(TAction::Deinstall));
   EXPECT_EQ(disk.State.Tables.MasterBoot(), mb);
   EXPECT_EQ(AutobootByte(disk), 0x12);
 }

@@ -214,7 +214,7 @@ TEST(OverviewOk, WritesTheNewPartitionsInDiskOrderAndEnablesEditAndRemove) {
   TOverviewFixture f;
   f.SetBoot(1, 20160, 30239, 0x06);
   f.ShowLines();
-  ASSERT_FALSE(f.State.Commands.IsEnabled(cmEdit));
+  ASSERT_FALSE(f.State.Commands.IsEnabled(TAction::Edit));
   TOverviewBehaviour overview(f.State, f.Prompts, TPartitionMode::Add);
   // Areas: free 63..20159, the boot-table partition, free 30240..100799.
   f.Prompts.InputAnswers = {"10 MB", "1 MB"};
@@ -249,8 +249,8 @@ TEST(OverviewOk, WritesTheNewPartitionsInDiskOrderAndEnablesEditAndRemove) {
   EXPECT_EQ(overview.Areas()[3].Slot, 2);
   EXPECT_FALSE(overview.Areas()[0].IsNew);
   // Edit and Remove follow from there being an entry to work on.
-  EXPECT_TRUE(f.State.Commands.IsEnabled(cmEdit));
-  EXPECT_TRUE(f.State.Commands.IsEnabled(cmRemove));
+  EXPECT_TRUE(f.State.Commands.IsEnabled(TAction::Edit));
+  EXPECT_TRUE(f.State.Commands.IsEnabled(TAction::Remove));
 }
 
 // After a Save (or a Reload) Save and Reload are off; new entries must turn them on again, or
@@ -260,15 +260,15 @@ TEST(OverviewOk, NewEntriesCanBeSavedAndReloaded) {
     SCOPED_TRACE(add);
     TOverviewFixture f;
     f.ShowLines();
-    f.State.Commands.Assign({{cmReload, false}, {cmSave, false}});
+    f.State.Commands.Assign({{TAction::Reload, false}, {TAction::Save, false}});
     TOverviewBehaviour overview(f.State, f.Prompts, TPartitionMode::Add);
     if (add) {
       f.Prompts.InputAnswers = {"1 MB"};
       overview.Add();
     }
     EXPECT_EQ(overview.Ok(), TDialogOutcome::Close);
-    EXPECT_EQ(f.State.Commands.IsEnabled(cmSave), add);
-    EXPECT_EQ(f.State.Commands.IsEnabled(cmReload), add);
+    EXPECT_EQ(f.State.Commands.IsEnabled(TAction::Save), add);
+    EXPECT_EQ(f.State.Commands.IsEnabled(TAction::Reload), add);
   }
 }
 

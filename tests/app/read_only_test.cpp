@@ -30,16 +30,16 @@ class ReadOnlyDisk : public ::testing::Test {
 TEST_F(ReadOnlyDisk, WritingCommandsSaySoAndWriteNothing) {
   struct TCase {
     TReadOnly Why;
-    TCommand Command;
+    TAction Command;
     const char* Says;
   };
   const TCase cases[] = {
-      {TReadOnly::Asked, cmSave, "Save writes nothing."},
-      {TReadOnly::Asked, cmInstall, "The boot manager cannot be installed."},
-      {TReadOnly::Asked, cmDeinstall, "The boot manager cannot be removed."},
-      {TReadOnly::NotWritable, cmSave, "Save writes nothing."},
-      {TReadOnly::NotWritable, cmInstall, "The boot manager cannot be installed."},
-      {TReadOnly::NotWritable, cmDeinstall, "The boot manager cannot be removed."},
+      {TReadOnly::Asked, TAction::Save, "Save writes nothing."},
+      {TReadOnly::Asked, TAction::Install, "The boot manager cannot be installed."},
+      {TReadOnly::Asked, TAction::Deinstall, "The boot manager cannot be removed."},
+      {TReadOnly::NotWritable, TAction::Save, "Save writes nothing."},
+      {TReadOnly::NotWritable, TAction::Install, "The boot manager cannot be installed."},
+      {TReadOnly::NotWritable, TAction::Deinstall, "The boot manager cannot be removed."},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Says);
@@ -64,7 +64,7 @@ TEST_F(ReadOnlyDisk, WritingCommandsSaySoAndWriteNothing) {
         << text;
     // Save stays enabled: the user may try again once the disk is writable in a later run,
     // and the changes in memory are kept.
-    EXPECT_TRUE(app.State().Commands.IsEnabled(cmSave));
+    EXPECT_TRUE(app.State().Commands.IsEnabled(TAction::Save));
   }
 }
 
@@ -73,7 +73,8 @@ TEST_F(ReadOnlyDisk, CommandsThatWriteNothingStillWork) {
   app.ReadGeometry();
   app.LoadTrackZeroAndPrepare();
   app.State().ReadOnly = TReadOnly::Asked;
-  for (TCommand c : {cmAdd, cmEdit, cmDummy, cmOptions, cmAbout}) {
+  for (TAction c :
+       {TAction::Add, TAction::Edit, TAction::Dummy, TAction::Options, TAction::About}) {
     SCOPED_TRACE(c);
     dialogs.Calls.clear();
     app.HandleCommand(c, prompts, dialogs);
@@ -82,7 +83,7 @@ TEST_F(ReadOnlyDisk, CommandsThatWriteNothingStillWork) {
   EXPECT_TRUE(prompts.Messages.empty());
   // The edit left changes in memory: Exit asks before it drops them.
   prompts.MessageAnswers = {TAnswer::Yes};
-  EXPECT_EQ(app.HandleCommand(cmQuit, prompts, dialogs), TAfterCommand::Quit);
+  EXPECT_EQ(app.HandleCommand(TAction::Quit, prompts, dialogs), TAfterCommand::Quit);
   EXPECT_EQ(prompts.Texts(), (std::vector<std::string>{kQuitUnsavedText}));
 }
 
@@ -91,7 +92,7 @@ TEST_F(ReadOnlyDisk, AWritableDiskSavesAsBefore) {
   app.ReadGeometry();
   app.LoadTrackZeroAndPrepare();
   disk.Disk().ClearAttempts();
-  app.HandleCommand(cmSave, prompts, dialogs);
+  app.HandleCommand(TAction::Save, prompts, dialogs);
   EXPECT_GT(disk.Disk().CountAttempts(TFaultDisk::TOp::Write), 0);
   EXPECT_TRUE(prompts.Messages.empty());
 }
@@ -122,8 +123,10 @@ TEST(ReadOnlyReason, AskedWinsThenWhatTheOpenGave) {
   EXPECT_EQ(ReadOnlyReason(false, true), TReadOnly::NotWritable);
   EXPECT_EQ(ReadOnlyReason(true, true), TReadOnly::Asked);
   EXPECT_EQ(ReadOnlyReason(true, false), TReadOnly::Asked);
-  for (TCommand c : {cmSave, cmInstall, cmDeinstall}) EXPECT_TRUE(CommandWrites(c)) << c;
-  for (TCommand c : {cmAdd, cmEdit, cmRemove, cmReload, cmDummy, cmOptions, cmAbout, cmQuit})
+  for (TAction c : {TAction::Save, TAction::Install, TAction::Deinstall})
+    EXPECT_TRUE(CommandWrites(c)) << c;
+  for (TAction c : {TAction::Add, TAction::Edit, TAction::Remove, TAction::Reload, TAction::Dummy,
+                    TAction::Options, TAction::About, TAction::Quit})
     EXPECT_FALSE(CommandWrites(c)) << c;
 }
 

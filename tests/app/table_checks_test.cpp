@@ -85,7 +85,7 @@ TEST_F(TableChecks, AForeignPartitionInSlotTwoIsTakenInOnYesAndWrittenOnlyBySave
   EXPECT_EQ(PrimaryLines(s.State.Tables.Model()),
             testing::PrimaryTableLines(s.State.Tables.MasterBoot(), s.State.Tables.Manager()));
   EXPECT_EQ(PrimaryLines(s.State.Tables.Model()).size(), 3u);
-  for (TCommand c : {cmSave, cmReload, cmEdit, cmRemove})
+  for (TAction c : {TAction::Save, TAction::Reload, TAction::Edit, TAction::Remove})
     EXPECT_TRUE(s.State.Commands.IsEnabled(c)) << c;
   EXPECT_EQ(disk.TrackZeroBytes(), before) << "nothing is written before Save";
 
@@ -160,7 +160,7 @@ TEST_F(TableChecks, ForeignCylinderHeadSectorFieldsAreNamedAndRewrittenOnYes) {
   EXPECT_EQ(s.State.Tables.MasterBoot().BootSlot(2), Active(bigdos));
   EXPECT_EQ(BootLines(s.State.Tables.Model()),
             BootLines(ModelFromImages(s.State.Tables.MasterBoot(), {}, false)));
-  EXPECT_TRUE(s.State.Commands.IsEnabled(cmSave));
+  EXPECT_TRUE(s.State.Commands.IsEnabled(TAction::Save));
   EXPECT_EQ(disk.TrackZeroBytes(), before) << "nothing is written before Save";
   SaveCommand(s.State, prompts);
   EXPECT_EQ(disk.OnDiskMasterBoot().BootSlot(2), Active(bigdos));
@@ -186,7 +186,7 @@ TEST_F(TableChecks, WithoutTheBootManagerForeignFieldsAreOnlySaid) {
   RunTableChecks(s.State, prompts);
   ASSERT_NO_FATAL_FAILURE(ExpectOneWarning(prompts, "boot-table slot 1 (BIGDOS)"));
   EXPECT_EQ(s.State.Tables.MasterBoot(), mb);
-  EXPECT_FALSE(s.State.Commands.IsEnabled(cmSave));
+  EXPECT_FALSE(s.State.Commands.IsEnabled(TAction::Save));
 }
 
 TEST_F(TableChecks, AFailedReadOffersNothing) {
@@ -211,12 +211,12 @@ TEST_F(TableChecks, TheApplicationAsksAtStartAndAfterReload) {
 
   TRecordedDialogs dialogs;
   prompts.MessageAnswers = {TAnswer::Yes};
-  app.HandleCommand(cmReload, prompts, dialogs);
+  app.HandleCommand(TAction::Reload, prompts, dialogs);
   EXPECT_TRUE(dialogs.Calls.empty());
   ASSERT_EQ(prompts.Messages.size(), 2u);
   EXPECT_TRUE(Contains(prompts.Messages[1].Text, "not in the boot menu"));
   EXPECT_EQ(PrimaryLines(app.State().Tables.Model()).size(), 3u);
-  EXPECT_TRUE(app.State().Commands.IsEnabled(cmSave)) << "the entry taken in waits for Save";
+  EXPECT_TRUE(app.State().Commands.IsEnabled(TAction::Save)) << "the entry taken in waits for Save";
 }
 
 // Another program's partitions in the boot table of a disk that this program last wrote (so that
@@ -326,7 +326,7 @@ TEST_F(BootTableChanges, TheWarningComesAtStartAndAfterReload) {
   EXPECT_TRUE(Contains(prompts.Messages[0].Text, "Boot-table slot 3")) << prompts.Messages[0].Text;
   TRecordedDialogs dialogs;
   prompts.MessageAnswers = {TAnswer::Ok};
-  app.HandleCommand(cmReload, prompts, dialogs);
+  app.HandleCommand(TAction::Reload, prompts, dialogs);
   ASSERT_EQ(prompts.Messages.size(), 2u);
   EXPECT_TRUE(Contains(prompts.Messages.back().Text, "Boot-table slot 3"))
       << prompts.Messages.back().Text;

@@ -35,8 +35,9 @@ TEST_F(TrackZeroCommands, StartWithoutTheBootManagerDisablesSevenCommands) {
   EXPECT_EQ(BootLines(s.State.Tables.Model()),
             BootLines(ModelFromImages(s.State.Tables.MasterBoot(), {}, false)));
   EXPECT_EQ(BootLines(s.State.Tables.Model()).size(), 4u);
-  EXPECT_EQ(Disabled(s.State.Commands), (std::vector<TCommand>{cmAdd, cmEdit, cmRemove, cmReload,
-                                                               cmSave, cmDummy, cmDeinstall}));
+  EXPECT_EQ(Disabled(s.State.Commands),
+            (std::vector<TAction>{TAction::Add, TAction::Edit, TAction::Remove, TAction::Reload,
+                                  TAction::Save, TAction::Dummy, TAction::Deinstall}));
 }
 
 TEST_F(TrackZeroCommands, StartInstalledWithoutEntriesDisablesEditAndRemove) {
@@ -44,7 +45,7 @@ TEST_F(TrackZeroCommands, StartInstalledWithoutEntriesDisablesEditAndRemove) {
   TStartedState s{disk.Disk()};
   EXPECT_TRUE(s.State.Installed);
   EXPECT_TRUE(PrimaryLines(s.State.Tables.Model()).empty());
-  EXPECT_EQ(Disabled(s.State.Commands), (std::vector<TCommand>{cmEdit, cmRemove}));
+  EXPECT_EQ(Disabled(s.State.Commands), (std::vector<TAction>{TAction::Edit, TAction::Remove}));
 }
 
 TEST_F(TrackZeroCommands, StartInstalledWithEntriesEnablesEverything) {
@@ -85,7 +86,7 @@ TEST_F(TrackZeroCommands, RemoveAnsweredYesTakesOutTheFocusedEntry) {
     InstallThree();
     TStartedState s{disk.Disk()};
     // As after a Save and a Reload: Remove is what enables them again.
-    s.State.Commands.Assign({{cmReload, false}, {cmSave, false}});
+    s.State.Commands.Assign({{TAction::Reload, false}, {TAction::Save, false}});
     const TLineList before = PrimaryLines(s.State.Tables.Model());
     s.State.PrimaryList.Focused = c.Focused;
     prompts.MessageAnswers = {TAnswer::Yes};
@@ -121,7 +122,7 @@ TEST_F(TrackZeroCommands, RemoveNotAnsweredYesChangesNothing) {
     InstallThree();
     TStartedState s{disk.Disk()};
     // Save already done: only Deinstall state differs from the start.
-    s.State.Commands.Assign({{cmSave, false}, {cmReload, false}});
+    s.State.Commands.Assign({{TAction::Save, false}, {TAction::Reload, false}});
     const TProgramState& st = s.State;
     const TTablesSnapshot before(st.Tables);
     s.State.PrimaryList.Focused = 1;
@@ -129,18 +130,18 @@ TEST_F(TrackZeroCommands, RemoveNotAnsweredYesChangesNothing) {
     RemoveCommand(s.State, prompts);
     EXPECT_TRUE(before.Unchanged(st.Tables));
     EXPECT_EQ(st.PrimaryList.Focused, 1);
-    EXPECT_EQ(Disabled(st.Commands), (std::vector<TCommand>{cmReload, cmSave}));
+    EXPECT_EQ(Disabled(st.Commands), (std::vector<TAction>{TAction::Reload, TAction::Save}));
   }
 }
 
 TEST_F(TrackZeroCommands, RemovingTheLastEntryDisablesEditAndRemove) {
   disk.Install({{kDos, "DOS"}}, {});
   TStartedState s{disk.Disk()};
-  s.State.Commands.Assign({{cmSave, false}, {cmReload, false}});
+  s.State.Commands.Assign({{TAction::Save, false}, {TAction::Reload, false}});
   prompts.MessageAnswers = {TAnswer::Yes};
   RemoveCommand(s.State, prompts);
   EXPECT_TRUE(PrimaryLines(s.State.Tables.Model()).empty());
-  EXPECT_EQ(Disabled(s.State.Commands), (std::vector<TCommand>{cmEdit, cmRemove}));
+  EXPECT_EQ(Disabled(s.State.Commands), (std::vector<TAction>{TAction::Edit, TAction::Remove}));
   EXPECT_EQ(CountPrimaryEntries(s.State.Tables.Manager()), 0);
   EXPECT_EQ(s.State.Tables.Manager().Record(1)[0], kFrameBottomLeft);
   EXPECT_EQ(s.State.Tables.Manager().Record(2)[0], 0x00);
@@ -163,7 +164,7 @@ TEST_F(TrackZeroCommands, ReloadAfterAnUnsavedRemoveBringsTheEntryBack) {
             BootLines(ModelFromImages(disk.OnDiskMasterBoot(), {}, false)));
   EXPECT_EQ(s.State.Tables.MasterBoot(), disk.OnDiskMasterBoot());
   EXPECT_EQ(s.State.Tables.Manager(), disk.OnDiskManager());
-  EXPECT_EQ(Disabled(s.State.Commands), (std::vector<TCommand>{cmReload, cmSave}));
+  EXPECT_EQ(Disabled(s.State.Commands), (std::vector<TAction>{TAction::Reload, TAction::Save}));
   EXPECT_EQ(prompts.Messages.size(), 1u);  // only Remove's question
 }
 
@@ -173,7 +174,7 @@ TEST_F(TrackZeroCommands, ReloadOfAnEmptyTableDisablesEditRemoveReloadAndSave) {
   ReloadCommand(s.State, prompts);
   EXPECT_TRUE(PrimaryLines(s.State.Tables.Model()).empty());
   EXPECT_EQ(Disabled(s.State.Commands),
-            (std::vector<TCommand>{cmEdit, cmRemove, cmReload, cmSave}));
+            (std::vector<TAction>{TAction::Edit, TAction::Remove, TAction::Reload, TAction::Save}));
 }
 
 TEST_F(TrackZeroCommands, AFailedReloadIsReportedAndReloadStaysEnabled) {
@@ -188,15 +189,15 @@ TEST_F(TrackZeroCommands, AFailedReloadIsReportedAndReloadStaysEnabled) {
   EXPECT_NE(prompts.Messages[0].Text.find("test.img"), std::string::npos);
   EXPECT_NE(prompts.Messages[0].Text.find("sectors 2 to 5: 04h"), std::string::npos)
       << prompts.Messages[0].Text;
-  EXPECT_TRUE(s.State.Commands.IsEnabled(cmReload));
-  EXPECT_FALSE(s.State.Commands.IsEnabled(cmSave));
+  EXPECT_TRUE(s.State.Commands.IsEnabled(TAction::Reload));
+  EXPECT_FALSE(s.State.Commands.IsEnabled(TAction::Save));
 
   // The next Reload reads well and Save may write again.
   disk.Disk().SetFailRule(nullptr);
   ReloadCommand(s.State, prompts);
   EXPECT_TRUE(s.State.TrackZeroReadOk);
   EXPECT_EQ(prompts.Messages.size(), 1u);
-  EXPECT_FALSE(s.State.Commands.IsEnabled(cmReload));
+  EXPECT_FALSE(s.State.Commands.IsEnabled(TAction::Reload));
 }
 
 // ---- Save
@@ -204,7 +205,7 @@ TEST_F(TrackZeroCommands, AFailedReloadIsReportedAndReloadStaysEnabled) {
 TEST_F(TrackZeroCommands, SaveMarksUsedSlotsAndWritesTrackZero) {
   InstallThree();
   TStartedState s{disk.Disk()};
-  s.State.Commands.Assign({{cmDeinstall, false}});
+  s.State.Commands.Assign({{TAction::Deinstall, false}});
   std::vector<uint8_t> expected = disk.TrackZeroBytes();
   for (size_t k = 0; k < 3; ++k) expected[mbr_offset::kPrimaryTable + kEntrySize * k] |= 0x80;
   // Sector 5 also gets the record that ties the boot manager to the sector 1 written with it.
@@ -219,7 +220,7 @@ TEST_F(TrackZeroCommands, SaveMarksUsedSlotsAndWritesTrackZero) {
   // A free slot stays all zero; the boot table keeps its bytes.
   EXPECT_EQ(disk.OnDiskMasterBoot().PrimarySlot(4), TPartitionEntry{});
   EXPECT_EQ(disk.OnDiskMasterBoot().BootSlot(1), kExtended);
-  EXPECT_EQ(Disabled(s.State.Commands), (std::vector<TCommand>{cmSave}));
+  EXPECT_EQ(Disabled(s.State.Commands), (std::vector<TAction>{TAction::Save}));
   EXPECT_TRUE(prompts.Messages.empty());
 }
 
@@ -238,12 +239,12 @@ TEST_F(TrackZeroCommands, SaveRefusesImagesWhoseReadFailed) {
   EXPECT_NE(prompts.Messages[0].Text.find("Reload"), std::string::npos);
   EXPECT_EQ(disk.Disk().CountAttempts(TFaultDisk::TOp::Write), 0);
   EXPECT_EQ(disk.TrackZeroBytes(), before);
-  EXPECT_TRUE(s.State.Commands.IsEnabled(cmSave));
+  EXPECT_TRUE(s.State.Commands.IsEnabled(TAction::Save));
 
   // After a good Reload, Save writes what was read.
   disk.Disk().SetFailRule(nullptr);
   ReloadCommand(s.State, prompts);
-  s.State.Commands.Assign({{cmSave, true}});
+  s.State.Commands.Assign({{TAction::Save, true}});
   SaveCommand(s.State, prompts);
   EXPECT_EQ(prompts.Messages.size(), 1u);
   EXPECT_EQ(disk.OnDiskMasterBoot().PrimarySlot(1).BootIndicator, 0x80);
@@ -263,7 +264,7 @@ TEST_F(TrackZeroCommands, AFailedWriteIsReportedAndSaveStaysEnabled) {
     SCOPED_TRACE(c.Says);
     InstallThree();
     TStartedState s{disk.Disk()};
-    s.State.Commands.Assign({{cmDeinstall, false}});
+    s.State.Commands.Assign({{TAction::Deinstall, false}});
     int refreshed = 0;
     s.State.AfterTrackZeroWritten = [&refreshed] {
       ++refreshed;
@@ -277,8 +278,8 @@ TEST_F(TrackZeroCommands, AFailedWriteIsReportedAndSaveStaysEnabled) {
     EXPECT_EQ(prompts.Messages[0].Kind, TMessageKind::Error);
     EXPECT_NE(prompts.Messages[0].Text.find(c.Says), std::string::npos) << prompts.Messages[0].Text;
     EXPECT_NE(prompts.Messages[0].Text.find("test.img"), std::string::npos);
-    EXPECT_TRUE(s.State.Commands.IsEnabled(cmSave));
-    EXPECT_FALSE(s.State.Commands.IsEnabled(cmDeinstall));
+    EXPECT_TRUE(s.State.Commands.IsEnabled(TAction::Save));
+    EXPECT_FALSE(s.State.Commands.IsEnabled(TAction::Deinstall));
     EXPECT_EQ(refreshed, 0);
     disk.Disk().SetFailRule(nullptr);
     prompts.Messages.clear();
@@ -300,7 +301,7 @@ TEST_F(TrackZeroCommands, AfterAGoodWriteTheKernelRefusalIsAWarning) {
   EXPECT_EQ(prompts.Messages[0].Text,
             "Track 0 was written, but the kernel could not reread the partition table of "
             "/dev/sdz (Device or resource busy); it takes effect after a reboot.");
-  EXPECT_FALSE(s.State.Commands.IsEnabled(cmSave));
+  EXPECT_FALSE(s.State.Commands.IsEnabled(TAction::Save));
   EXPECT_EQ(disk.OnDiskMasterBoot().PrimarySlot(1).BootIndicator, 0x80);
 }
 

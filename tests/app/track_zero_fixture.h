@@ -9,6 +9,7 @@
 #include "app/program_state.h"
 #include "app/refresh.h"
 #include "app/track_zero_commands.h"
+#include "tests/support/app_printers.h"
 #include "tests/support/fault_disk.h"
 #include "trackzero/templates.h"
 #include "trackzero/track_zero.h"
@@ -109,13 +110,14 @@ struct TStartedState {
 };
 
 // Every command of the main window, for checking the enabled set.
-inline constexpr TCommand kMainCommands[] = {cmAdd,     cmEdit,  cmRemove,  cmReload,
-                                             cmSave,    cmDummy, cmInstall, cmDeinstall,
-                                             cmOptions, cmAbout, cmQuit};
+inline constexpr TAction kMainCommands[] = {TAction::Add,     TAction::Edit,      TAction::Remove,
+                                            TAction::Reload,  TAction::Save,      TAction::Dummy,
+                                            TAction::Install, TAction::Deinstall, TAction::Options,
+                                            TAction::About,   TAction::Quit};
 
-inline std::vector<TCommand> Disabled(const TCommandSet& set) {
-  std::vector<TCommand> off;
-  for (TCommand c : kMainCommands)
+inline std::vector<TAction> Disabled(const TCommandSet& set) {
+  std::vector<TAction> off;
+  for (TAction c : kMainCommands)
     if (!set.IsEnabled(c)) off.push_back(c);
   return off;
 }

@@ -100,8 +100,8 @@ TEST(AppFaults, EveryTransferOfSaveMayFail) {
     return [state] {
       TScriptedPrompts prompts{TUnscripted::Agree};
       SaveCommand(*state, prompts);
-      return testing::TSweepOutcome{prompts.Errors() == 0 && !state->Commands.IsEnabled(cmSave),
-                                    prompts.Shown()};
+      return testing::TSweepOutcome{
+          prompts.Errors() == 0 && !state->Commands.IsEnabled(TAction::Save), prompts.Shown()};
     };
   };
   s.Names = NamesTrackZeroTransfer;

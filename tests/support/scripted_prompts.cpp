@@ -2,26 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <stdexcept>
-
-namespace veldor {
-
-std::ostream& operator<<(std::ostream& out, TAnswer answer) {
-  switch (answer) {
-    case TAnswer::Ok:
-      return out << "OK";
-    case TAnswer::Yes:
-      return out << "Yes";
-    case TAnswer::No:
-      return out << "No";
-    case TAnswer::Cancel:
-      break;
-  }
-  return out << "Cancel";
-}
-
-}  // namespace veldor
 
 namespace veldor::testing {
 

@@ -3,20 +3,13 @@
 #pragma once
 
 #include <deque>
-#include <iosfwd>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/prompts.h"
-
-namespace veldor {
-
-// An answer as a test's failure message names it: OK, Yes, No or Cancel.
-std::ostream& operator<<(std::ostream& out, TAnswer answer);
-
-}  // namespace veldor
+#include "tests/support/app_printers.h"
 
 namespace veldor::testing {
 

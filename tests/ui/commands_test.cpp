@@ -17,8 +17,16 @@ TEST(CommandIds, EachAnswerHasItsButtonsCommand) {
 TEST(CommandIds, AnyOtherEndOfABoxIsCancel) {
   // The end of the program ends every dialog with Exit's command; F10 and a click on the top
   // row send About's.
-  for (const TCommand command : {cmQuit, cmAbout, cmSave})
+  for (const TCommand command : {cmQuit, cmAbout})
     EXPECT_EQ(AnswerOf(command), TAnswer::Cancel) << command;
+}
+
+TEST(CommandIds, TheTwoLinesAskForAboutAndQuit) {
+  EXPECT_EQ(ActionOf(cmAbout), TAction::About);
+  EXPECT_EQ(ActionOf(cmQuit), TAction::Quit);
+  // The commands that end a box ask for no action.
+  for (const TCommand command : {cmOK, cmYes, cmNo, cmCancel})
+    EXPECT_EQ(ActionOf(command), std::nullopt) << command;
 }
 
 }  // namespace

@@ -58,10 +58,10 @@ TEST(Button, BoundToADisabledCommandIsGreyedSkippedAndNotPressed) {
   TButton first{{1, 1, 10, 3}, L"~F~irst"}, second{{1, 3, 10, 5}, L"~S~econd"};
   int pressed = 0;
   second.OnPress = [&] { ++pressed; };
-  second.Bind([&commands] { return commands.IsEnabled(cmSave); });
+  second.Bind([&commands] { return commands.IsEnabled(TAction::Save); });
   d.Insert(first);
   d.Insert(second);
-  commands.Assign({{cmSave, false}});
+  commands.Assign({{TAction::Save, false}});
   d.FocusNext();
   d.HandleKey(key::kTab);
   EXPECT_EQ(d.Current(), &first) << "the disabled button is skipped";
@@ -69,7 +69,7 @@ TEST(Button, BoundToADisabledCommandIsGreyedSkippedAndNotPressed) {
   d.HandleKey(L's');
   EXPECT_EQ(pressed, 0);
   EXPECT_EQ(Drawn(d).At(2, 3).Role, TRole::ButtonDisabled);
-  commands.Assign({{cmSave, true}});
+  commands.Assign({{TAction::Save, true}});
   d.HandleKey(key::Alt(L's'));
   EXPECT_EQ(pressed, 1);
   EXPECT_EQ(d.Current(), &second) << "a hot key moves the focus to its button";
@@ -83,7 +83,7 @@ TEST(Dialog, TabOrderIsInsertionOrderAndAGreyedFocusMovesOn) {
   TStaticText text{{20, 1, 30, 2}, L"static"};
   TListBox list{{20, 3, 30, 6}};
   for (TView* v : std::initializer_list<TView*>{&a, &b, &text, &c, &list}) d.Insert(*v);
-  b.Bind([&commands] { return commands.IsEnabled(cmRemove); });
+  b.Bind([&commands] { return commands.IsEnabled(TAction::Remove); });
   d.FocusNext();
   EXPECT_EQ(d.Current(), &a);
   const TView* order[] = {&b, &c, &list, &a};
@@ -94,7 +94,7 @@ TEST(Dialog, TabOrderIsInsertionOrderAndAGreyedFocusMovesOn) {
   d.HandleKey(key::kBackTab);
   EXPECT_EQ(d.Current(), &list);
   d.Focus(b);
-  commands.Assign({{cmRemove, false}});
+  commands.Assign({{TAction::Remove, false}});
   d.KeepFocusValid();
   EXPECT_EQ(d.Current(), &c);
 }

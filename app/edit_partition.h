@@ -12,7 +12,6 @@
 #include <string>
 #include <string_view>
 
-#include "app/commands.h"
 #include "app/dialog_outcome.h"
 #include "app/program_state.h"
 #include "app/prompts.h"

@@ -3,12 +3,11 @@
 // gives them, runs the dialog to its end and returns the command that ended it.
 #pragma once
 
-#include "app/commands.h"
 #include "app/management_app.h"
 #include "app/partition_mode.h"
 #include "app/program_state.h"
 #include "app/prompts.h"
-#include "ui/commands.h"
+#include "ui/command_map.h"
 #include "ui/program.h"
 #include "ui/views.h"
 

@@ -1,6 +1,6 @@
 #include "ui/main_window.h"
 
-#include "ui/commands.h"
+#include "ui/command_map.h"
 #include "ui/dialog_views.h"
 #include "ui/help_texts.h"
 

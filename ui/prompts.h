@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/prompts.h"
-#include "ui/commands.h"
+#include "ui/command_map.h"
 #include "ui/program.h"
 
 namespace veldor::ui {

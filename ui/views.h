@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/commands.h"
 #include "ui/canvas.h"
+#include "ui/command_ids.h"
 #include "ui/events.h"
 
 namespace veldor::ui {

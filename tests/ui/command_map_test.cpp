@@ -1,4 +1,4 @@
-#include "ui/commands.h"
+#include "ui/command_map.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,12 @@
-// The widgets' command ids and what they mean to the behaviour code: the one place where a
-// button's or a box's command becomes an answer, or a command of the top-row and status lines
-// becomes one of the program's actions.
+// What the widgets' command ids mean to the behaviour code: the one place where a box's command
+// becomes an answer, or a command of the top-row and status lines one of the program's actions.
 #pragma once
 
 #include <optional>
 
 #include "app/actions.h"
-#include "app/commands.h"
 #include "app/prompts.h"
+#include "ui/command_ids.h"
 
 namespace veldor::ui {
 

@@ -1,5 +1,5 @@
 // TDialogRunner for behaviour tests: records which dialog the application opened and answers
-// with set commands, the one test double of app/management_app.h's dialogs.
+// with set answers, the one test double of app/management_app.h's dialogs.
 #pragma once
 
 #include <string>

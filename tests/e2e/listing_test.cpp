@@ -10,6 +10,7 @@
 #include "tests/e2e/support/run_program.h"
 #include "tests/e2e/support/test_disks.h"
 #include "tests/e2e/terminal_harness.h"
+#include "tests/support/loop_device.h"
 #include "tests/support/unprivileged.h"
 
 namespace veldor::e2e {
@@ -214,14 +215,12 @@ TEST(Listing, ListsAWriteProtectedBlockDevice) {
   TTestDir dir;
   const std::string image = dir.File("disk.img");
   WriteImage(image, TwoEntries());
-  const TCapturedRun attach = RunCaptured({"losetup", "-f", "--show", "-r", image});
-  std::string device = attach.Out;
-  while (!device.empty() && device.back() == '\n') device.pop_back();
-  if (attach.ExitCode != 0 || device.rfind("/dev/loop", 0) != 0)
-    GTEST_SKIP() << "no loop device available here: " << attach.Err;
+  veldor::testing::TLoopDevice loop(image, "-r");
+  if (!loop.Attached()) GTEST_SKIP() << "no loop device available here";
+  const std::string& device = loop.Path();
   const TCapturedRun text = RunCaptured({VeldorPath(), "--list", device});
   const TCapturedRun json = RunCaptured({VeldorPath(), "--json", device});
-  RunCaptured({"losetup", "-d", device});
+  loop.Detach();
   EXPECT_EQ(text.ExitCode, 0) << text.Err;
   EXPECT_EQ(text.Out.rfind("Disk:          " + device + " (block device)\n", 0), 0u) << text.Out;
   EXPECT_NE(text.Out.find("     20160 KB Linux AS Linux \xC3\x84\n"), std::string::npos)

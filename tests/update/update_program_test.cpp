@@ -146,6 +146,21 @@ class UpdateProgram : public ::testing::Test {
     EXPECT_EQ(Files(), (std::vector<std::string>{"Update.160", "VELDOR.EXE"}));
   }
 
+  // Sectors 2 to 5 of the image as the upgrade left them.
+  TManagerImage WrittenManager() const {
+    const auto after = testing::ReadFileBytes(imagePath);
+    TManagerImage written;
+    std::copy_n(after.begin() + kSectorSize, written.Bytes.size(), written.Bytes.begin());
+    return written;
+  }
+
+  // Whether the boot manager's code up to the autoboot time is the template's.
+  static bool StartsAsTheTemplate(const TManagerImage& written) {
+    return std::equal(ManagerTemplate().Bytes.begin(),
+                      ManagerTemplate().Bytes.begin() + mgr_offset::kAutobootTime,
+                      written.Bytes.begin());
+  }
+
   testing::TTestDir dir;
   std::string work = dir.File("tools");
   std::string imagePath = dir.File("disk.img");
@@ -264,11 +279,8 @@ TEST_F(UpdateProgram, UpgradesInTheCurrentDirectory) {
   EXPECT_EQ(testing::ReadFileBytes(work + "/VELDOR.EXE"), newProgram);
 
   const auto after = testing::ReadFileBytes(imagePath);
-  TManagerImage written;
-  std::copy_n(after.begin() + kSectorSize, written.Bytes.size(), written.Bytes.begin());
-  EXPECT_TRUE(std::equal(ManagerTemplate().Bytes.begin(),
-                         ManagerTemplate().Bytes.begin() + mgr_offset::kAutobootTime,
-                         written.Bytes.begin()));
+  const TManagerImage written = WrittenManager();
+  EXPECT_TRUE(StartsAsTheTemplate(written));
   EXPECT_EQ(CountPrimaryEntries(written), 3);
   EXPECT_EQ(GetEntryName(written, 1), "MS-DOS 6.22");
   EXPECT_EQ(after[0x0EE], 0x80);  // slot 1 marked
@@ -429,12 +441,8 @@ TEST_F(UpdateProgram, TakesTheBootManagerFromTheBuiltVeldorProgram) {
   EXPECT_EQ(run.ExitCode, 0) << run.Err;
   EXPECT_EQ(run.Out, kSuccessText);
   EXPECT_EQ(testing::ReadFileBytes(work + "/VELDOR.EXE"), veldor);
-  const auto after = testing::ReadFileBytes(imagePath);
-  TManagerImage written;
-  std::copy_n(after.begin() + kSectorSize, written.Bytes.size(), written.Bytes.begin());
-  EXPECT_TRUE(std::equal(ManagerTemplate().Bytes.begin(),
-                         ManagerTemplate().Bytes.begin() + mgr_offset::kAutobootTime,
-                         written.Bytes.begin()));
+  const TManagerImage written = WrittenManager();
+  EXPECT_TRUE(StartsAsTheTemplate(written));
   EXPECT_TRUE(std::equal(ManagerTemplate().Bytes.begin() + mgr_offset::kProgramPart2,
                          ManagerTemplate().Bytes.begin() + mgr_offset::kUnused,
                          written.Bytes.begin() + mgr_offset::kProgramPart2));

@@ -10,6 +10,7 @@
 
 #include "disk/bytes.h"
 #include "tests/boot/boot_disk.h"
+#include "tests/boot/manager_screen.h"
 #include "tests/boot/test_bios.h"
 
 namespace veldor::boot_test {
@@ -30,9 +31,6 @@ constexpr uint8_t kBeyondId = 0x42;
 constexpr uint8_t kWrongId = 0x99;
 constexpr uint8_t kOldLastId = 0x77;
 constexpr TChs kOldLast{200, 0, 1};
-
-const std::string kNoLoader = " Bootstraploader des Betriebssystems nicht ladbar!";
-const std::string kDiskProblem = "  FD/HD-Probleme : Bootvorgang wurde abgebrochen!   ";
 
 TEntryBytes Entry(TChs start, uint32_t lba) {
   TEntryBytes e = MakeEntry(0x80, start, 0x83);
@@ -123,7 +121,7 @@ class LinearReadTest : public ::testing::Test {
   }
 
   void ExpectErrorScreen(const std::string& message) {
-    EXPECT_EQ(bios_->Text(11, 15, int(message.size())), message);
+    boot_test::ExpectErrorScreen(*bios_, message);
   }
 
   TSector mbr_ = LoaderTemplate();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/boot/boot_disk.h"
+#include "tests/boot/manager_screen.h"
 #include "tests/boot/test_bios.h"
 
 namespace veldor::boot_test {
@@ -23,12 +24,6 @@ constexpr uint8_t kFloppyIdBase = 0xF0;
 constexpr uint8_t kPoisonId = 0x99;
 constexpr uint8_t kOldLastId = 0x77;
 constexpr TChs kOldLastStart{260, 1, 1};
-
-const std::string kNoLoader = " Bootstraploader des Betriebssystems nicht ladbar!";
-const std::string kDiskProblem = "  FD/HD-Probleme : Bootvorgang wurde abgebrochen!   ";
-const std::string kPressKey =
-    "             weiter -> Taste dr\x81"
-    "cken ";
 
 std::string Frame(char left, char fill, char right) {
   return std::string(1, left) + std::string(45, fill) + std::string(1, right);
@@ -205,12 +200,7 @@ class BootManagerTest : public ::testing::Test {
   }
 
   void ExpectErrorScreen(const std::string& message) {
-    for (int row = 0; row < TestBios::kRows; ++row) {
-      std::string expected(80, ' ');
-      if (row == 11) expected.replace(15, message.size(), message);
-      if (row == 12) expected.replace(15, kPressKey.size(), kPressKey);
-      EXPECT_EQ(bios_->Row(row), expected) << "row " << row;
-    }
+    boot_test::ExpectErrorScreen(*bios_, message);
   }
 
   // The menu of the entries as drawn, without marker and countdown.

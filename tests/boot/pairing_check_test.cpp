@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/boot/boot_disk.h"
+#include "tests/boot/manager_screen.h"
 #include "tests/boot/test_bios.h"
 
 namespace veldor::boot_test {
@@ -16,7 +17,6 @@ namespace {
 using Stop = TestBios::Stop;
 
 constexpr TBiosDiskGeometry kGeometry{320, 2, 20};
-const std::string kDiskProblem = "  FD/HD-Probleme : Bootvorgang wurde abgebrochen!   ";
 
 enum class TRecord { None, SameTable, OtherTable, RemovalOtherTable, PreviousReleaseOtherTable };
 
@@ -66,7 +66,7 @@ TEST_P(PairingCheckTest, BootsOnlyWithTheRecordedPrimaryTable) {
     return;
   }
   ASSERT_EQ(stop, Stop::kWaitingForKey);
-  EXPECT_EQ(bios.Text(11, 15, int(kDiskProblem.size())), kDiskProblem);
+  ExpectErrorScreen(bios, kDiskProblem);
   EXPECT_EQ(bios.CountDiskCalls(0x02, 0x80), 1) << "only the loader's read: no boot sector";
   EXPECT_EQ(bios.CountDiskCalls(0x03, 0x80), 0) << "nothing recorded";
   // After a key the menu is back.

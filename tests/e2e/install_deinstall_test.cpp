@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/e2e/qemu_machine.h"
+#include "tests/e2e/support/deinstall_dialog.h"
 #include "tests/e2e/support/install_and_boot.h"
 #include "tests/e2e/support/required_tools.h"
 #include "tests/e2e/terminal_harness.h"
@@ -70,12 +71,7 @@ class InstallDeinstallTest : public ::testing::Test {
   void ChooseSavedSector(TTerminal& t, const std::string& name) {
     ASSERT_TRUE(t.WaitForText("FAT 12 AS  FAT 12")) << t.Dump();
     t.Settle();
-    t.PressAlt('t');
-    ASSERT_TRUE(t.WaitForText("Deinstalling VELDOR? Are You SURE?")) << t.Dump();
-    t.Settle();
-    t.Type("y");
-    ASSERT_TRUE(t.WaitForText("Enter name of saved bootsector")) << t.Dump();
-    t.Settle();
+    ASSERT_TRUE(OpenDeinstallFileDialog(t));
     t.Press(TKey::End);
     for (int i = 0; i < 20; ++i) t.Press(TKey::Backspace);
     t.Type(name);
@@ -91,22 +87,11 @@ class InstallDeinstallTest : public ::testing::Test {
     ASSERT_EQ(r.ExitCode, 0) << r.Output;
   }
 
-  // Yes to the question before the saved sector is written; veldor ends after the last message.
-  void WriteSavedSectorAndEnd(TTerminal& t) {
-    t.Type("y");
-    ASSERT_TRUE(t.WaitForText("VELDOR deinstall! Please reboot!")) << t.Dump();
-    t.Settle();
-    t.Press(TKey::Enter);
-    ASSERT_EQ(t.WaitForExit(), 0) << t.Dump();
-  }
-
   // Deinstall with the saved file.
   void Deinstall() {
     TTerminal t{VeldorPath(), GeometryArgs(kGeometry, image_), WorkingIn(dir_.Path())};
     ASSERT_NO_FATAL_FAILURE(ChooseSavedSector(t, "BOOTSECT.ORG"));
-    ASSERT_TRUE(t.WaitForText("Click \"YES\" to write bootsector!")) << t.Dump();
-    t.Settle();
-    ASSERT_NO_FATAL_FAILURE(WriteSavedSectorAndEnd(t));
+    ASSERT_TRUE(WriteSavedSectorAndEnd(t));
   }
 
   TTestDir dir_;
@@ -200,7 +185,7 @@ TEST_F(InstallDeinstallTest, AnotherDisksSavedSectorIsShownWithWhatItDropsAndNoK
     t.Settle();
     EXPECT_TRUE(t.Contains("Every partition of the disk's")) << t.Dump();
     EXPECT_FALSE(t.Contains("is not this disk's")) << t.Dump();
-    ASSERT_NO_FATAL_FAILURE(WriteSavedSectorAndEnd(t));
+    ASSERT_TRUE(WriteSavedSectorAndEnd(t));
   }
   EXPECT_EQ(ImageBytes(image_, 0, 512), original_);
 }

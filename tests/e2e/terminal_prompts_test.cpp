@@ -2,6 +2,7 @@
 // asks with both: the name typed or proposed in the file dialog is the file that is read.
 #include <gtest/gtest.h>
 
+#include "tests/e2e/support/deinstall_dialog.h"
 #include "tests/e2e/support/test_disks.h"
 #include "tests/e2e/terminal_harness.h"
 
@@ -29,22 +30,9 @@ class TerminalPrompts : public ::testing::Test {
     return t;
   }
 
-  // Deinstall up to its file dialog.
-  void OpenFileDialog(TTerminal& t) {
-    t.PressAlt('t');
-    ASSERT_TRUE(t.WaitForText("Deinstalling VELDOR? Are You SURE?")) << t.Dump();
-    t.Type("y");
-    ASSERT_TRUE(t.WaitForText("Enter name of saved bootsector")) << t.Dump();
-    ASSERT_TRUE(t.WaitForText("Name")) << t.Dump();
-    t.Settle();
-  }
-
+  // The saved sector written back, the rest of track 0 cleared.
   void ConfirmAndEnd(TTerminal& t) {
-    ASSERT_TRUE(t.WaitForText("Click \"YES\" to write bootsector!")) << t.Dump();
-    t.Type("y");
-    ASSERT_TRUE(t.WaitForText("VELDOR deinstall! Please reboot!")) << t.Dump();
-    t.Press(TKey::Enter);
-    EXPECT_EQ(t.WaitForExit(), 0) << t.Dump();
+    ASSERT_TRUE(WriteSavedSectorAndEnd(t));
     const auto track0 = ReadTrackZeroBytes(image_);
     EXPECT_TRUE(std::equal(saved_.begin(), saved_.end(), track0.begin()));
     EXPECT_TRUE(std::all_of(track0.begin() + 512, track0.end(), [](uint8_t b) { return b == 0; }));
@@ -58,7 +46,7 @@ class TerminalPrompts : public ::testing::Test {
 TEST_F(TerminalPrompts, TheProposedNameIsAFileOfTheWorkingDirectory) {
   WriteFileBytes(dir_.File("BOOTSECT.ORG"), saved_);
   auto t = Start();
-  OpenFileDialog(*t);
+  ASSERT_TRUE(OpenDeinstallFileDialog(*t));
   EXPECT_TRUE(t->Contains("BOOTSECT.ORG")) << t->Dump();
   t->Press(TKey::Enter);
   ConfirmAndEnd(*t);
@@ -69,7 +57,7 @@ TEST_F(TerminalPrompts, ATypedNameIsTheFileThatIsRead) {
   WriteFileBytes(dir_.File("BOOTSECT.ORG"), std::vector<uint8_t>(512, 0));
   WriteFileBytes(dir_.File("saved.bin"), saved_);
   auto t = Start();
-  OpenFileDialog(*t);
+  ASSERT_TRUE(OpenDeinstallFileDialog(*t));
   for (int i = 0; i < 12; ++i) t->Press(TKey::Backspace);  // the proposed name
   t->Type("saved.bin");
   t->Press(TKey::Enter);
@@ -80,7 +68,7 @@ TEST_F(TerminalPrompts, CancelInTheFileDialogWritesNothing) {
   WriteFileBytes(dir_.File("BOOTSECT.ORG"), saved_);
   const auto before = ReadTrackZeroBytes(image_);
   auto t = Start();
-  OpenFileDialog(*t);
+  ASSERT_TRUE(OpenDeinstallFileDialog(*t));
   t->Press(TKey::Esc);
   ASSERT_TRUE(t->WaitForTextGone("Enter name of saved bootsector")) << t->Dump();
   EXPECT_TRUE(t->Running());

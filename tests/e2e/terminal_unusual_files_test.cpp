@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "tests/e2e/support/deinstall_dialog.h"
 #include "tests/e2e/support/message_box.h"
 #include "tests/e2e/support/test_disks.h"
 #include "tests/e2e/terminal_harness.h"
@@ -32,11 +33,7 @@ class TerminalSpecialFiles : public ::testing::Test {
 
   // Deinstall with the proposed name, up to the question about the FIFO.
   void DeinstallUpToTheQuestion(TTerminal& t) {
-    t.PressAlt('t');
-    ASSERT_TRUE(t.WaitForText("Deinstalling VELDOR? Are You SURE?")) << t.Dump();
-    t.Type("y");
-    ASSERT_TRUE(t.WaitForText("Enter name of saved bootsector")) << t.Dump();
-    t.Settle();
+    ASSERT_TRUE(OpenDeinstallFileDialog(t));
     t.Press(TKey::Enter);
     ASSERT_TRUE(t.WaitForText("FIFO")) << t.Dump();
   }

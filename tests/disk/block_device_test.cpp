@@ -17,6 +17,7 @@
 #include "tests/support/background_process.h"
 #include "tests/support/disk_open_text.h"
 #include "tests/support/loop_device.h"
+#include "tests/support/test_dir.h"
 
 namespace veldor {
 namespace {
@@ -136,25 +137,36 @@ TEST_F(BlockDeviceTest, NoPartitionInUseIsNamedWhileNoneIsMounted) {
   EXPECT_TRUE(PartitionsInUse(image_).empty()) << "an image file has no partitions in use";
 }
 
+// An image of `size` bytes in dir, formatted by `format` (a command that takes the image's path
+// last), under a loop device; none where the tool or a loop device is missing, `why` says which.
+std::unique_ptr<testing::TLoopDevice> FormattedLoopDevice(const testing::TTestDir& dir,
+                                                          uintmax_t size, const std::string& format,
+                                                          std::string& why) {
+  const std::string image = dir.File("formatted.img");
+  { std::ofstream(image, std::ios::binary); }
+  fs::resize_file(image, size);
+  if (!Shell(format + " " + image + " >/dev/null 2>&1 && echo ok").starts_with("ok")) {
+    why = "no " + format.substr(0, format.find(' '));
+    return nullptr;
+  }
+  auto loop = std::make_unique<testing::TLoopDevice>(image);
+  if (!loop->Attached()) {
+    why = "no loop device available here";
+    return nullptr;
+  }
+  return loop;
+}
+
 // A file system on the whole loop device, mounted: the device is in use.
 TEST(MountedBlockDevice, TheMountedDeviceIsNamed) {
   if (geteuid() != 0) GTEST_SKIP() << "loop devices and mounts need root";
-  const fs::path dir = fs::temp_directory_path() / ("veldor-mounted-" + std::to_string(getpid()));
-  fs::create_directories(dir / "mnt");
-  const std::string image = (dir / "ext2.img").string();
-  { std::ofstream(image, std::ios::binary); }
-  fs::resize_file(image, 4 << 20);
-  if (!Shell("mkfs.ext2 -q -F " + image + " >/dev/null 2>&1 && echo ok").starts_with("ok")) {
-    fs::remove_all(dir);
-    GTEST_SKIP() << "no mkfs.ext2";
-  }
-  testing::TLoopDevice loop(image);
-  const std::string& device = loop.Path();
-  if (!loop.Attached()) {
-    fs::remove_all(dir);
-    GTEST_SKIP() << "no loop device available here";
-  }
-  const std::string mountPoint = (dir / "mnt").string();
+  const testing::TTestDir dir("veldor-mounted");
+  std::string why;
+  const auto loop = FormattedLoopDevice(dir, 4 << 20, "mkfs.ext2 -q -F", why);
+  if (!loop) GTEST_SKIP() << why;
+  const std::string& device = loop->Path();
+  const std::string mountPoint = dir.File("mnt");
+  fs::create_directories(mountPoint);
   const bool mounted =
       Shell("mount " + device + " " + mountPoint + " 2>/dev/null && echo ok").starts_with("ok");
   std::vector<TPartitionInUse> inUse;
@@ -162,8 +174,7 @@ TEST(MountedBlockDevice, TheMountedDeviceIsNamed) {
     inUse = PartitionsInUse(device);
     Shell("umount " + mountPoint);
   }
-  loop.Detach();
-  fs::remove_all(dir);
+  loop->Detach();
   if (!mounted) GTEST_SKIP() << "cannot mount ext2 here";
   ASSERT_EQ(inUse.size(), 1u);
   EXPECT_EQ(inUse[0].Device, device);
@@ -177,28 +188,18 @@ TEST(MountedBlockDevice, TheMountedDeviceIsNamed) {
 // A loop device in use as swap is in use too.
 TEST(MountedBlockDevice, ASwapDeviceIsNamed) {
   if (geteuid() != 0) GTEST_SKIP() << "loop devices and swap need root";
-  const std::string image =
-      (fs::temp_directory_path() / ("veldor-swap-" + std::to_string(getpid()) + ".img")).string();
-  { std::ofstream(image, std::ios::binary); }
-  fs::resize_file(image, 16 << 20);
-  if (!Shell("mkswap " + image + " >/dev/null 2>&1 && echo ok").starts_with("ok")) {
-    fs::remove(image);
-    GTEST_SKIP() << "no mkswap";
-  }
-  testing::TLoopDevice loop(image);
-  const std::string& device = loop.Path();
-  if (!loop.Attached()) {
-    fs::remove(image);
-    GTEST_SKIP() << "no loop device available here";
-  }
+  const testing::TTestDir dir("veldor-swap");
+  std::string why;
+  const auto loop = FormattedLoopDevice(dir, 16 << 20, "mkswap", why);
+  if (!loop) GTEST_SKIP() << why;
+  const std::string& device = loop->Path();
   const bool on = Shell("swapon " + device + " 2>/dev/null && echo ok").starts_with("ok");
   std::vector<TPartitionInUse> inUse;
   if (on) {
     inUse = PartitionsInUse(device);
     Shell("swapoff " + device);
   }
-  loop.Detach();
-  fs::remove(image);
+  loop->Detach();
   if (!on) GTEST_SKIP() << "cannot turn swap on here";
   ASSERT_EQ(inUse.size(), 1u);
   EXPECT_EQ(inUse[0].Device, device);

@@ -12,6 +12,7 @@
 #include "tests/e2e/qemu_machine.h"
 #include "tests/e2e/support/install_and_boot.h"
 #include "tests/e2e/support/install_dialog.h"
+#include "tests/e2e/support/main_window_dialogs.h"
 #include "tests/e2e/support/run_program.h"
 #include "tests/e2e/support/test_disks.h"
 #include "tests/e2e/terminal_harness.h"
@@ -135,9 +136,7 @@ TEST_F(SfdiskBigDisk, InstallAndAddBeyondCylinder1023KeepTheLinearFieldsExact) {
   }
 
   // Edit on FAT32 (the focused line): its end shows where it lies, 41945087 = 2610/245/3.
-  t.PressAlt('e');
-  ASSERT_TRUE(t.WaitForText("Edit Partitition")) << t.Dump();
-  t.Settle();
+  ASSERT_TRUE(OpenEditDialog(t));
   const auto lastTrack = t.Find("Last Track");
   ASSERT_TRUE(lastTrack) << t.Dump();
   EXPECT_NE(t.Text(lastTrack->Row, lastTrack->Col, 28).find("2610"), std::string::npos) << t.Dump();
@@ -149,9 +148,7 @@ TEST_F(SfdiskBigDisk, InstallAndAddBeyondCylinder1023KeepTheLinearFieldsExact) {
   t.Settle();
 
   // The overview: the whole disk, the partitions in disk order and 40 GiB free at its end.
-  t.PressAlt('a');
-  ASSERT_TRUE(t.WaitForText("Add partition...")) << t.Dump();
-  t.Settle();
+  ASSERT_TRUE(OpenOverview(t));
   EXPECT_TRUE(t.Contains("102400 MB with 13054 tracks, 255 sides, 63 sectors")) << t.Dump();
   const auto fat = t.Find("20971520 KB FAT32 LBA AS");
   const auto linux = t.Find("31457280 KB Linux AS");

@@ -17,6 +17,7 @@
 
 #include "tests/e2e/qemu_machine.h"
 #include "tests/e2e/support/input_fields.h"
+#include "tests/e2e/support/main_window_dialogs.h"
 #include "tests/e2e/support/message_box.h"
 #include "tests/e2e/support/test_disks.h"
 #include "tests/e2e/support/veldor_session.h"
@@ -73,9 +74,7 @@ TEST(EditPartitionE2E, NameAddressAndTypeReachTheImage) {
   TTerminal& t = s.T();
   const TManagerImage before = ReadManager(s.Image());
   FocusPrimaryLine(t, 1);
-  t.PressAlt('e');
-  ASSERT_TRUE(t.WaitForText("Edit Partitition")) << t.Dump();
-  t.Settle();
+  ASSERT_TRUE(OpenEditDialog(t));
   // The dialog opens with the entry's name, address and type, and the bounds of the disk.
   EXPECT_EQ(TrimRight(t.Text(3, 23, 40)), "Windows NT") << t.Dump();
   for (const char* text : {"First Track  20", "First Head  0", "First Sector  1", "Last Track  39",
@@ -135,9 +134,7 @@ TEST(EditPartitionE2E, RefusalsKeepTheDialogAndTheOtherTypeIsAskedFor) {
   ASSERT_TRUE(s.WaitForWindow());
   TTerminal& t = s.T();
   FocusPrimaryLine(t, 1);
-  t.PressAlt('e');
-  ASSERT_TRUE(t.WaitForText("Edit Partitition")) << t.Dump();
-  t.Settle();
+  ASSERT_TRUE(OpenEditDialog(t));
   // A cylinder the disk does not have: Ok refuses, the dialog stays with the text as typed.
   t.Press(TKey::Tab);
   Retype(t, "80");
@@ -190,9 +187,7 @@ TEST(EditPartitionE2E, AfterARefusalTheKeysStillGoToTheDialogAndThenToTheMainWin
   TVeldorSession s{InstalledTwo()};
   ASSERT_TRUE(s.WaitForWindow());
   TTerminal& t = s.T();
-  t.PressAlt('e');
-  ASSERT_TRUE(t.WaitForText("Edit Partitition")) << t.Dump();
-  t.Settle();
+  ASSERT_TRUE(OpenEditDialog(t));
   // Enter in the First Track field presses Ok, which refuses the cylinder.
   t.Press(TKey::Tab);
   Retype(t, "80");
@@ -222,9 +217,7 @@ TEST(OptionsE2E, AStoredDefaultOfTwelveMarksNoItemAndAltXOrF10OnlyCloseTheDialog
   TVeldorSession s{disk};
   ASSERT_TRUE(s.WaitForWindow());
   TTerminal& t = s.T();
-  t.PressAlt('o');
-  ASSERT_TRUE(t.WaitForText("Default Bootpartition")) << t.Dump();
-  t.Settle();
+  ASSERT_TRUE(OpenOptionsDialog(t));
   EXPECT_FALSE(t.Contains("(\xE2\x80\xA2)")) << t.Dump();
   for (const char* text : {"( ) DOS 6.22", "( ) Windows NT", "( ) unused"})
     EXPECT_TRUE(t.Contains(text)) << text << t.Dump();
@@ -243,9 +236,7 @@ TEST(OptionsE2E, AStoredDefaultOfTwelveMarksNoItemAndAltXOrF10OnlyCloseTheDialog
   ASSERT_TRUE(t.WaitForTextGone("Default Bootpartition")) << t.Dump();
   t.Settle();
   EXPECT_TRUE(t.Running());
-  t.PressAlt('o');
-  ASSERT_TRUE(t.WaitForText("Default Bootpartition")) << t.Dump();
-  t.Settle();
+  ASSERT_TRUE(OpenOptionsDialog(t));
   EXPECT_TRUE(t.Contains("Autoboot after 60 seconds")) << t.Dump();  // nothing was stored
   t.Press(TKey::F10);
   ASSERT_TRUE(t.WaitForTextGone("Default Bootpartition")) << t.Dump();
@@ -308,9 +299,7 @@ TEST(OptionsE2E, FiveSecondsAndTheSecondEntryAreSavedAndBooted) {
   WriteSector(s.Image(), 20160, MessageBootSector(kSecondBooted));
   ASSERT_TRUE(s.WaitForWindow());
   TTerminal& t = s.T();
-  t.PressAlt('o');
-  ASSERT_TRUE(t.WaitForText("Default Bootpartition")) << t.Dump();
-  t.Settle();
+  ASSERT_TRUE(OpenOptionsDialog(t));
   // The template's options: 60 seconds, the first entry, thruboot off; the items are named
   // after the upper list.
   for (const char* text : {"Autoboot after 60 seconds", "(\xE2\x80\xA2) DOS 6.22", "( ) Windows NT",
@@ -334,9 +323,7 @@ TEST(OptionsE2E, FiveSecondsAndTheSecondEntryAreSavedAndBooted) {
   EXPECT_EQ(saved.Bytes[0x285], 0x00);
 
   // Right after Save, OK is greyed: Enter does nothing, Esc closes.
-  t.PressAlt('o');
-  ASSERT_TRUE(t.WaitForText("Default Bootpartition")) << t.Dump();
-  t.Settle();
+  ASSERT_TRUE(OpenOptionsDialog(t));
   EXPECT_TRUE(t.Contains("Autoboot after 5  seconds")) << t.Dump();
   EXPECT_TRUE(GreyedAt(t, kOkRow, kOkCol)) << t.Dump();
   t.Press(TKey::Enter);

@@ -14,6 +14,7 @@
 #include "disk/partition_entry.h"
 #include "tests/e2e/support/input_fields.h"
 #include "tests/e2e/support/install_dialog.h"
+#include "tests/e2e/support/main_window_dialogs.h"
 #include "tests/e2e/support/message_box.h"
 #include "tests/e2e/support/test_disks.h"
 #include "tests/e2e/support/veldor_session.h"
@@ -87,9 +88,7 @@ TEST(TerminalDialogKeys, HeadAndSectorFieldsShowTheirWholeValue) {
   TVeldorSession s{InstalledDisk({{kDos, "DOS"}}, {})};
   ASSERT_TRUE(s.WaitForWindow());
   TTerminal& t = s.T();
-  t.PressAlt('e');
-  ASSERT_TRUE(t.WaitForText("Edit Partitition")) << t.Dump();
-  t.Settle();
+  ASSERT_TRUE(OpenEditDialog(t));
   t.Press(TKey::Tab);  // First Track
   t.Press(TKey::Tab);  // First Head
   Retype(t, "255");
@@ -122,9 +121,7 @@ TEST(TerminalDialogKeys, UpOnTheFirstTypeItemStaysInTheTypeList) {
   TVeldorSession s{InstalledDisk({{CylinderEntry(0x01, 0, 19), "OLD"}}, {})};
   ASSERT_TRUE(s.WaitForWindow());
   TTerminal& t = s.T();
-  t.PressAlt('e');
-  ASSERT_TRUE(t.WaitForText("Edit Partitition")) << t.Dump();
-  t.Settle();
+  ASSERT_TRUE(OpenEditDialog(t));
   ASSERT_TRUE(t.Contains(std::string(kBullet) + "01 - FAT 12")) << t.Dump();
   for (int i = 0; i < 7; ++i) t.Press(TKey::Tab);  // past the name and the six address fields
   t.Press(TKey::Up);
@@ -150,9 +147,7 @@ TEST(TerminalDialogKeys, EnterInTheOptionsListDoesWhatOkDoes) {
   ASSERT_TRUE(s.WaitForWindow());
   TTerminal& t = s.T();
   auto openList = [&] {
-    t.PressAlt('o');
-    ASSERT_TRUE(t.WaitForText("Default Bootpartition")) << t.Dump();
-    t.Settle();
+    ASSERT_TRUE(OpenOptionsDialog(t));
     t.Press(TKey::BackTab);  // from the autoboot line back to the list, the last control
   };
 
@@ -222,9 +217,7 @@ TEST(TerminalDialogKeys, AfterAddTheHighlightStaysOnTheNewPartition) {
   TVeldorSession s{InstalledDisk({{kDos, "DOS 6.22"}}, {})};
   ASSERT_TRUE(s.WaitForWindow());
   TTerminal& t = s.T();
-  t.PressAlt('a');
-  ASSERT_TRUE(t.WaitForText("Add partition...")) << t.Dump();
-  t.Settle();
+  ASSERT_TRUE(OpenOverview(t));
   t.Press(TKey::Down);  // the free area behind DOS
   t.PressAlt('a');
   ASSERT_TRUE(t.WaitForText("Enter partition size")) << t.Dump();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/e2e/support/install_dialog.h"
+#include "tests/e2e/support/main_window_dialogs.h"
 #include "tests/e2e/support/message_box.h"
 #include "tests/e2e/support/test_disks.h"
 #include "tests/e2e/support/veldor_session.h"
@@ -130,9 +131,7 @@ TEST(TerminalHelp, TheHintFollowsTheFocusedControl) {
   ASSERT_TRUE(s.WaitForWindow());
   TTerminal& t = s.T();
   EXPECT_NE(StatusLine(t).find("Space press, Tab next"), std::string::npos) << t.Dump();
-  t.PressAlt('e');
-  ASSERT_TRUE(t.WaitForText("Edit Partitition")) << t.Dump();
-  t.Settle();
+  ASSERT_TRUE(OpenEditDialog(t));
   EXPECT_NE(StatusLine(t).find("type over, Home/End edit"), std::string::npos) << t.Dump();
   for (int i = 0; i < 7; ++i) t.Press(TKey::Tab);
   t.Settle();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/support/main_window_dialogs.h"
 #include "tests/e2e/support/test_disks.h"
 #include "tests/e2e/support/veldor_session.h"
 #include "tests/e2e/terminal_harness.h"
@@ -99,9 +100,7 @@ TEST(TerminalInputLines, TypingANameReplacesTheOldOne) {
   TVeldorSession s{InstalledDisk({{kDos, "NONAME"}}, {})};
   ASSERT_TRUE(s.WaitForWindow());
   TTerminal& t = s.T();
-  t.PressAlt('e');
-  ASSERT_TRUE(t.WaitForText("Edit Partitition")) << t.Dump();
-  t.Settle();
+  ASSERT_TRUE(OpenEditDialog(t));
   t.Type("DATA");
   t.PressAlt('o');
   ASSERT_TRUE(t.WaitForTextGone("Edit Partitition")) << t.Dump();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "disk/type_names.h"
+#include "tests/e2e/support/main_window_dialogs.h"
 #include "tests/e2e/support/message_box.h"
 #include "tests/e2e/support/test_disks.h"
 #include "tests/e2e/support/veldor_session.h"
@@ -56,9 +57,7 @@ TEST(TerminalOverview, AddedPartitionTakesTheStartOfTheFreeAreaAndIsEditedAndSav
   TTerminal& t = s.T();
   const TMasterBoot before = ReadMasterBoot(s.Image());
 
-  t.PressAlt('a');
-  ASSERT_TRUE(t.WaitForText("Add partition...")) << t.Dump();
-  t.Settle();
+  ASSERT_TRUE(OpenOverview(t));
   EXPECT_TRUE(t.Contains("39 MB with 80 tracks, 16 sides, 63 sectors")) << t.Dump();
   EXPECT_EQ(AreaLines(t),
             (std::vector<std::string>{"     10048 KB BIGDOS AS DOS 6.22", "        29 MB free"}))
@@ -91,9 +90,7 @@ TEST(TerminalOverview, AddedPartitionTakesTheStartOfTheFreeAreaAndIsEditedAndSav
   t.Press(TKey::BackTab);
   t.Press(TKey::BackTab);
   t.Press(TKey::Down);
-  t.PressAlt('e');
-  ASSERT_TRUE(t.WaitForText("Edit Partitition")) << t.Dump();
-  t.Settle();
+  ASSERT_TRUE(OpenEditDialog(t));
   for (int i = 0; i < 8; ++i) t.Press(TKey::Backspace);
   t.Type("DATA");
   for (int i = 0; i < 7; ++i) t.Press(TKey::Tab);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/e2e/support/main_window_dialogs.h"
 #include "tests/e2e/support/test_disks.h"
 #include "tests/e2e/support/veldor_session.h"
 #include "tests/e2e/terminal_harness.h"
@@ -61,9 +62,7 @@ TEST(TerminalScreenSize, ADialogOpenWhileTheTerminalShrinksIsThereAgainAfterward
   TVeldorSession s{InstalledDisk({{kDos, "DOS"}}, {})};
   ASSERT_TRUE(s.WaitForWindow());
   TTerminal& t = s.T();
-  t.PressAlt('o');
-  ASSERT_TRUE(t.WaitForText("Default Bootpartition")) << t.Dump();
-  t.Settle();
+  ASSERT_TRUE(OpenOptionsDialog(t));
   const std::string before = t.ScreenText();
   t.Resize(10, 40);
   ASSERT_TRUE(t.WaitForText("this one is 40x10")) << t.Dump();

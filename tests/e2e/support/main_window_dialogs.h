@@ -1,0 +1,36 @@
+// The dialogs of veldor's main window, opened by their hot keys as a person opens them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/e2e/terminal_harness.h"
+
+namespace veldor::e2e {
+
+// Alt-`key`: waits until `title` shows and veldor has drawn the dialog and waits for a key.
+inline ::testing::AssertionResult OpenDialog(TTerminal& t, char key, const std::string& title) {
+  t.PressAlt(key);
+  if (!t.WaitForText(title))
+    return ::testing::AssertionFailure()
+           << "no \"" << title << "\" after Alt-" << key << ":" << t.Dump();
+  t.Settle();
+  return ::testing::AssertionSuccess();
+}
+
+// Edit on the focused line of the upper list.
+inline ::testing::AssertionResult OpenEditDialog(TTerminal& t) {
+  return OpenDialog(t, 'e', "Edit Partitition");
+}
+
+inline ::testing::AssertionResult OpenOptionsDialog(TTerminal& t) {
+  return OpenDialog(t, 'o', "Default Bootpartition");
+}
+
+// Add: the overview of the disk's areas.
+inline ::testing::AssertionResult OpenOverview(TTerminal& t) {
+  return OpenDialog(t, 'a', "Add partition...");
+}
+
+}  // namespace veldor::e2e

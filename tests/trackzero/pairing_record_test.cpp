@@ -54,6 +54,16 @@ class PairingRecordTest : public ::testing::Test {
     SetEntryName(mi, 1, "Linux");
   }
 
+  // A record of `version` that pairs these images: the CRCs of the loader and of sectors 2 to
+  // 4, and both tables.
+  void ExpectPairing(const TPairingRecord& rec, int version) {
+    EXPECT_EQ(rec.Version, version);
+    EXPECT_EQ(rec.Kind, TRecordKind::Paired);
+    EXPECT_EQ(rec.LoaderCrc, Crc32({mb.Bytes.data(), 0xEE}));
+    for (int s = 2; s <= 4; ++s) EXPECT_EQ(rec.SectorCrc[s - 2], Crc32(ManagerSector(mi, s)));
+    ExpectTablesOf(rec);
+  }
+
   void ExpectTablesOf(const TPairingRecord& rec) {
     EXPECT_TRUE(std::equal(mb.Bytes.begin() + 0xEE, mb.Bytes.begin() + 0x1AE, rec.Tables.begin()))
         << "the primary table";
@@ -78,11 +88,7 @@ TEST_F(PairingRecordTest, StampsInFrontOfProgramPartThreeAndReadsBack) {
                          ManagerTemplate().Bytes.end(), mi.Bytes.begin() + kPartThreeAt));
   const auto rec = ReadPairingRecord(mi);
   ASSERT_TRUE(rec.has_value());
-  EXPECT_EQ(rec->Version, 2);
-  EXPECT_EQ(rec->Kind, TRecordKind::Paired);
-  EXPECT_EQ(rec->LoaderCrc, Crc32({mb.Bytes.data(), 0xEE}));
-  for (int s = 2; s <= 4; ++s) EXPECT_EQ(rec->SectorCrc[s - 2], Crc32(ManagerSector(mi, s)));
-  ExpectTablesOf(*rec);
+  ExpectPairing(*rec, 2);
   EXPECT_TRUE(std::all_of(rec->Tables.begin() + 0xC0, rec->Tables.begin() + 0xCA, [](uint8_t b) {
     return b == 0;
   })) << "the first ten bytes of slot 13 are not recorded";
@@ -95,11 +101,7 @@ TEST_F(PairingRecordTest, ReadsTheRecordOfThePreviousRelease) {
   StampPreviousRelease(mb, mi);
   const auto rec = ReadPairingRecord(mi);
   ASSERT_TRUE(rec.has_value());
-  EXPECT_EQ(rec->Version, 1);
-  EXPECT_EQ(rec->Kind, TRecordKind::Paired);
-  EXPECT_EQ(rec->LoaderCrc, Crc32({mb.Bytes.data(), 0xEE}));
-  for (int s = 2; s <= 4; ++s) EXPECT_EQ(rec->SectorCrc[s - 2], Crc32(ManagerSector(mi, s)));
-  ExpectTablesOf(*rec);
+  ExpectPairing(*rec, 1);
   EXPECT_EQ(rec->Tables[0x1B8 - 0xEE], 0x5A);
   EXPECT_EQ(rec->Tables[0x1FE - 0xEE], 0x55) << "that record also copied the signature";
   EXPECT_EQ(rec->Sector3Variable[3 + 5], 'L');

@@ -22,6 +22,33 @@ TTestDisk ThreeEntries() {
                        {CylinderEntry(0x05, 60, 79)});
 }
 
+// An unsaved change: the first entry removed, answering Yes.
+void MakeAChange(TTerminal& t) {
+  t.PressAlt('r');
+  ASSERT_TRUE(t.WaitForText("Are you sure to remove partition?")) << t.Dump();
+  t.Type("y");
+  ASSERT_TRUE(t.WaitForTextGone("Are you sure")) << t.Dump();
+  ASSERT_TRUE(t.WaitForTextGone("DOS 6.22")) << t.Dump();
+}
+
+// The Remove question open over that change.
+void OpenQuestionOverAChange(TTerminal& t) {
+  ASSERT_NO_FATAL_FAILURE(MakeAChange(t));
+  t.PressAlt('r');
+  ASSERT_TRUE(t.WaitForText("Are you sure to remove partition?")) << t.Dump();
+  t.Settle();
+}
+
+// After the end the terminal is as before the start: the normal screen, no mouse reports, the
+// cursor shown, echo and line input back.
+void ExpectTerminalGivenBack(TTerminal& t) {
+  t.Pump(100ms);
+  EXPECT_FALSE(t.OnAlternateScreen());
+  EXPECT_FALSE(t.MouseReporting());
+  EXPECT_TRUE(t.CursorVisible());
+  EXPECT_TRUE(t.LineMode()) << "echo and line input are back";
+}
+
 struct TSignalCase {
   int Signal;
   const char* Name;
@@ -38,23 +65,15 @@ TEST_P(TerminalSignals, RestoreTheTerminalAndWriteNothing) {
     TTerminal& t = s.T();
     EXPECT_TRUE(t.OnAlternateScreen());
     EXPECT_FALSE(t.LineMode()) << "the program reads keys one at a time";
-    t.PressAlt('r');
-    ASSERT_TRUE(t.WaitForText("Are you sure to remove partition?")) << t.Dump();
-    t.Type("y");
-    ASSERT_TRUE(t.WaitForTextGone("Are you sure")) << t.Dump();
-    ASSERT_TRUE(t.WaitForTextGone("DOS 6.22")) << t.Dump();
     if (questionOpen) {
-      t.PressAlt('r');
-      ASSERT_TRUE(t.WaitForText("Are you sure to remove partition?")) << t.Dump();
+      ASSERT_NO_FATAL_FAILURE(OpenQuestionOverAChange(t));
+    } else {
+      ASSERT_NO_FATAL_FAILURE(MakeAChange(t));
+      t.Settle();
     }
-    t.Settle();
     t.Signal(GetParam().Signal);
     EXPECT_EQ(t.WaitForExit(), 128 + GetParam().Signal) << "ended by the signal" << t.Dump();
-    t.Pump(100ms);
-    EXPECT_FALSE(t.OnAlternateScreen());
-    EXPECT_FALSE(t.MouseReporting());
-    EXPECT_TRUE(t.CursorVisible());
-    EXPECT_TRUE(t.LineMode());
+    ExpectTerminalGivenBack(t);
     EXPECT_EQ(ReadTrackZeroBytes(s.Image()), s.Original());
   }
 }
@@ -66,17 +85,6 @@ INSTANTIATE_TEST_SUITE_P(
                       TSignalCase{SIGUSR1, "SIGUSR1"}, TSignalCase{SIGALRM, "SIGALRM"}),
     [](const auto& p) { return std::string(p.param.Name); });
 
-// The Remove question open over an unsaved change.
-void OpenQuestionOverAChange(TTerminal& t) {
-  t.PressAlt('r');
-  ASSERT_TRUE(t.WaitForText("Are you sure to remove partition?")) << t.Dump();
-  t.Type("y");
-  ASSERT_TRUE(t.WaitForTextGone("DOS 6.22")) << t.Dump();
-  t.PressAlt('r');
-  ASSERT_TRUE(t.WaitForText("Are you sure to remove partition?")) << t.Dump();
-  t.Settle();
-}
-
 // Ctrl-\ as the terminal sends it: the terminal's line discipline makes it SIGQUIT.
 TEST(TerminalQuitKey, EndsTheProgramAndGivesTheTerminalBack) {
   TVeldorSession s{ThreeEntries()};
@@ -85,11 +93,7 @@ TEST(TerminalQuitKey, EndsTheProgramAndGivesTheTerminalBack) {
   ASSERT_NO_FATAL_FAILURE(OpenQuestionOverAChange(t));
   t.SendBytes("\x1c");
   EXPECT_EQ(t.WaitForExit(), 128 + SIGQUIT) << t.Dump();
-  t.Pump(100ms);
-  EXPECT_FALSE(t.OnAlternateScreen());
-  EXPECT_FALSE(t.MouseReporting());
-  EXPECT_TRUE(t.CursorVisible());
-  EXPECT_TRUE(t.LineMode()) << "echo and line input are back";
+  ExpectTerminalGivenBack(t);
   EXPECT_EQ(ReadTrackZeroBytes(s.Image()), s.Original());
 }
 
@@ -117,11 +121,7 @@ TEST(TerminalModes, AltXRestoresTheTerminal) {
   TTerminal& t = s.T();
   EXPECT_TRUE(t.MouseReporting()) << "clicks are read (xterm)";
   ASSERT_TRUE(s.Quit());
-  t.Pump(100ms);
-  EXPECT_FALSE(t.OnAlternateScreen());
-  EXPECT_FALSE(t.MouseReporting());
-  EXPECT_TRUE(t.CursorVisible());
-  EXPECT_TRUE(t.LineMode());
+  ExpectTerminalGivenBack(t);
 }
 
 }  // namespace

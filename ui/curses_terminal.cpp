@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <map>
 #include <stdexcept>
 
@@ -34,6 +35,9 @@ constexpr int kHeldSignals[] = {SIGHUP,  SIGTERM, SIGINT,  SIGQUIT,   SIGPIPE,
 // Faults cannot wait (they would recur at once): they end the program where they happen, but
 // with the terminal given back first.
 constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+// NextKey's status for a byte with the eighth bit set that is no character of the locale: from
+// a terminal whose Alt is meta, Alt and the byte's lower seven bits.
+constexpr int kEighthBitByte = KEY_CODE_YES + 1;
 // How long a lone Esc waits for the rest of an escape sequence (Alt+key, function keys).
 constexpr int kEscDelayMs = 50;
 
@@ -187,6 +191,7 @@ std::string TCursesTerminal::TerminalTypeProblem() {
 TCursesTerminal::TCursesTerminal() {
   std::setlocale(LC_ALL, "");
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  singleByte_ = MB_CUR_MAX == 1;
   // The held signals are ours before ncurses starts (it then leaves them alone) and stay
   // held back outside the key wait.
   const sigset_t held = HeldSet();
@@ -350,7 +355,28 @@ void TCursesTerminal::Beep() {
   beep();
 }
 
+int TCursesTerminal::NextKey(wint_t& ch) {
+  // get_wch takes a byte that is no character of the locale (any byte from 80h on in the C
+  // locale) for the start of a longer one and waits for more: bytes are read one by one here
+  // and each one is the locale's character, if it is one.
+  if (!singleByte_) return get_wch(&ch);
+  const int c = getch();
+  if (c == ERR) return ERR;
+  ch = static_cast<wint_t>(c);
+  if (c >= KEY_MIN) return KEY_CODE_YES;
+  if (c < 0x80) return OK;
+  const wint_t wide = btowc(c);
+  if (wide == WEOF) return kEighthBitByte;
+  ch = wide;
+  return OK;
+}
+
 std::optional<TEvent> TCursesTerminal::Translate(int status, wint_t ch) {
+  if (status == kEighthBitByte) {
+    const wint_t low = ch & 0x7F;
+    if (low < 0x20 || low == 0x7F) return std::nullopt;
+    return TEvent::KeyPress(key::Alt(low));
+  }
   if (status == OK) {
     switch (ch) {
       case L'\r':
@@ -366,7 +392,7 @@ std::optional<TEvent> TCursesTerminal::Translate(int status, wint_t ch) {
         // waited for more. Anything else behind the Esc (another Esc, Tab, Enter, a click) is
         // input typed ahead while the program was busy: it comes next, it is never dropped.
         wint_t next = 0;
-        const int more = get_wch(&next);
+        const int more = NextKey(next);
         if (more == ERR) return TEvent::KeyPress(key::kEsc);
         if (more == OK && next != 0x1B && next >= 0x20) return TEvent::KeyPress(key::Alt(next));
         const std::optional<TEvent> after = Translate(more, next);
@@ -432,7 +458,7 @@ TEvent TCursesTerminal::Read() {
   for (;;) {
     TakeHeldSignals();
     wint_t ch = 0;
-    const int status = get_wch(&ch);
+    const int status = NextKey(ch);
     if (status != ERR) {
       if (const auto e = Translate(status, ch)) return *e;
       continue;

@@ -41,8 +41,13 @@ class TCursesTerminal final : public TTerminalIO {
 
  private:
   void SetUpColours();
+  // The next key with get_wch's status (OK, KEY_CODE_YES, ERR), or a status of its own for a
+  // byte from a meta Alt that is no character of the locale.
+  int NextKey(wint_t& ch);
   std::optional<TEvent> Translate(int status, wint_t ch);
   bool utf8_ = false;
+  // A locale of one byte a character (C, Latin-1): keys are read byte by byte.
+  bool singleByte_ = false;
   // What the terminal shows now: only cells that differ are handed to ncurses again.
   TCanvas shown_{0, 0};
   // Input read together with an Esc that is not part of it, in the order it came.

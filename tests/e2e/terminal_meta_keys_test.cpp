@@ -1,6 +1,7 @@
 // Alt keys from a terminal whose Alt sets the eighth bit (meta), as a stock xterm sends them:
 // Alt+c arrives as the character c + 80h, with no Esc in front. The hot keys, Alt-X included,
-// work with it as with an Esc prefix, also while an input line has the focus.
+// work with it as with an Esc prefix, also while an input line has the focus. Without UTF-8 the
+// byte c + 80h comes alone; in the C locale it is no character, so it is Alt+c wherever it comes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -55,6 +56,48 @@ TEST(TerminalMetaKeys, AHotKeyWinsOverTheCharacterInAnInputLine) {
   ASSERT_TRUE(t.WaitForText("Name  A\xC3\xA9")) << t.Dump();
   t.Press(TKey::Esc);
   ASSERT_TRUE(t.WaitForTextGone("Edit Partitition")) << t.Dump();
+  t.Settle();
+  EXPECT_TRUE(s.QuitDroppingChanges());
+}
+
+// Without UTF-8 (LANG=C, a Latin-1 locale) the meta terminal sends Alt+c as one byte: c + 80h.
+std::string EightBitAlt(char c) {
+  return std::string(1, static_cast<char>(0x80U + static_cast<unsigned char>(c)));
+}
+
+TEST(TerminalMetaKeys, WithoutUtf8TheEighthBitIsAltToo) {
+  TTerminalOptions options;
+  options.Locale = "C";
+  TVeldorSession s{PlainDisk({kDos}), options};
+  ASSERT_TRUE(s.WaitForWindow());
+  TTerminal& t = s.T();
+  t.SendBytes(EightBitAlt('i'));
+  ASSERT_TRUE(t.WaitForText("Install Ornika-Bootmanager")) << t.Dump();
+  t.Settle();
+  t.SendBytes(EightBitAlt('c'));
+  ASSERT_TRUE(t.WaitForTextGone("Install Ornika-Bootmanager")) << t.Dump();
+  t.Settle();
+  t.SendBytes(EightBitAlt('x'));
+  EXPECT_EQ(t.WaitForExit(), 0) << t.Dump();
+}
+
+TEST(TerminalMetaKeys, WithoutUtf8AnEighthBitByteIsAltAlsoInAnInputLine) {
+  TTerminalOptions options;
+  options.Locale = "C";
+  TVeldorSession s{InstalledDisk({{kDos, "DOS"}}, {}), options};
+  ASSERT_TRUE(s.WaitForWindow());
+  TTerminal& t = s.T();
+  t.SendBytes(EightBitAlt('e'));
+  ASSERT_TRUE(t.WaitForText("Edit Partitition")) << t.Dump();
+  t.Settle();
+  t.Type("NEW");
+  // Alt-I: no hot key of this dialog and no character of the locale, so nothing is typed.
+  t.SendBytes(EightBitAlt('i'));
+  t.Settle();
+  EXPECT_TRUE(t.Contains("Name  NEW ")) << t.Dump();
+  t.SendBytes(EightBitAlt('o'));
+  ASSERT_TRUE(t.WaitForTextGone("Edit Partitition")) << t.Dump();
+  ASSERT_TRUE(t.WaitForText("BIGDOS AS NEW")) << t.Dump();
   t.Settle();
   EXPECT_TRUE(s.QuitDroppingChanges());
 }

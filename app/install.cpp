@@ -85,6 +85,13 @@ TDialogOutcome TInstallBehaviour::Ok() {
   return state_.Installed ? OkInstalled() : OkNotInstalled();
 }
 
+bool TInstallBehaviour::MayCancel() {
+  // Ok on an installed disk leaves the boot manager as it is: nothing moved would be lost.
+  if (state_.Installed || ChosenSlots.empty()) return true;
+  return prompts_.MessageBox(kInstallUnsavedText, TMessageKind::Confirmation,
+                             TButtons::YesNoCancel) == TAnswer::Yes;
+}
+
 bool TInstallBehaviour::HasMovablePartition() const {
   return std::ranges::any_of(BootSlots,
                              [this](int d) { return Bootable(state_.Tables.BootSlot(d).SysType); });

@@ -18,6 +18,10 @@ inline constexpr const char* kNothingToInstallText =
     "could start. Create one with a partitioning tool first (fdisk or cfdisk, for example), "
     "then choose Install again and move it to \"New primary boottable\" with Move >.";
 
+// What Cancel and Esc ask while partitions moved into the new boot table wait for Ok.
+inline constexpr char kInstallUnsavedText[] =
+    "The changes to the boot table are not saved.\nClose Install and drop them?";
+
 class TInstallBehaviour {
  public:
   TInstallBehaviour(TProgramState& state, TPrompts& prompts);
@@ -39,6 +43,10 @@ class TInstallBehaviour {
   // Close: the dialog ends with Ok. With nothing chosen the dialog stays open; on a disk
   // without the boot manager and without a partition to choose it says what to do.
   TDialogOutcome Ok();
+
+  // Cancel and Esc: true when the dialog may close. While Ok would install the partitions
+  // moved to the right, only after the question, whose Yes drops them.
+  bool MayCancel();
 
   // Run once, whichever way the dialog ends: the tone, track 0 read again, both lists and
   // the enabled commands made to match it.

@@ -52,7 +52,8 @@ const wchar_t* const kInstall =
     L"Move > (Alt->) moves the focused line of the left list to the right\n"
     L"one, Move < (Alt-<) takes one back. \"Save old table\" writes the old boot\n"
     L"sector to a file (BOOTSECT.ORG), which DeInstall puts back.\n"
-    L"Ok asks twice, then writes track 0; Cancel writes nothing.\n"
+    L"Ok asks twice, then writes track 0; Cancel writes nothing, and asks\n"
+    L"before it drops lines moved to the right.\n"
     L"\n"
     L"Keys: Tab next control, Up/Down a line, Space on/off, Alt-O Ok,\n"
     L"Esc or Alt-C Cancel.";
@@ -92,6 +93,7 @@ const wchar_t* const kTextInput =
 const wchar_t* const kFileDialog =
     L"Type a file name (a name alone is in the folder shown) or choose a\n"
     L"line of the list with Up/Down: a folder opens, a file is taken.\n"
-    L"\"../\" goes one folder up. Enter takes the name, Esc cancels.";
+    L"\"../\" goes one folder up. In the folder opened the name is proposed\n"
+    L"again, selected: typing replaces it. Enter takes the name, Esc cancels.";
 
 }  // namespace veldor::ui::help

@@ -194,9 +194,12 @@ std::optional<std::string> TScreenPrompts::FileDialog(const std::string& title,
     const auto choice = ResolveFileName(folder, typed);
     if (!choice) return;
     if (choice->IsFolder) {
+      // The name is proposed again in the new folder, selected as on opening, also when the
+      // folder was typed into it (the field then keeps the focus).
       list(choice->Path);
       name.SetText(Wide(proposedName));
       box.Focus(name);
+      name.SelectAll();
       return;
     }
     chosen = choice->Path;

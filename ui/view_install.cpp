@@ -50,7 +50,11 @@ TCommand ExecInstallDialog(TViewContext& ui) {
     take();
     if (behaviour.Ok() == TDialogOutcome::Close) dialog.End(cmOK);
   };
-  cancel.OnPress = [&dialog] { dialog.End(cmCancel); };
+  cancel.OnPress = [&] {
+    take();
+    if (behaviour.MayCancel()) dialog.End(cmCancel);
+  };
+  dialog.OnCancel = cancel.OnPress;
   dialog.Help = help::kInstall;
   show();
   dialog.Focus(bootSlotList);

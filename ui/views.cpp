@@ -215,10 +215,14 @@ void TInputLine::SetText(std::wstring text) {
   Scroll();
 }
 
-void TInputLine::FocusGained() {
+void TInputLine::SelectAll() {
   cursor_ = static_cast<int>(text_.size());
   selected_ = true;
   Scroll();
+}
+
+void TInputLine::FocusGained() {
+  SelectAll();
 }
 
 void TInputLine::Scroll() {
@@ -460,7 +464,11 @@ bool TDialog::HandleKey(TKeyCode k) {
         d->Press();
       return true;
     case key::kEsc:
-      if (modal_) End(cmCancel);
+      if (!modal_) return true;
+      if (OnCancel)
+        OnCancel();
+      else
+        End(cmCancel);
       return true;
     default:
       break;

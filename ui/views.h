@@ -162,6 +162,8 @@ class TInputLine : public TView {
 
   void SetText(std::wstring text);
   const std::wstring& Text() const { return text_; }
+  // Selects the whole text, as the focus does: the first key typed replaces it.
+  void SelectAll();
   int CursorPos() const { return cursor_; }
   // The whole text is selected (only the whole text ever is).
   bool Selected() const { return selected_ && !text_.empty(); }
@@ -282,6 +284,8 @@ class TDialog : public TView {
   // Commands of the top-row and status lines (cmAbout, cmQuit) while this dialog is on top;
   // a dialog without a handler ignores them.
   std::function<void(TCommand)> OnStatusCommand;
+  // What Esc does in a modal dialog; unset, it ends the dialog with cmCancel.
+  std::function<void()> OnCancel;
   // What F1 shows while this dialog is on top: what it does, its keys, what its fields take
   // ('\n' breaks a line). Empty: F1 does nothing here.
   std::wstring Help;

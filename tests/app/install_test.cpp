@@ -402,6 +402,30 @@ TEST_F(InstallTest, OkWithNothingChosenDoesNothing) {
   EXPECT_EQ(disk_.CountAttempts(TOp::Write), 0);
 }
 
+TEST_F(InstallTest, CancelAsksOnlyWhilePartitionsWaitForOk) {
+  PutTrackZero(ForeignMasterBoot({Partition(0x06, 1, 4), Partition(0x04, 5, 8), {}, {}}));
+  Start();
+  TInstallBehaviour dialog(state_, prompts_);
+  EXPECT_TRUE(dialog.MayCancel()) << "nothing moved";
+  Choose(dialog, {2});
+  dialog.MoveLeft();
+  EXPECT_TRUE(dialog.MayCancel()) << "moved and taken back";
+  EXPECT_TRUE(prompts_.Messages.empty());
+
+  Choose(dialog, {1});
+  prompts_.MessageAnswers = {TAnswer::No, TAnswer::Cancel, TAnswer::Yes};
+  EXPECT_FALSE(dialog.MayCancel());
+  EXPECT_FALSE(dialog.MayCancel());
+  EXPECT_TRUE(dialog.MayCancel());
+  ASSERT_EQ(prompts_.Messages.size(), 3u);
+  EXPECT_EQ(prompts_.Messages[0].Text,
+            "The changes to the boot table are not saved.\nClose Install and drop them?");
+  EXPECT_EQ(prompts_.Messages[0].Kind, TMessageKind::Confirmation);
+  EXPECT_EQ(prompts_.Messages[0].Buttons, TButtons::YesNoCancel);
+  EXPECT_EQ(dialog.ChosenSlots, std::vector<int>{1}) << "asking changes nothing";
+  EXPECT_EQ(disk_.CountAttempts(TOp::Write), 0);
+}
+
 struct TNothingToInstallCase {
   const char* Name;
   std::array<TPartitionEntry, 4> Slots;
@@ -826,6 +850,15 @@ TEST_F(InstalledTest, OkChangesNothingAndWarnsWhenThePrimaryTableIsFull) {
     EXPECT_EQ(TrackZeroOnDisk(), original_);
   }
   EXPECT_TRUE(prompts_.FileTitles.empty());
+}
+
+TEST_F(InstalledTest, CancelAsksNothingSinceOkLeavesTheBootManagerAsItIs) {
+  SetUpInstalled(2);
+  TInstallBehaviour dialog(state_, prompts_);
+  Choose(dialog, {3});
+  ASSERT_EQ(dialog.ChosenList.Lines.size(), 1u);
+  EXPECT_TRUE(dialog.MayCancel());
+  EXPECT_TRUE(prompts_.Messages.empty());
 }
 
 TEST_F(InstalledTest, CancelShowsTheDiskAgainAndDropsUnsavedChanges) {

@@ -45,8 +45,7 @@ TEST(TerminalDamagedProgram, InstallRefusesADamagedTemplate) {
   t.Settle();
   t.Press(TKey::Enter);
   ASSERT_TRUE(t.WaitForTextGone("is damaged")) << t.Dump();
-  t.Press(TKey::Esc);
-  ASSERT_TRUE(t.WaitForTextGone("Original boottable")) << t.Dump();
+  ASSERT_TRUE(CancelDroppingMoves(t));
   t.PressAlt('x');
   EXPECT_EQ(t.WaitForExit(), 0) << t.Dump();
   EXPECT_EQ(ReadFileBytes(image), before);

@@ -33,9 +33,8 @@ TEST(TerminalDialogFocus, InstallAnsweredNoThenClosedLeavesTheMainWindowTheKeybo
   t.Settle();
   ASSERT_TRUE(t.Contains("Original boottable")) << "the dialog stays open" << t.Dump();
 
-  t.Press(TKey::Esc);  // the dialog takes the key and closes
-  ASSERT_TRUE(t.WaitForTextGone("Original boottable")) << t.Dump();
-  t.Settle();
+  // The dialog takes the key (it asks whether to drop the partition moved) and closes.
+  ASSERT_TRUE(CancelDroppingMoves(t));
   t.PressAlt('x');  // and so does the main window afterwards
   EXPECT_EQ(t.WaitForExit(), 0) << t.Dump();
   EXPECT_EQ(ReadTrackZeroBytes(image), before);

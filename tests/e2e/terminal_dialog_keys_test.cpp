@@ -1,12 +1,15 @@
 // Keys in the dialogs as a person presses them: a path typed into the file dialog and Enter
-// save there; the Edit partition fields show their whole value and the type items keep the
-// arrow keys; Enter in the Options list does what OK does; Add and Tag leave the highlight on
-// the line they acted on; Install on a disk with nothing to install says what to do.
+// save there, and in a folder opened there the first key replaces the name proposed again; the Edit
+// partition fields show their whole value and the type items keep the arrow keys; Enter in the
+// Options list does what OK does; Add and Tag leave the highlight on the line they acted on;
+// Install on a disk with nothing to install says what to do.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -71,8 +74,72 @@ TEST(TerminalDialogKeys, APathTypedIntoTheFileDialogAndEnterSaveThere) {
   }
   EXPECT_FALSE(std::filesystem::exists(work.File("BOOTSECT.ORG")));
   EXPECT_FALSE(std::filesystem::exists("/BOOTSECT.ORG"));
-  t.Press(TKey::Esc);
-  ASSERT_TRUE(t.WaitForTextGone("Original boottable")) << t.Dump();
+  ASSERT_TRUE(CancelDroppingMoves(t));
+  t.PressAlt('x');
+  EXPECT_EQ(t.WaitForExit(), 0) << t.Dump();
+  EXPECT_EQ(ReadTrackZeroBytes(image), before) << "answered No: track 0 stays";
+}
+
+TEST(TerminalDialogKeys, InAFolderOpenedInTheFileDialogTheFirstKeyReplacesTheName) {
+  TTestDir work;
+  std::filesystem::create_directory(work.File("backups"));
+  const std::string image = work.File("disk.img");
+  WriteImage(image, PlainDisk({CylinderEntry(0x06, 1, 39)}));
+  const std::vector<uint8_t> before = ReadTrackZeroBytes(image);
+  const std::vector<uint8_t> sector1(before.begin(), before.begin() + 512);
+  TTerminalOptions options;
+  options.WorkingDirectory = work.Path();
+  TTerminal t{VeldorPath(), {"--geometry", GeometryArgument(), image}, options};
+  ASSERT_TRUE(t.WaitForText("Boottable")) << t.Dump();
+  t.Settle();
+  ASSERT_TRUE(OpenInstallDialog(t));
+  ASSERT_TRUE(MoveIntoMenu(t, 1, "BIGDOS"));
+
+  // The folder typed over the proposal, then chosen in the list ("../", then "backups/").
+  struct TWay {
+    const char* What;
+    std::function<void()> Open;
+    const char* Name;
+  };
+  const TWay ways[] = {
+      {"typed",
+       [&] {
+         t.Type("backups");
+         t.Press(TKey::Enter);
+       },
+       "typed.bin"},
+      {"chosen",
+       [&] {
+         t.Press(TKey::Tab);
+         t.Press(TKey::Down);
+         t.Press(TKey::Enter);
+       },
+       "chosen.bin"},
+  };
+  for (const TWay& way : ways) {
+    SCOPED_TRACE(way.What);
+    t.PressAlt('o');
+    ASSERT_TRUE(t.WaitForText("Save Bootsector")) << t.Dump();
+    t.Settle();
+    way.Open();
+    ASSERT_TRUE(t.WaitForText(work.File("backups"))) << t.Dump();
+    t.Settle();
+    EXPECT_TRUE(t.Contains("BOOTSECT.ORG")) << "proposed again" << t.Dump();
+    t.Type(way.Name);
+    t.Press(TKey::Enter);
+    ASSERT_TRUE(t.WaitForText("Activate Boot-Manager now?")) << t.Dump();
+    t.Settle();
+    EXPECT_EQ(ReadFileBytes(work.File("backups/") + way.Name), sector1);
+    t.Type("n");
+    ASSERT_TRUE(t.WaitForTextGone("Activate Boot-Manager now?")) << t.Dump();
+    t.Settle();
+  }
+  // Each name replaced the proposal instead of being typed behind it.
+  std::set<std::string> saved;
+  for (const auto& e : std::filesystem::directory_iterator(work.File("backups")))
+    saved.insert(e.path().filename().string());
+  EXPECT_EQ(saved, (std::set<std::string>{"chosen.bin", "typed.bin"}));
+  ASSERT_TRUE(CancelDroppingMoves(t));
   t.PressAlt('x');
   EXPECT_EQ(t.WaitForExit(), 0) << t.Dump();
   EXPECT_EQ(ReadTrackZeroBytes(image), before) << "answered No: track 0 stays";

@@ -68,8 +68,7 @@ TEST_F(TerminalDiskAsFile, TheDiskAsTheBackupOfInstallIsRefused) {
     EXPECT_TRUE(t.Contains("Original boottable")) << "the dialog stays open" << t.Dump();
     EXPECT_EQ(ReadFileBytes(Image()), before_);
   }
-  t.Press(TKey::Esc);
-  ASSERT_TRUE(t.WaitForTextGone("Original boottable")) << t.Dump();
+  ASSERT_TRUE(CancelDroppingMoves(t));
   t.PressAlt('x');
   EXPECT_EQ(t.WaitForExit(), 0) << t.Dump();
   EXPECT_EQ(ReadFileBytes(Image()), before_);

@@ -1,6 +1,6 @@
 // What veldor tells a user about their work: a confirmation in the status line after Save and
 // after Install, a mark while changes are not saved, and a question before Exit or Reload
-// would drop them.
+// would drop them, and before Cancel in Install drops the partitions moved there.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -113,6 +113,50 @@ TEST(TerminalFeedback, InstallConfirmsInTheStatusLine) {
     return StatusLine(t).find("Installed: boot manager written") != std::string::npos;
   })) << t.Dump();
   ASSERT_TRUE(s.Quit()) << "an install leaves nothing unsaved";
+}
+
+TEST(TerminalFeedback, InstallAsksBeforeCancelDropsThePartitionsMovedIntoTheMenu) {
+  TVeldorSession s{PlainDisk({kDos})};
+  ASSERT_TRUE(s.WaitForWindow());
+  TTerminal& t = s.T();
+  // Nothing moved: Esc closes at once.
+  ASSERT_TRUE(OpenInstallDialog(t));
+  t.Press(TKey::Esc);
+  ASSERT_TRUE(t.WaitForTextGone("Original boottable")) << t.Dump();
+  EXPECT_FALSE(t.Contains("drop them")) << t.Dump();
+  t.Settle();
+
+  ASSERT_TRUE(OpenInstallDialog(t));
+  ASSERT_TRUE(MoveIntoMenu(t, 1, "BIGDOS"));
+  const auto menuLine = [&] {
+    const auto right = t.Find("New primary boottable");
+    return right ? t.Text(right->Row + 1, right->Col + 1, 20) : std::string();
+  };
+  // Esc and Cancel ask; No goes back to the dialog with the partition still in the menu.
+  for (const bool esc : {true, false}) {
+    SCOPED_TRACE(esc ? "Esc" : "Cancel");
+    if (esc)
+      t.Press(TKey::Esc);
+    else
+      t.PressAlt('c');
+    ASSERT_TRUE(t.WaitForText("Close Install and drop them?")) << t.Dump();
+    EXPECT_TRUE(t.Contains("The changes to the boot table are not saved.")) << t.Dump();
+    t.Settle();
+    t.Type("n");
+    ASSERT_TRUE(t.WaitForTextGone("Close Install and drop them?")) << t.Dump();
+    t.Settle();
+    EXPECT_TRUE(t.Contains("Original boottable")) << t.Dump();
+    EXPECT_NE(menuLine().find("BIGDOS"), std::string::npos) << t.Dump();
+  }
+  // Yes drops them and closes the dialog; nothing was written.
+  t.PressAlt('c');
+  ASSERT_TRUE(t.WaitForText("Close Install and drop them?")) << t.Dump();
+  t.Settle();
+  t.Type("y");
+  ASSERT_TRUE(t.WaitForTextGone("Original boottable")) << t.Dump();
+  t.Settle();
+  ASSERT_TRUE(s.Quit()) << "nothing left unsaved";
+  EXPECT_EQ(ReadTrackZeroBytes(s.Image()), s.Original());
 }
 
 }  // namespace

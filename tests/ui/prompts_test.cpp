@@ -141,6 +141,23 @@ TEST_F(TFileDialogTest, AFolderTypedOrChosenInTheListIsOpenedAndEscCancels) {
   EXPECT_EQ(prompts.FileDialog("Open", "BOOTSECT.ORG", false), std::nullopt);
 }
 
+TEST_F(TFileDialogTest, InTheFolderOpenedTheProposedNameIsSelectedAgain) {
+  // The folder typed into the name field, and chosen in the list: either way the first key
+  // typed afterwards replaces the name proposed there.
+  const std::vector<std::vector<TKeyCode>> toSub = {
+      {L's', L'u', L'b', key::kEnter},
+      {key::kTab, key::kDown, key::kEnter},
+  };
+  for (const auto& keys : toSub) {
+    for (const TKeyCode k : keys) io.Keys({k});
+    io.Text(L"new.bin");
+    io.Keys({key::kEnter});
+    EXPECT_EQ(prompts.FileDialog("Save Bootsector", "BOOTSECT.ORG", true),
+              (dir_ / "sub" / "new.bin").string());
+    EXPECT_TRUE(io.ScriptDone());
+  }
+}
+
 TEST_F(TPromptFixture, BeepRingsTheTerminalBell) {
   prompts.Beep();
   EXPECT_EQ(io.Bells(), 1);

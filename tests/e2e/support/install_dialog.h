@@ -62,4 +62,19 @@ inline ::testing::AssertionResult ActivateAndClose(TTerminal& t) {
   return ::testing::AssertionSuccess();
 }
 
+// Esc in the install dialog while partitions moved to the right wait for Ok: answers Yes to the
+// question whether to drop them, then waits until the dialog is gone.
+inline ::testing::AssertionResult CancelDroppingMoves(TTerminal& t) {
+  t.Press(TKey::Esc);
+  if (!t.WaitForText("Close Install and drop them?") ||
+      !t.WaitForText("The changes to the boot table are not saved."))
+    return ::testing::AssertionFailure() << "no question before the moves are dropped:" << t.Dump();
+  t.Settle();
+  t.Type("y");
+  if (!t.WaitForTextGone("Original boottable"))
+    return ::testing::AssertionFailure() << "the install dialog stays:" << t.Dump();
+  t.Settle();
+  return ::testing::AssertionSuccess();
+}
+
 }  // namespace veldor::e2e

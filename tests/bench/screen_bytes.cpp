@@ -91,8 +91,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string image = argv[1];
+  // Every byte the program in the terminal wrote since the last clear.
+  std::string sent;
   TTerminalOptions options;
   options.Rows = 24;
+  options.OnOutput = [&sent](std::string_view bytes) { sent.append(bytes); };
   if (argc > 2) options.Term = argv[2];
   const auto writeImage = [&] {
     WriteImage(image, InstalledDisk({{CylinderEntry(0x06, 0, 39), "DOS"},
@@ -112,24 +115,25 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "cfdisk: no complete screen\n%s\n", t.Dump().c_str());
       return 1;
     }
-    cfdiskFirst = Count(t.Output());
+    cfdiskFirst = Count(sent);
     t.Type("q");
     t.WaitForExit(5s);
   }
   Row("cfdisk first screen", cfdiskFirst);
 
   writeImage();
+  sent.clear();
   TTerminal t{VeldorPath(), {"--geometry", GeometryArgument(), image}, options};
   if (!WaitAll(t, {"Primary partitiontable", "Boottable", "Exit", "AS DOS", "CHS"})) {
     std::fprintf(stderr, "veldor: no complete screen\n%s\n", t.Dump().c_str());
     return 1;
   }
-  const TCount first = Count(t.Output());
+  const TCount first = Count(sent);
   Row("veldor first screen", first);
   // SCREEN_BYTES_DUMP=FILE keeps veldor's first screen as it was sent, for a closer look.
   if (const char* dump = std::getenv("SCREEN_BYTES_DUMP")) {
     if (FILE* f = std::fopen(dump, "wb")) {
-      std::fwrite(t.Output().data(), 1, t.Output().size(), f);
+      std::fwrite(sent.data(), 1, sent.size(), f);
       std::fclose(f);
     }
   }
@@ -144,21 +148,21 @@ int main(int argc, char** argv) {
   };
   size_t worst = 0;
   for (const TDialogStep& d : dialogs) {
-    t.ClearOutput();
+    sent.clear();
     d.Open(t);
     if (!WaitAll(t, {d.Shown})) {
       std::fprintf(stderr, "veldor: %s did not open\n%s\n", d.Name, t.Dump().c_str());
       return 1;
     }
-    const TCount open = Count(t.Output());
-    t.ClearOutput();
+    const TCount open = Count(sent);
+    sent.clear();
     t.Press(TKey::Esc);
     if (!t.WaitForTextGone(d.Shown)) {
       std::fprintf(stderr, "veldor: %s did not close\n%s\n", d.Name, t.Dump().c_str());
       return 1;
     }
     t.Settle();
-    const TCount close = Count(t.Output());
+    const TCount close = Count(sent);
     Row((std::string(d.Name) + " opened").c_str(), open);
     Row((std::string(d.Name) + " closed").c_str(), close);
     worst = std::max({worst, open.Bytes, close.Bytes});

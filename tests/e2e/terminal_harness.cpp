@@ -236,7 +236,6 @@ bool TTerminal::ReadOnce(int timeoutMs) {
   if (!options_.Answerback.empty() && std::memchr(buf, 0x05, static_cast<size_t>(n)))
     TTerminalCallbacks::Output(options_.Answerback.data(), options_.Answerback.size(), this);
   NoteMouseModes(std::string_view(buf, static_cast<size_t>(n)));
-  output_.append(buf, static_cast<size_t>(n));
   const std::string bytes = ExpandRepeats(std::string_view(buf, static_cast<size_t>(n)));
   vterm_input_write(vt_, bytes.data(), bytes.size());
   vterm_screen_flush_damage(vterm_obtain_screen(vt_));

@@ -105,8 +105,9 @@ struct TTerminalOptions {
   std::string Answerback;
   // LANG and LC_ALL for the program.
   std::string Locale = "C.UTF-8";
-  // Called with each piece of output as it is read, once the screen shows it: benchmarks
-  // count the bytes and time the pieces.
+  // Called with each piece of output as it is read, once the screen shows it: every byte the
+  // program writes, as it came. Benchmarks keep the bytes to count what a screen costs, or
+  // time the pieces.
   std::function<void(std::string_view)> OnOutput;
 };
 
@@ -141,10 +142,6 @@ class TTerminal {
   // and all its output read. For a program whose state cannot be seen that way, until the
   // screen has not changed for quiet.
   void Settle(TDuration quiet = 300ms, TDuration timeout = kDefaultTimeout);
-  // Every byte the program wrote to the terminal so far, as it came (for counting what a
-  // screen costs); ClearOutput starts the count afresh.
-  const std::string& Output() const { return output_; }
-  void ClearOutput() { output_.clear(); }
   // True when the program sleeps waiting for a key with nothing unread in its input; nothing
   // if that cannot be seen (another program, or no access to its state).
   std::optional<bool> WaitingForKey();
@@ -228,7 +225,6 @@ class TTerminal {
   bool onAltScreen_ = false;
   bool mouseReporting_ = false;
   std::string pending_;  // the end of the output that may begin a mode sequence
-  std::string output_;
   bool cursorVisible_ = true;
   uint64_t changes_ = 0;  // counts output chunks, for Settle
 };

@@ -168,12 +168,14 @@ TTerminal::TTerminal(const std::string& program, const std::vector<std::string>&
   if (pid_ < 0) throw std::runtime_error(std::string("forkpty: ") + std::strerror(errno));
   if (pid_ == 0) {
     // The program sees a plain terminal, not the one the tests may run in.
-    for (const char* v : {"TMUX", "TMUX_PANE", "STY", "TERM_PROGRAM", "TERM_PROGRAM_VERSION",
-                          "COLORTERM", "VTE_VERSION", "KONSOLE_VERSION", "LC_ALL", "LANGUAGE"})
+    for (const char* v :
+         {"TMUX", "TMUX_PANE", "STY", "TERM_PROGRAM", "TERM_PROGRAM_VERSION", "COLORTERM",
+          "VTE_VERSION", "KONSOLE_VERSION", "LC_ALL", "LANGUAGE", "LOCPATH"})
       unsetenv(v);
     setenv("TERM", options_.Term.c_str(), 1);
     setenv("LANG", options_.Locale.c_str(), 1);
     setenv("LC_ALL", options_.Locale.c_str(), 1);
+    if (!options_.LocalePath.empty()) setenv("LOCPATH", options_.LocalePath.c_str(), 1);
     if (!options_.WorkingDirectory.empty() && chdir(options_.WorkingDirectory.c_str()) != 0)
       _exit(126);
     execv(argv[0], argv.data());

@@ -105,6 +105,9 @@ struct TTerminalOptions {
   std::string Answerback;
   // LANG and LC_ALL for the program.
   std::string Locale = "C.UTF-8";
+  // Where the program looks for that locale first (LOCPATH): for one made for a test; empty,
+  // the system's locales only.
+  std::string LocalePath;
   // Called with each piece of output as it is read, once the screen shows it: every byte the
   // program writes, as it came. Benchmarks keep the bytes to count what a screen costs, or
   // time the pieces.

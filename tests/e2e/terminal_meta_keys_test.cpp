@@ -6,9 +6,11 @@
 
 #include <string>
 
+#include "tests/e2e/support/run_program.h"
 #include "tests/e2e/support/test_disks.h"
 #include "tests/e2e/support/veldor_session.h"
 #include "tests/e2e/terminal_harness.h"
+#include "trackzero/track_zero.h"
 
 namespace veldor::e2e {
 namespace {
@@ -100,6 +102,34 @@ TEST(TerminalMetaKeys, WithoutUtf8AnEighthBitByteIsAltAlsoInAnInputLine) {
   ASSERT_TRUE(t.WaitForText("BIGDOS AS NEW")) << t.Dump();
   t.Settle();
   EXPECT_TRUE(s.QuitDroppingChanges());
+}
+
+TEST(TerminalMetaKeys, InALatin1LocaleAHotKeyWinsAndAnyOtherByteIsItsCharacter) {
+  // The system may have no Latin-1 locale installed: the test makes its own.
+  TTestDir locales;
+  const TCapturedRun made = RunCaptured(
+      {"localedef", "-i", "en_US", "-f", "ISO-8859-1", locales.File("en_US.ISO-8859-1")});
+  if (made.ExitCode != 0) GTEST_SKIP() << "no Latin-1 locale can be made here: " << made.Err;
+  TTerminalOptions options;
+  options.Locale = "en_US.ISO-8859-1";
+  options.LocalePath = locales.Path();
+  TVeldorSession s{InstalledDisk({{kDos, "DOS"}}, {}), options};
+  ASSERT_TRUE(s.WaitForWindow());
+  ASSERT_EQ(GetEntryName(ReadManager(s.Image()), 1), "DOS");
+  TTerminal& t = s.T();
+  t.SendBytes("\xE5");  // å, Alt-E: the Edit button
+  ASSERT_TRUE(t.WaitForText("Edit Partitition")) << t.Dump();
+  t.Settle();
+  t.Type("A");
+  t.SendBytes("\xE9");  // é, Alt-I: no hot key of the dialog, so the name takes the é
+  t.SendBytes("\xEF");  // ï, Alt-O: Ok
+  ASSERT_TRUE(t.WaitForTextGone("Edit Partitition")) << t.Dump();
+  // Without UTF-8 the screen shows a stand-in for the é.
+  ASSERT_TRUE(t.WaitForText("BIGDOS AS A?")) << t.Dump();
+  t.Settle();
+  ASSERT_TRUE(s.Save([&] { return GetEntryName(ReadManager(s.Image()), 1) != "DOS"; }));
+  EXPECT_EQ(GetEntryName(ReadManager(s.Image()), 1), "A\x82") << "é in the names' code page 437";
+  ASSERT_TRUE(s.Quit());
 }
 
 }  // namespace

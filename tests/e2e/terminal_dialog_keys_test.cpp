@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -37,64 +38,75 @@ std::string TrimRight(std::string s) {
 
 // ---- The file dialog
 
-TEST(TerminalDialogKeys, APathTypedIntoTheFileDialogAndEnterSaveThere) {
-  TTestDir work;
-  TTestDir other;
-  std::filesystem::create_directory(work.File("backups"));
-  std::filesystem::create_directory(other.File("kept"));
-  const std::string image = work.File("disk.img");
-  WriteImage(image, PlainDisk({CylinderEntry(0x06, 1, 39)}));
-  const std::vector<uint8_t> before = ReadTrackZeroBytes(image);
-  const std::vector<uint8_t> sector1(before.begin(), before.begin() + 512);
-  TTerminalOptions options;
-  options.WorkingDirectory = work.Path();
-  TTerminal t{VeldorPath(), {"--geometry", GeometryArgument(), image}, options};
-  ASSERT_TRUE(t.WaitForText("Boottable")) << t.Dump();
-  t.Settle();
-  ASSERT_TRUE(OpenInstallDialog(t));
-  ASSERT_TRUE(MoveIntoMenu(t, 1, "BIGDOS"));
+// veldor in a scratch folder that holds the disk and a folder "backups", with the install
+// dialog open and the disk's partition moved into the menu: Ok then asks for the file of the
+// old sector 1.
+class TerminalFileDialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directory(work_.File("backups"));
+    WriteImage(image_, PlainDisk({CylinderEntry(0x06, 1, 39)}));
+    before_ = ReadTrackZeroBytes(image_);
+    TTerminalOptions options;
+    options.WorkingDirectory = work_.Path();
+    t_ = std::make_unique<TTerminal>(
+        VeldorPath(), std::vector<std::string>{"--geometry", GeometryArgument(), image_}, options);
+    ASSERT_TRUE(t_->WaitForText("Boottable")) << t_->Dump();
+    t_->Settle();
+    ASSERT_TRUE(OpenInstallDialog(*t_));
+    ASSERT_TRUE(MoveIntoMenu(*t_, 1, "BIGDOS"));
+  }
 
-  // A path relative to the working directory, then one of another directory: each is the file
-  // that Enter in the name field saves, and the installation goes on to its question.
-  const std::string absolute = other.File("kept/sector-one.bin");
-  const std::vector<std::pair<std::string, std::string>> paths = {
-      {"backups/old-sector.bin", work.File("backups/old-sector.bin")}, {absolute, absolute}};
-  for (const auto& [typed, file] : paths) {
+  // Ok, the file named in the file dialog by `name`, then No to the last question: the old
+  // sector 1 is in `file` and the dialog stays open.
+  void SaveOldSectorAndSayNo(const std::function<void()>& name, const std::string& file) {
+    TTerminal& t = *t_;
     t.PressAlt('o');
     ASSERT_TRUE(t.WaitForText("Save Bootsector")) << t.Dump();
     t.Settle();
-    Retype(t, typed, 12);  // the proposed BOOTSECT.ORG
+    name();
     t.Press(TKey::Enter);
-    ASSERT_TRUE(t.WaitForText("Activate Boot-Manager now?")) << typed << t.Dump();
+    ASSERT_TRUE(t.WaitForText("Activate Boot-Manager now?")) << t.Dump();
     t.Settle();
-    EXPECT_EQ(ReadFileBytes(file), sector1) << typed;
+    EXPECT_EQ(ReadFileBytes(file), std::vector<uint8_t>(before_.begin(), before_.begin() + 512));
     t.Type("n");
     ASSERT_TRUE(t.WaitForTextGone("Activate Boot-Manager now?")) << t.Dump();
     t.Settle();
   }
-  EXPECT_FALSE(std::filesystem::exists(work.File("BOOTSECT.ORG")));
+
+  // Closes the dialog and veldor: each No left track 0 as it was.
+  void CloseAndEnd() {
+    ASSERT_TRUE(CancelDroppingMoves(*t_));
+    t_->PressAlt('x');
+    EXPECT_EQ(t_->WaitForExit(), 0) << t_->Dump();
+    EXPECT_EQ(ReadTrackZeroBytes(image_), before_) << "answered No: track 0 stays";
+  }
+
+  TTestDir work_;
+  const std::string image_ = work_.File("disk.img");
+  std::vector<uint8_t> before_;
+  std::unique_ptr<TTerminal> t_;
+};
+
+TEST_F(TerminalFileDialog, APathTypedIntoItAndEnterSaveThere) {
+  TTestDir other;
+  std::filesystem::create_directory(other.File("kept"));
+  // A path relative to the working directory, then one of another directory: each is the file
+  // that Enter in the name field saves, and the installation goes on to its question.
+  const std::string absolute = other.File("kept/sector-one.bin");
+  const std::vector<std::pair<std::string, std::string>> paths = {
+      {"backups/old-sector.bin", work_.File("backups/old-sector.bin")}, {absolute, absolute}};
+  for (const auto& [typed, file] : paths) {
+    SCOPED_TRACE(typed);
+    SaveOldSectorAndSayNo([&] { Retype(*t_, typed, 12); }, file);  // over BOOTSECT.ORG
+  }
+  EXPECT_FALSE(std::filesystem::exists(work_.File("BOOTSECT.ORG")));
   EXPECT_FALSE(std::filesystem::exists("/BOOTSECT.ORG"));
-  ASSERT_TRUE(CancelDroppingMoves(t));
-  t.PressAlt('x');
-  EXPECT_EQ(t.WaitForExit(), 0) << t.Dump();
-  EXPECT_EQ(ReadTrackZeroBytes(image), before) << "answered No: track 0 stays";
+  CloseAndEnd();
 }
 
-TEST(TerminalDialogKeys, InAFolderOpenedInTheFileDialogTheFirstKeyReplacesTheName) {
-  TTestDir work;
-  std::filesystem::create_directory(work.File("backups"));
-  const std::string image = work.File("disk.img");
-  WriteImage(image, PlainDisk({CylinderEntry(0x06, 1, 39)}));
-  const std::vector<uint8_t> before = ReadTrackZeroBytes(image);
-  const std::vector<uint8_t> sector1(before.begin(), before.begin() + 512);
-  TTerminalOptions options;
-  options.WorkingDirectory = work.Path();
-  TTerminal t{VeldorPath(), {"--geometry", GeometryArgument(), image}, options};
-  ASSERT_TRUE(t.WaitForText("Boottable")) << t.Dump();
-  t.Settle();
-  ASSERT_TRUE(OpenInstallDialog(t));
-  ASSERT_TRUE(MoveIntoMenu(t, 1, "BIGDOS"));
-
+TEST_F(TerminalFileDialog, InAFolderOpenedThereTheFirstKeyReplacesTheName) {
+  TTerminal& t = *t_;
   // The folder typed over the proposal, then chosen in the list ("../", then "backups/").
   struct TWay {
     const char* What;
@@ -118,31 +130,22 @@ TEST(TerminalDialogKeys, InAFolderOpenedInTheFileDialogTheFirstKeyReplacesTheNam
   };
   for (const TWay& way : ways) {
     SCOPED_TRACE(way.What);
-    t.PressAlt('o');
-    ASSERT_TRUE(t.WaitForText("Save Bootsector")) << t.Dump();
-    t.Settle();
-    way.Open();
-    ASSERT_TRUE(t.WaitForText(work.File("backups"))) << t.Dump();
-    t.Settle();
-    EXPECT_TRUE(t.Contains("BOOTSECT.ORG")) << "proposed again" << t.Dump();
-    t.Type(way.Name);
-    t.Press(TKey::Enter);
-    ASSERT_TRUE(t.WaitForText("Activate Boot-Manager now?")) << t.Dump();
-    t.Settle();
-    EXPECT_EQ(ReadFileBytes(work.File("backups/") + way.Name), sector1);
-    t.Type("n");
-    ASSERT_TRUE(t.WaitForTextGone("Activate Boot-Manager now?")) << t.Dump();
-    t.Settle();
+    SaveOldSectorAndSayNo(
+        [&] {
+          way.Open();
+          ASSERT_TRUE(t.WaitForText(work_.File("backups"))) << t.Dump();
+          t.Settle();
+          EXPECT_TRUE(t.Contains("BOOTSECT.ORG")) << "proposed again" << t.Dump();
+          t.Type(way.Name);
+        },
+        work_.File("backups/") + way.Name);
   }
   // Each name replaced the proposal instead of being typed behind it.
   std::set<std::string> saved;
-  for (const auto& e : std::filesystem::directory_iterator(work.File("backups")))
+  for (const auto& e : std::filesystem::directory_iterator(work_.File("backups")))
     saved.insert(e.path().filename().string());
   EXPECT_EQ(saved, (std::set<std::string>{"chosen.bin", "typed.bin"}));
-  ASSERT_TRUE(CancelDroppingMoves(t));
-  t.PressAlt('x');
-  EXPECT_EQ(t.WaitForExit(), 0) << t.Dump();
-  EXPECT_EQ(ReadTrackZeroBytes(image), before) << "answered No: track 0 stays";
+  CloseAndEnd();
 }
 
 // ---- Edit partition

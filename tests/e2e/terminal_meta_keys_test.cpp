@@ -23,18 +23,32 @@ std::string MetaAlt(char c) {
 
 const TPartitionEntry kDos = CylinderEntry(0x06, 0, 19);
 
+// Without UTF-8 (LANG=C, a Latin-1 locale) the meta terminal sends Alt+c as one byte: c + 80h.
+std::string EightBitAlt(char c) {
+  return std::string(1, static_cast<char>(0x80U + static_cast<unsigned char>(c)));
+}
+
 TEST(TerminalMetaKeys, EighthBitAltOpensAndClosesDialogsAndEndsTheProgram) {
-  TVeldorSession s{PlainDisk({kDos})};
-  ASSERT_TRUE(s.WaitForWindow());
-  TTerminal& t = s.T();
-  t.SendBytes(MetaAlt('i'));
-  ASSERT_TRUE(t.WaitForText("Install Ornika-Bootmanager")) << t.Dump();
-  t.Settle();
-  t.SendBytes(MetaAlt('c'));
-  ASSERT_TRUE(t.WaitForTextGone("Install Ornika-Bootmanager")) << t.Dump();
-  t.Settle();
-  t.SendBytes(MetaAlt('x'));
-  EXPECT_EQ(t.WaitForExit(), 0) << t.Dump();
+  struct TCase {
+    const char* Locale;
+    std::string (*Alt)(char);
+  };
+  for (const TCase& c : {TCase{"C.UTF-8", MetaAlt}, TCase{"C", EightBitAlt}}) {
+    SCOPED_TRACE(c.Locale);
+    TTerminalOptions options;
+    options.Locale = c.Locale;
+    TVeldorSession s{PlainDisk({kDos}), options};
+    ASSERT_TRUE(s.WaitForWindow());
+    TTerminal& t = s.T();
+    t.SendBytes(c.Alt('i'));
+    ASSERT_TRUE(t.WaitForText("Install Ornika-Bootmanager")) << t.Dump();
+    t.Settle();
+    t.SendBytes(c.Alt('c'));
+    ASSERT_TRUE(t.WaitForTextGone("Install Ornika-Bootmanager")) << t.Dump();
+    t.Settle();
+    t.SendBytes(c.Alt('x'));
+    EXPECT_EQ(t.WaitForExit(), 0) << t.Dump();
+  }
 }
 
 TEST(TerminalMetaKeys, AHotKeyWinsOverTheCharacterInAnInputLine) {
@@ -60,27 +74,6 @@ TEST(TerminalMetaKeys, AHotKeyWinsOverTheCharacterInAnInputLine) {
   ASSERT_TRUE(t.WaitForTextGone("Edit Partitition")) << t.Dump();
   t.Settle();
   EXPECT_TRUE(s.QuitDroppingChanges());
-}
-
-// Without UTF-8 (LANG=C, a Latin-1 locale) the meta terminal sends Alt+c as one byte: c + 80h.
-std::string EightBitAlt(char c) {
-  return std::string(1, static_cast<char>(0x80U + static_cast<unsigned char>(c)));
-}
-
-TEST(TerminalMetaKeys, WithoutUtf8TheEighthBitIsAltToo) {
-  TTerminalOptions options;
-  options.Locale = "C";
-  TVeldorSession s{PlainDisk({kDos}), options};
-  ASSERT_TRUE(s.WaitForWindow());
-  TTerminal& t = s.T();
-  t.SendBytes(EightBitAlt('i'));
-  ASSERT_TRUE(t.WaitForText("Install Ornika-Bootmanager")) << t.Dump();
-  t.Settle();
-  t.SendBytes(EightBitAlt('c'));
-  ASSERT_TRUE(t.WaitForTextGone("Install Ornika-Bootmanager")) << t.Dump();
-  t.Settle();
-  t.SendBytes(EightBitAlt('x'));
-  EXPECT_EQ(t.WaitForExit(), 0) << t.Dump();
 }
 
 TEST(TerminalMetaKeys, WithoutUtf8AnEighthBitByteIsAltAlsoInAnInputLine) {

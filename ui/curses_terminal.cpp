@@ -1,5 +1,6 @@
 #include "ui/curses_terminal.h"
 
+#include <errno.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
@@ -20,8 +21,6 @@
 #endif
 #include <ncursesw/curses.h>
 #include <ncursesw/term.h>
-
-#include "ui/palette.h"
 
 namespace veldor::ui {
 
@@ -62,11 +61,33 @@ const TKeySequence kXtermKeys[] = {
 };
 
 volatile sig_atomic_t gSignal = 0;
+// A stop asked for (Ctrl-Z, kill -TSTP), taken in the key wait as the held signals are; only
+// where the stop signal had its default action when the program started.
+volatile sig_atomic_t gStopAsked = 0;
+bool gStopsHere = false;
 bool gActive = false;
 sigset_t gWaitMask;  // the mask while waiting for a key: the held signals let through
 
 extern "C" void NoteSignal(int sig) {
   gSignal = sig;
+}
+
+extern "C" void NoteStop(int) {
+  gStopAsked = 1;
+}
+
+sigset_t StopSet() {
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  return stop;
+}
+
+void CatchStop() {
+  struct sigaction sa {};
+  sa.sa_handler = NoteStop;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGTSTP, &sa, nullptr);
 }
 
 // The set of held signals: the fixed ones and the real-time ones.
@@ -120,52 +141,98 @@ bool HungUp(const pollfd& in) {
   return ioctl(in.fd, FIONREAD, &unread) == 0 && unread == 0;
 }
 
-// The character a cell shows is the line set for frames, Unicode in a UTF-8 locale, else a
-// plain stand-in. The line-set character of a frame glyph (ACS_HLINE and the like, as
-// ncurses maps them for this terminal), 0 for a character that is no line.
-chtype NarrowLineSetChar(wchar_t ch) {
-  switch (ch) {
-    case glyph::kHorizontal:
-      return ACS_HLINE;
-    case glyph::kVertical:
-      return ACS_VLINE;
-    case glyph::kTopLeft:
-      return ACS_ULCORNER;
-    case glyph::kTopRight:
-      return ACS_URCORNER;
-    case glyph::kBottomLeft:
-      return ACS_LLCORNER;
-    case glyph::kBottomRight:
-      return ACS_LRCORNER;
-    default:
-      return 0;
+// The writer of the screen, for the ways out that give the terminal back.
+TScreenWriter* gWriter = nullptr;
+
+// Output goes to the terminal in one write per screen; ncurses has nothing buffered then.
+void WriteAll(const std::string& bytes) {
+  std::fflush(stdout);
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // the terminal is gone: the key wait notices
+    done += static_cast<size_t>(n);
   }
 }
 
-// The plain stand-in for a character a terminal without UTF-8 has no form for.
-wchar_t Plain(wchar_t ch) {
-  switch (ch) {
-    case glyph::kLowerHalf:
-    case glyph::kUpperHalf:
-    case glyph::kLightShade:
-      return L' ';
-    case glyph::kMediumShade:
-      return L'#';
-    case glyph::kSquare:
-      return L'*';
-    case glyph::kUpArrow:
-      return L'^';
-    case glyph::kDownArrow:
-      return L'v';
-    case glyph::kLeftArrow:
-      return L'<';
-    case glyph::kRightArrow:
-      return L'>';
-    case glyph::kBullet:
-      return L'*';
-    default:
-      return ch < 0x80 ? ch : L'?';
+std::string Capability(const char* name) {
+  const char* s = tigetstr(name);
+  return s != nullptr && s != reinterpret_cast<char*>(-1) ? s : "";
+}
+
+bool Flag(const char* name) {
+  return tigetflag(name) > 0;
+}
+
+// Capability strings with their delays, the way ncurses sends them to this terminal.
+std::string* gPutInto = nullptr;
+int PutByte(int c) {
+  gPutInto->push_back(static_cast<char>(c));
+  return c;
+}
+void PutCapability(std::string& out, const std::string& capability) {
+  gPutInto = &out;
+  tputs(capability.c_str(), 1, PutByte);
+  gPutInto = nullptr;
+}
+
+// A UTF-8 terminal may ignore the switch to the line set (the Linux console, screen): the
+// terminal description says so in its U8 number, NCURSES_NO_UTF8_ACS overrides it, as for
+// ncurses.
+bool LineSetBreaksInUtf8() {
+  if (const char* env = std::getenv("NCURSES_NO_UTF8_ACS")) return std::atoi(env) != 0;
+  const int u8 = tigetnum("U8");
+  if (u8 >= 0) return u8 != 0;
+  const char* term = std::getenv("TERM");
+  return term != nullptr && std::strstr(term, "linux") != nullptr;
+}
+
+// The terminal's capabilities as its terminal description (and ncurses's line-set map) give
+// them.
+TTermCaps CapabilitiesOfThisTerminal(bool utf8) {
+  TTermCaps c;
+  c.CursorAddress = Capability("cup");
+  c.RowAddress = Capability("vpa");
+  c.ColumnAddress = Capability("hpa");
+  c.CursorRight = Capability("cuf");
+  c.CursorRightOne = Capability("cuf1");
+  c.CursorLeftOne = Capability("cub1");
+  c.CarriageReturn = Capability("cr");
+  c.CursorDownOne = Capability("cud1");
+  c.Home = Capability("home");
+  c.Clear = Capability("clear");
+  c.ClearToEnd = Capability("el");
+  c.EraseChars = Capability("ech");
+  c.Repeat = Capability("rep");
+  c.SetForeground = Capability("setaf");
+  c.SetBackground = Capability("setab");
+  c.OriginalColours = Capability("op");
+  c.ExitAttributes = Capability("sgr0");
+  c.Bold = Capability("bold");
+  c.Reverse = Capability("rev");
+  c.Underline = Capability("smul");
+  c.EnterLineSet = Capability("smacs");
+  c.ExitLineSet = Capability("rmacs");
+  c.CursorInvisible = Capability("civis");
+  c.CursorVisible = Capability("cnorm");
+  c.AutoMarginsOff = Capability("rmam");
+  c.AutoMarginsOn = Capability("smam");
+  const int colours = tigetnum("colors");
+  c.Colours = !c.SetForeground.empty() && !c.SetBackground.empty() && colours > 0 ? colours : 0;
+  c.BackColourErase = Flag("bce");
+  c.AutoMargins = Flag("am");
+  c.WrapPending = Flag("xenl");
+  c.MoveInAttributes = Flag("msgr");
+  c.Utf8 = utf8;
+  if (!c.EnterLineSet.empty() && !c.ExitLineSet.empty() && !(utf8 && LineSetBreaksInUtf8())) {
+    const chtype frameChars[] = {ACS_HLINE,    ACS_VLINE,    ACS_ULCORNER,
+                                 ACS_URCORNER, ACS_LLCORNER, ACS_LRCORNER};
+    for (size_t i = 0; i < std::size(frameChars); ++i)
+      if ((frameChars[i] & A_ALTCHARSET) != 0)
+        c.LineSet[i] = static_cast<char>(frameChars[i] & A_CHARTEXT);
   }
+  return c;
 }
 
 }  // namespace
@@ -206,6 +273,14 @@ TCursesTerminal::TCursesTerminal() {
     sigdelset(&gWaitMask, s);
     sigaction(s, &sa, nullptr);
   }
+  struct sigaction stop {};
+  if (sigaction(SIGTSTP, nullptr, &stop) == 0 && stop.sa_handler == SIG_DFL) {
+    const sigset_t stopSet = StopSet();
+    sigprocmask(SIG_BLOCK, &stopSet, nullptr);
+    sigdelset(&gWaitMask, SIGTSTP);
+    CatchStop();
+    gStopsHere = true;
+  }
   // Fault handlers only where nobody else (a sanitizer, a debugger's helper) has one.
   struct sigaction fault {};
   fault.sa_handler = RestoreAndFault;
@@ -223,6 +298,8 @@ TCursesTerminal::TCursesTerminal() {
   if (newterm(nullptr, stdout, stdin) == nullptr) {
     for (int s = 1; s < NSIG; ++s)
       if (sigismember(&held, s) == 1) ::signal(s, SIG_DFL);
+    if (gStopsHere) ::signal(SIGTSTP, SIG_DFL);
+    gStopsHere = false;
     sigprocmask(SIG_SETMASK, &previous, nullptr);
     throw std::runtime_error(
         "the terminal (TERM=" + std::string(std::getenv("TERM") ? std::getenv("TERM") : "") +
@@ -245,16 +322,23 @@ TCursesTerminal::TCursesTerminal() {
   leaveok(stdscr, FALSE);
   mousemask(BUTTON1_PRESSED, nullptr);
   mouseinterval(0);
-  SetUpColours();
+  // ncurses sets the terminal's modes up (alternate screen, keypad, mouse) in its first
+  // update; what it shows is then drawn by the writer alone, ncurses would only clear it.
+  clearok(curscr, FALSE);
+  refresh();
+  writer_ = std::make_unique<TScreenWriter>(CapabilitiesOfThisTerminal(utf8_), PutCapability);
+  gWriter = writer_.get();
 }
 
 TCursesTerminal::~TCursesTerminal() {
   RestoreTerminal();
+  gWriter = nullptr;
 }
 
 void TCursesTerminal::RestoreTerminal() {
   if (!gActive) return;
   gActive = false;
+  if (gWriter != nullptr) WriteAll(gWriter->Plain());
   curs_set(1);
   endwin();
   // Some terminals bring back the cursor state of the start with the normal screen: the
@@ -262,36 +346,6 @@ void TCursesTerminal::RestoreTerminal() {
   if (cursor_normal != nullptr) {
     putp(cursor_normal);
     std::fflush(stdout);
-  }
-}
-
-void TCursesTerminal::SetUpColours() {
-  const bool colour = has_colors();
-  if (colour) start_color();
-  std::map<std::pair<int, int>, short> pairs;
-  for (size_t i = 0; i < looks_.size(); ++i) {
-    const TColours& c = ColoursOf(static_cast<TRole>(i));
-    TLook look;
-    if (colour && COLORS >= 8) {
-      int fg = c.Foreground, bg = c.Background;
-      if (COLORS < 16) {
-        // Eight colours: bright foregrounds are bold, backgrounds take their dark form.
-        if (fg >= 8) {
-          fg -= 8;
-          look.Attributes |= A_BOLD;
-        }
-        bg &= 7;
-      }
-      auto [it, added] = pairs.try_emplace({fg, bg}, static_cast<short>(pairs.size() + 1));
-      if (added && it->second < COLOR_PAIRS)
-        init_pair(it->second, static_cast<short>(fg), static_cast<short>(bg));
-      look.Pair = it->second < COLOR_PAIRS ? it->second : 0;
-    } else {
-      if (c.Bold) look.Attributes |= A_BOLD;
-      if (c.Reverse) look.Attributes |= A_REVERSE;
-      if (c.Underline) look.Attributes |= A_UNDERLINE;
-    }
-    looks_[i] = look;
   }
 }
 
@@ -304,51 +358,7 @@ int TCursesTerminal::Height() const {
 }
 
 void TCursesTerminal::Show(const TCanvas& canvas, std::optional<TPoint> cursor) {
-  const int h = std::min(canvas.Height(), LINES);
-  const int w = std::min(canvas.Width(), COLS);
-  const bool fresh = shown_.Width() != canvas.Width() || shown_.Height() != canvas.Height();
-  if (fresh) shown_.Resize(canvas.Width(), canvas.Height());
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      const TCell& cell = canvas.At(x, y);
-      if (!fresh && shown_.At(x, y) == cell) continue;
-      shown_.Put(x, y, cell.Ch, cell.Role);
-      const TLook& look = looks_[static_cast<size_t>(cell.Role)];
-      if (!utf8_) {
-        chtype narrow = NarrowLineSetChar(cell.Ch);
-        if (narrow == 0)
-          narrow = static_cast<chtype>(Plain(cell.Ch < 0x20 ? L' ' : cell.Ch) & 0x7F);
-        mvaddch(y, x, narrow | look.Attributes | static_cast<chtype>(COLOR_PAIR(look.Pair)));
-        continue;
-      }
-      cchar_t cc;
-      wchar_t text[2] = {cell.Ch, L'\0'};
-      attr_t attrs = look.Attributes;
-      // A run of line characters (a frame's top and bottom) goes through the terminal's line
-      // set, one byte a character, where it has one; a line character alone (a frame's side)
-      // stays Unicode, as switching the line set on and off would cost far more than its
-      // three bytes. ncurses itself draws the line set as Unicode on terminals where it
-      // breaks in UTF-8 (the Linux console, screen).
-      const chtype acs = NarrowLineSetChar(cell.Ch);
-      const bool inRun = NarrowLineSetChar(canvas.At(x - 1, y).Ch) != 0 ||
-                         NarrowLineSetChar(canvas.At(x + 1, y).Ch) != 0;
-      if ((acs & A_ALTCHARSET) != 0 && inRun) {
-        text[0] = static_cast<wchar_t>(acs & A_CHARTEXT);
-        attrs |= A_ALTCHARSET;
-      } else if (cell.Ch < 0x20) {
-        text[0] = L' ';
-      }
-      setcchar(&cc, text, attrs, look.Pair, nullptr);
-      mvadd_wch(y, x, &cc);
-    }
-  }
-  if (cursor && cursor->X >= 0 && cursor->X < w && cursor->Y >= 0 && cursor->Y < h) {
-    move(cursor->Y, cursor->X);
-    curs_set(1);
-  } else {
-    curs_set(0);
-  }
-  refresh();
+  WriteAll(writer_->Frame(canvas, COLS, LINES, cursor));
 }
 
 void TCursesTerminal::Beep() {
@@ -436,6 +446,9 @@ std::optional<TEvent> TCursesTerminal::Translate(int status, wint_t ch) {
     case KEY_NPAGE:
       return TEvent::KeyPress(key::kPageDown);
     case KEY_RESIZE:
+      // The terminal keeps, clips or moves what it showed: drawn afresh.
+      writer_->Forget();
+      untouchwin(stdscr);
       return TEvent{TEvent::TKind::Resize, 0, {}};
     case KEY_MOUSE: {
       MEVENT m;
@@ -449,6 +462,28 @@ std::optional<TEvent> TCursesTerminal::Translate(int status, wint_t ch) {
   }
 }
 
+bool TCursesTerminal::TakeStop() {
+  if (gStopAsked == 0) return false;
+  gStopAsked = 0;
+  // The shell gets the terminal as it was; the program stops as the default action would
+  // stop it and, once continued, takes the terminal back and draws all of the screen.
+  WriteAll(writer_->Plain());
+  endwin();
+  if (cursor_normal != nullptr) {
+    putp(cursor_normal);
+    std::fflush(stdout);
+  }
+  const sigset_t stop = StopSet();
+  ::signal(SIGTSTP, SIG_DFL);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  ::raise(SIGTSTP);
+  sigprocmask(SIG_BLOCK, &stop, nullptr);
+  CatchStop();
+  refresh();
+  writer_->Forget();
+  return true;
+}
+
 TEvent TCursesTerminal::Read() {
   if (!pending_.empty()) {
     const TEvent e = pending_.front();
@@ -457,6 +492,10 @@ TEvent TCursesTerminal::Read() {
   }
   for (;;) {
     TakeHeldSignals();
+    if (TakeStop()) return TEvent{TEvent::TKind::Resize, 0, {}};
+    // ncurses would update its own idea of the screen in the read if its window counted as
+    // changed (a resize marks it so): the screen is the writer's alone.
+    untouchwin(stdscr);
     wint_t ch = 0;
     const int status = NextKey(ch);
     if (status != ERR) {

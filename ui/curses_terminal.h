@@ -1,19 +1,22 @@
-// The terminal through ncurses: the canvas drawn with the terminal's own colours and line set,
-// keys and xterm mouse clicks read without any timer (the program sleeps in the read while
-// idle), and the terminal's modes given back on every way out: the normal end, an exception
-// (RestoreTerminal), a fault, and every signal that ends the program (SIGHUP, SIGTERM,
-// SIGINT, SIGQUIT and the others). Those signals are held back except while the program waits
-// for a key, so a signal never cuts a disk write short: the program restores the terminal,
-// writes nothing more and ends by the signal. A terminal that goes away (hang-up, end of
-// input) ends it the same way as SIGHUP.
+// The terminal: ncurses reads its description, sets its modes up and reads keys and xterm
+// mouse clicks without any timer (the program sleeps in the read while idle); the screen goes
+// out through TScreenWriter, only what changed, in one write per screen. The terminal's modes
+// are given back on every way out: the normal end, an exception (RestoreTerminal), a fault,
+// and every signal that ends the program (SIGHUP, SIGTERM, SIGINT, SIGQUIT and the others).
+// Those signals are held back except while the program waits for a key, so a signal never
+// cuts a disk write short: the program restores the terminal, writes nothing more and ends by
+// the signal. A terminal that goes away (hang-up, end of input) ends it the same way as SIGHUP.
+// A stop (Ctrl-Z) waits for the key wait too, gives the terminal back until the program is
+// continued, and then draws the whole screen again.
 #pragma once
 
-#include <array>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "ui/program.h"
+#include "ui/screen_writer.h"
 
 namespace veldor::ui {
 
@@ -40,24 +43,20 @@ class TCursesTerminal final : public TTerminalIO {
   static void RestoreTerminal();
 
  private:
-  void SetUpColours();
   // The next key with get_wch's status (OK, KEY_CODE_YES, ERR), or a status of its own for a
   // byte from a meta Alt that is no character of the locale.
   int NextKey(wint_t& ch);
   std::optional<TEvent> Translate(int status, wint_t ch);
+  // A stop that was asked for: the terminal given back, the program stopped and continued,
+  // the terminal taken again. False when none was asked for.
+  bool TakeStop();
   bool utf8_ = false;
   // A locale of one byte a character (C, Latin-1): keys are read byte by byte.
   bool singleByte_ = false;
-  // What the terminal shows now: only cells that differ are handed to ncurses again.
-  TCanvas shown_{0, 0};
+  // Sends the screen: what the terminal shows now, and only the cells that differ.
+  std::unique_ptr<TScreenWriter> writer_;
   // Input read together with an Esc that is not part of it, in the order it came.
   std::deque<TEvent> pending_;
-  // Per role: the ncurses attributes and colour pair.
-  struct TLook {
-    unsigned Attributes = 0;
-    short Pair = 0;
-  };
-  std::array<TLook, static_cast<size_t>(TRole::Count)> looks_{};
 };
 
 }  // namespace veldor::ui

@@ -77,6 +77,19 @@ void Row(const char* what, const TCount& c) {
               c.LineSetShifts, SecondsAt9600(c.Bytes));
 }
 
+// SCREEN_BYTES_DUMP=PREFIX keeps what veldor sent for each screen as it was sent, for a closer
+// look: PREFIX.first for the first screen, PREFIX.<dialog>.opened and .closed for each step.
+void KeepOutput(const std::string& sent, std::string step) {
+  const char* prefix = std::getenv("SCREEN_BYTES_DUMP");
+  if (prefix == nullptr) return;
+  for (char& c : step)
+    if (c == ' ' || c == '(' || c == ')') c = '_';
+  if (FILE* f = std::fopen((std::string(prefix) + "." + step).c_str(), "wb")) {
+    std::fwrite(sent.data(), 1, sent.size(), f);
+    std::fclose(f);
+  }
+}
+
 struct TDialogStep {
   const char* Name;
   std::function<void(TTerminal&)> Open;
@@ -130,13 +143,7 @@ int main(int argc, char** argv) {
   }
   const TCount first = Count(sent);
   Row("veldor first screen", first);
-  // SCREEN_BYTES_DUMP=FILE keeps veldor's first screen as it was sent, for a closer look.
-  if (const char* dump = std::getenv("SCREEN_BYTES_DUMP")) {
-    if (FILE* f = std::fopen(dump, "wb")) {
-      std::fwrite(sent.data(), 1, sent.size(), f);
-      std::fclose(f);
-    }
-  }
+  KeepOutput(sent, "first");
 
   const TDialogStep dialogs[] = {
       {"Options", [](TTerminal& k) { k.PressAlt('o'); }, "Default Bootpartition"},
@@ -155,6 +162,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     const TCount open = Count(sent);
+    KeepOutput(sent, std::string(d.Name) + ".opened");
     sent.clear();
     t.Press(TKey::Esc);
     if (!t.WaitForTextGone(d.Shown)) {
@@ -163,6 +171,7 @@ int main(int argc, char** argv) {
     }
     t.Settle();
     const TCount close = Count(sent);
+    KeepOutput(sent, std::string(d.Name) + ".closed");
     Row((std::string(d.Name) + " opened").c_str(), open);
     Row((std::string(d.Name) + " closed").c_str(), close);
     worst = std::max({worst, open.Bytes, close.Bytes});

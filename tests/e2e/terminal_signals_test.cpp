@@ -124,5 +124,37 @@ TEST(TerminalModes, AltXRestoresTheTerminal) {
   ExpectTerminalGivenBack(t);
 }
 
+// Ctrl-Z gives the terminal back to the shell and, once the program is continued, takes it
+// again and draws the whole screen anew. The pseudo-terminal here has no shell with job
+// control, so the stop itself passes at once (the kernel lets no stop signal halt a process
+// group no shell looks after); what is seen is the way out and the way back.
+TEST(TerminalStop, CtrlZGivesTheTerminalBackAndTheWholeScreenComesBack) {
+  std::string sent;
+  TTerminalOptions options;
+  options.OnOutput = [&sent](std::string_view bytes) { sent.append(bytes); };
+  TVeldorSession s{ThreeEntries(), options};
+  ASSERT_TRUE(s.WaitForWindow());
+  TTerminal& t = s.T();
+  t.Settle();
+  const std::vector<std::string> before = t.Screen();
+  const TCell frame = t.Cell(1, 0);
+  sent.clear();
+  t.PressCtrl('z');
+  t.Settle();
+  EXPECT_NE(sent.find("\033[?1049l"), std::string::npos)
+      << "the normal screen came back for the shell";
+  EXPECT_TRUE(t.OnAlternateScreen());
+  EXPECT_FALSE(t.LineMode());
+  EXPECT_EQ(t.Screen(), before) << t.Dump();
+  EXPECT_EQ(t.Cell(1, 0).Background, frame.Background);
+  // And it goes on taking keys.
+  t.PressAlt('r');
+  ASSERT_TRUE(t.WaitForText("Are you sure to remove partition?")) << t.Dump();
+  t.Press(TKey::Esc);
+  ASSERT_TRUE(t.WaitForTextGone("Are you sure")) << t.Dump();
+  ASSERT_TRUE(s.Quit());
+  EXPECT_EQ(ReadTrackZeroBytes(s.Image()), s.Original());
+}
+
 }  // namespace
 }  // namespace veldor::e2e

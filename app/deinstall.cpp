@@ -98,15 +98,14 @@ bool Deinstall(TProgramState& state, TPrompts& prompts) {
           TButtons::YesNoCancel) != TAnswer::Yes)
     return false;
 
-  assert(state.Disk != nullptr);
-  TSectorDisk& disk = *state.Disk;
+  assert(state.TrackZero.HasDisk());
   // Sector 5 first says that a deinstall is under way: once sector 1 is restored, a program
   // stopped before sectors 2 to 5 are cleared leaves a track 0 that the next start recognises
   // and completes. The record lies in bytes the boot manager never reads.
   // Sector 5 also holds the end of the boot manager's code: it is written back as read.
   TManagerImage current = state.Tables.Manager();
   if (!state.TrackZeroReadOk) {
-    if (const uint8_t read = ReadTrackZeroSectors(disk, 5, 1, ManagerSector(current, 5));
+    if (const uint8_t read = state.TrackZero.Read(5, 1, ManagerSector(current, 5));
         read != kStatusOk) {
       Error(prompts, "Sector 5 could not be written (" + DiskStatusText(read) +
                          "). Nothing was changed; the boot manager is still installed.");
@@ -116,7 +115,7 @@ bool Deinstall(TProgramState& state, TPrompts& prompts) {
   // Sectors 2 to 5 are cleared in order and no further than the first failure, so that the disk
   // holds exactly what was written up to it: a failure at sector 2 leaves the whole boot manager
   // as it was, and once sector 2 is cleared the installed test fails.
-  const TPlanOutcome o = CarryOut(disk, RemovalPlan(*sector, current));
+  const TPlanOutcome o = state.TrackZero.CarryOut(RemovalPlan(*sector, current));
   constexpr int kAnnounced = 1, kRestored = 2;  // writes made once sectors 5, then 1 went out
   if (!o.Ok() && o.Written < kRestored) {
     if (o.Refused() && o.Written < kAnnounced) {

@@ -167,13 +167,13 @@ bool TInstallBehaviour::SaveOldSector() {
 }
 
 void TInstallBehaviour::WriteComposed(const TMasterBoot& fresh) {
-  assert(state_.Disk != nullptr);
+  assert(state_.TrackZero.HasDisk());
   // Sector 1 goes last, so after a failure it still holds the old boot sector and the disk
   // starts as before; what was written of the boot manager (and the sector whose write failed)
   // goes back to the sectors as read, sector 2 with its installed mark first, so that the disk
   // is not taken for installed.
-  const TPlanOutcome o = CarryOut(
-      *state_.Disk, PutBackOnFailure(BothImagesPlan(fresh, state_.Tables.Manager()), diskManager_));
+  const TPlanOutcome o = state_.TrackZero.CarryOut(
+      PutBackOnFailure(BothImagesPlan(fresh, state_.Tables.Manager()), diskManager_));
   const TTrackZeroStatus s = o.BothImages();
   if (s.ChangedOnDisk() && s.NothingWritten()) {
     Error(TrackZeroChangedText(state_.DiskName, false));

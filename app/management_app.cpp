@@ -20,12 +20,12 @@ bool DropChanges(TPrompts& prompts, const char* question) {
 }  // namespace
 
 TManagementApp::TManagementApp(TSectorDisk& disk, std::string diskName) {
-  state_.Disk = &disk;
+  state_.TrackZero = TTrackZeroWriter(disk);
   state_.DiskName = std::move(diskName);
 }
 
 void TManagementApp::ReadGeometry() {
-  state_.Geometry = ReadDriveGeometry(*state_.Disk, kFirstHardDisk);
+  state_.Geometry = ReadDriveGeometry(state_.TrackZero.Disk(), kFirstHardDisk);
 }
 
 void TManagementApp::LoadTrackZeroAndPrepare() {

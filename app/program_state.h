@@ -13,6 +13,7 @@
 #include "disk/geometry.h"
 #include "disk/sector_disk.h"
 #include "trackzero/table_lines.h"
+#include "trackzero/track_zero_writer.h"
 
 namespace veldor {
 
@@ -30,7 +31,8 @@ struct TListFocus {
 };
 
 struct TProgramState {
-  TSectorDisk* Disk = nullptr;
+  // The disk, and the one way to track 0 on it: every read of track 0 and every write.
+  TTrackZeroWriter TrackZero;
   // The disk as the user named it, for messages.
   std::string DiskName;
   TDriveGeometry Geometry;

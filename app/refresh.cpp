@@ -7,8 +7,8 @@
 namespace veldor {
 
 TTrackZeroStatus RefreshFromDisk(TProgramState& state, TRefreshCause cause) {
-  assert(state.Disk != nullptr);
-  const TTrackZeroStatus status = state.Tables.Read(*state.Disk);
+  assert(state.TrackZero.HasDisk());
+  const TTrackZeroStatus status = state.Tables.Read(state.TrackZero);
   state.TrackZeroReadOk = status.Ok();
   if (cause != TRefreshCause::Reload) state.Installed = state.Tables.ManagerInstalled();
 

@@ -4,8 +4,8 @@
 
 namespace veldor {
 
-TTrackZeroStatus TTables::Read(TSectorDisk& disk) {
-  return ReadTrackZero(disk, masterBoot_, manager_);
+TTrackZeroStatus TTables::Read(TTrackZeroWriter& trackZero) {
+  return trackZero.Read(masterBoot_, manager_);
 }
 
 void TTables::Load(const TMasterBoot& mb, const TManagerImage& mi) {

@@ -24,7 +24,7 @@ class TTables {
  public:
   // Sectors 1 to 5 into the images; the model stays until TakeModel. A failed read leaves in
   // the images whatever the disk layer left there.
-  TTrackZeroStatus Read(TSectorDisk& disk);
+  TTrackZeroStatus Read(TTrackZeroWriter& trackZero);
   // The images as given, as a read would leave them; the model stays until TakeModel.
   void Load(const TMasterBoot& mb, const TManagerImage& mi);
   // The model anew from the images: primary rows only when the boot manager is installed.

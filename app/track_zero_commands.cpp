@@ -58,7 +58,7 @@ void SaveCommand(TProgramState& state, TPrompts& prompts) {
     return;
   }
   state.Tables.MarkUsedEntries();
-  const TTrackZeroStatus status = CarryOut(*state.Disk, state.Tables.SavePlan()).BothImages();
+  const TTrackZeroStatus status = state.TrackZero.CarryOut(state.Tables.SavePlan()).BothImages();
   if (status.ChangedOnDisk()) {
     OfferReload(state);
     prompts.MessageBox(TrackZeroChangedText(state.DiskName, !status.NothingWritten()),

@@ -49,7 +49,7 @@ std::string Remedy(THalfWritten state) {
 }  // namespace
 
 void OfferToCompleteTrackZero(TProgramState& state, TPrompts& prompts) {
-  if (!state.TrackZeroReadOk || state.Disk == nullptr) return;
+  if (!state.TrackZeroReadOk || !state.TrackZero.HasDisk()) return;
   const TTrackZeroFinding finding =
       CheckTrackZero(state.Tables.MasterBoot(), state.Tables.Manager());
   if (finding.State == THalfWritten::None) return;
@@ -85,7 +85,7 @@ void OfferToCompleteTrackZero(TProgramState& state, TPrompts& prompts) {
                              Remedy(finding.State) + " No leaves the disk as it is.",
                          TMessageKind::Warning, TButtons::YesNoCancel) != TAnswer::Yes)
     return;
-  const TPlanOutcome o = CarryOut(*state.Disk, SectorsPlan(finding.Writes));
+  const TPlanOutcome o = state.TrackZero.CarryOut(SectorsPlan(finding.Writes));
   // Whatever went out, the window shows the disk as it is now.
   RefreshFromDisk(state, TRefreshCause::StartUp);
   if (o.Refused()) {

@@ -1,10 +1,10 @@
-// A disk that refuses to write track 0 behind someone else's back; the programs put it under the
-// writer of trackzero/track_zero_writer.h. It passes every transfer to
-// the disk it wraps and remembers what sectors 1 to 5 held when this program last read or wrote
-// them. Before each write that reaches those sectors it reads them again; when one of them no
-// longer holds what it remembers (another program, or the boot manager at a boot in between,
-// changed it), the write is refused with kStatusChangedOnDisk and nothing is written. A read
-// of the changed sectors (Reload) makes their new contents the ones remembered.
+// What sectors 1 to 5 of track 0 held when this program last read or wrote them, and the check
+// the writer of trackzero/track_zero_writer.h makes with it before each write: the sectors are
+// read again, and when one of them no longer holds what is remembered (another program, or the
+// boot manager at a boot in between, changed it), the write is refused with
+// kStatusChangedOnDisk and nothing is written. A read of the changed sectors (Reload) makes
+// their new contents the ones remembered. The writer holds the only one: it sees every read and
+// write of track 0 the program makes.
 #pragma once
 
 #include <array>
@@ -16,36 +16,21 @@
 
 namespace veldor {
 
-class TTrackZeroGuard final : public TSectorDisk {
+class TTrackZeroGuard {
  public:
   static constexpr int kGuardedSectors = 5;  // sectors 1 to 5 of track 0
 
-  // The disk stays the caller's and must outlive the guard.
-  explicit TTrackZeroGuard(TSectorDisk& disk) : disk_(disk) {}
-
-  TDriveParameters GetDriveParameters(uint8_t drive) override;
-  std::optional<uint64_t> ExtendedSectorCount(uint8_t drive) override {
-    return disk_.ExtendedSectorCount(drive);
-  }
-  uint8_t ReadAttempt(uint8_t drive, uint8_t head, uint8_t cylinderByte, uint8_t sectorByte,
-                      uint8_t count, std::span<uint8_t> buffer) override;
-  uint8_t WriteAttempt(uint8_t drive, uint8_t head, uint8_t cylinderByte, uint8_t sectorByte,
-                       uint8_t count, std::span<const uint8_t> buffer) override;
+  // A read or write of `count` sectors of track 0 from `firstSector` on, with its status and
+  // bytes. A successful one makes the bytes of sectors 1 to 5 the ones remembered; after a
+  // failed one those sectors are unknown, since a failed read may leave anything in its buffer
+  // and a failed write may leave the old bytes, the new ones or neither.
+  void Record(int firstSector, int count, uint8_t status, std::span<const uint8_t> bytes);
+  // Before a write: reads the known sectors again in one read from sector 1 up to the last known
+  // one. kStatusOk when each holds what is remembered (or none is known), kStatusChangedOnDisk
+  // when one does not, the read's status when it failed. The read changes nothing remembered.
+  uint8_t Check(TSectorDisk& disk) const;
 
  private:
-  // The part of a transfer that lies in sectors 1 to 5 of track 0, as sector numbers.
-  struct TRange {
-    int First = 0, Last = -1;
-    bool Empty() const { return Last < First; }
-  };
-  static TRange Guarded(uint8_t drive, uint8_t head, uint8_t cylinderByte, uint8_t sectorByte,
-                        uint8_t count);
-  void Remember(TRange r, int transferFirst, std::span<const uint8_t> bytes);
-  void Forget(TRange r);
-  // Reads the known sectors again; kStatusOk when they all hold what is remembered.
-  uint8_t Verify();
-
-  TSectorDisk& disk_;
   std::array<uint8_t, kGuardedSectors * kSectorSize> contents_{};
   std::bitset<kGuardedSectors> known_;
 };

@@ -1,6 +1,7 @@
 #include "trackzero/track_zero_writer.h"
 
 #include <algorithm>
+#include <cassert>
 #include <utility>
 
 #include "generated/track_zero_layout.h"
@@ -11,12 +12,6 @@ namespace {
 
 constexpr int kFirstManagerSector = kManagerFirstSector;
 constexpr int kLastManagerSector = kManagerFirstSector + kManagerSectorCount - 1;
-
-// The only sector write of track 0 in the program: one sector, with the retries of the disk
-// layer.
-uint8_t WriteSector(TSectorDisk& disk, uint8_t sector, std::span<const uint8_t, 512> bytes) {
-  return WriteSectors(disk, kFirstHardDisk, kTrackZeroHead, kTrackZeroCylinder, sector, 1, bytes);
-}
 
 TSectorWrite Write(int sector, std::span<const uint8_t, 512> bytes) {
   TSectorWrite w{static_cast<uint8_t>(sector), {}};
@@ -50,14 +45,6 @@ std::vector<TSectorWrite> Ordered(const TTrackZeroPlan& plan) {
       break;
   }
   return writes;
-}
-
-void PutBack(TSectorDisk& disk, const TManagerImage& before, TPlanOutcome& o) {
-  // A refused write changed nothing; a disk that lost its name refuses the put-back alike.
-  if ((o.Refused() || o.Status == kStatusDiskReplaced) && o.Written == 0) return;
-  const int first = o.FailedSector >= kFirstManagerSector ? o.FailedSector : kFirstManagerSector;
-  for (int s = first; s <= kLastManagerSector; ++s)
-    o.PutBack.push_back({s, WriteSector(disk, static_cast<uint8_t>(s), ManagerSector(before, s))});
 }
 
 }  // namespace
@@ -107,14 +94,50 @@ TTrackZeroStatus TPlanOutcome::BothImages() const {
   return s;
 }
 
-TPlanOutcome CarryOut(TSectorDisk& disk, const TTrackZeroPlan& plan) {
+TSectorDisk& TTrackZeroWriter::Disk() const {
+  assert(disk_ != nullptr);
+  return *disk_;
+}
+
+uint8_t TTrackZeroWriter::Read(uint8_t firstSector, uint8_t count, std::span<uint8_t> buffer) {
+  const uint8_t status = ReadTrackZeroSectors(Disk(), firstSector, count, buffer);
+  guard_.Record(firstSector, count, status, buffer);
+  return status;
+}
+
+TTrackZeroStatus TTrackZeroWriter::Read(TMasterBoot& mb, TManagerImage& mi) {
+  const TTrackZeroStatus s = ReadTrackZero(Disk(), mb, mi);
+  guard_.Record(kMasterBootSector, 1, s.MasterBoot, mb.Bytes);
+  guard_.Record(kFirstManagerSector, kManagerSectorCount, s.Manager, mi.Bytes);
+  return s;
+}
+
+// The only sector write of track 0 in the program: one sector, with the retries of the disk
+// layer, once track 0 holds what the program last read or wrote there.
+uint8_t TTrackZeroWriter::WriteSector(uint8_t sector, std::span<const uint8_t, 512> bytes) {
+  if (const uint8_t check = guard_.Check(Disk()); check != kStatusOk) return check;
+  const uint8_t status =
+      WriteSectors(Disk(), kFirstHardDisk, kTrackZeroHead, kTrackZeroCylinder, sector, 1, bytes);
+  guard_.Record(sector, 1, status, bytes);
+  return status;
+}
+
+void TTrackZeroWriter::PutBack(const TManagerImage& before, TPlanOutcome& o) {
+  // A refused write changed nothing; a disk that lost its name refuses the put-back alike.
+  if ((o.Refused() || o.Status == kStatusDiskReplaced) && o.Written == 0) return;
+  const int first = o.FailedSector >= kFirstManagerSector ? o.FailedSector : kFirstManagerSector;
+  for (int s = first; s <= kLastManagerSector; ++s)
+    o.PutBack.push_back({s, WriteSector(static_cast<uint8_t>(s), ManagerSector(before, s))});
+}
+
+TPlanOutcome TTrackZeroWriter::CarryOut(const TTrackZeroPlan& plan) {
   TPlanOutcome o;
   for (const TSectorWrite& w : Ordered(plan)) {
-    const uint8_t status = WriteSector(disk, w.Sector, w.Bytes);
+    const uint8_t status = WriteSector(w.Sector, w.Bytes);
     if (status != kStatusOk) {
       o.Status = status;
       o.FailedSector = w.Sector;
-      if (plan.Back) PutBack(disk, *plan.Back, o);
+      if (plan.Back) PutBack(*plan.Back, o);
       return o;
     }
     ++o.Written;

@@ -1,12 +1,14 @@
 // The one way to write track 0. A caller (Save, Install, Deinstall, the completion of a
-// half-written track 0, the upgrade) says what is to be written as a plan; CarryOut makes the
+// half-written track 0, the upgrade) says what is to be written as a plan; the writer makes the
 // writes in the order that keeps the disk bootable between any two of them, stamps the pairing
 // record, stops at the first failure and puts back what the plan names. No other code writes
 // sectors of track 0: a rule that every write must obey (a check before each write, another
-// way to address the sectors) goes into CarryOut and holds for all of them.
+// way to address the sectors) goes into the writer and holds for all of them.
 //
-// The disk given is the one the program works on; the programs give a TTrackZeroGuard, so that a
-// write is refused (kStatusChangedOnDisk) when another program changed track 0 since it was read.
+// The program reads track 0 through the same writer, so that it knows what the disk held when
+// the program last read or wrote it: before each write it reads track 0 again and refuses the
+// write (kStatusChangedOnDisk) when another program changed it since (trackzero/
+// track_zero_guard.h).
 #pragma once
 
 #include <array>
@@ -20,6 +22,7 @@
 #include "trackzero/manager_image.h"
 #include "trackzero/master_boot.h"
 #include "trackzero/track_zero.h"
+#include "trackzero/track_zero_guard.h"
 
 namespace veldor {
 
@@ -76,6 +79,30 @@ struct TPlanOutcome {
   TTrackZeroStatus BothImages() const;
 };
 
-TPlanOutcome CarryOut(TSectorDisk& disk, const TTrackZeroPlan& plan);
+// Track 0 of the disk the program works on, for its reads and its writes.
+class TTrackZeroWriter {
+ public:
+  // No disk yet: the program state before a disk is opened.
+  TTrackZeroWriter() = default;
+  // The disk stays the caller's and must outlive the writer.
+  explicit TTrackZeroWriter(TSectorDisk& disk) : disk_(&disk) {}
+
+  bool HasDisk() const { return disk_ != nullptr; }
+  // The disk itself, for what lies outside track 0 (its geometry).
+  TSectorDisk& Disk() const;
+
+  // The reads of trackzero/track_zero.h, remembered for the check before each write.
+  uint8_t Read(uint8_t firstSector, uint8_t count, std::span<uint8_t> buffer);
+  TTrackZeroStatus Read(TMasterBoot& mb, TManagerImage& mi);
+
+  TPlanOutcome CarryOut(const TTrackZeroPlan& plan);
+
+ private:
+  uint8_t WriteSector(uint8_t sector, std::span<const uint8_t, 512> bytes);
+  void PutBack(const TManagerImage& before, TPlanOutcome& o);
+
+  TSectorDisk* disk_ = nullptr;
+  TTrackZeroGuard guard_;
+};
 
 }  // namespace veldor

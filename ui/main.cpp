@@ -18,7 +18,6 @@
 #include "disk/exit_codes.h"
 #include "disk/image_disk.h"
 #include "disk/mounted_partitions.h"
-#include "trackzero/track_zero_guard.h"
 #include "ui/application.h"
 #include "ui/curses_terminal.h"
 
@@ -66,9 +65,7 @@ int main(int argc, char* argv[]) {
   if (const std::string problem = ui::TCursesTerminal::TerminalTypeProblem(); !problem.empty())
     return Fail(problem);
 
-  // Every write of track 0 first checks that no other program changed it since it was read.
-  TTrackZeroGuard guarded{*disk};
-  TManagementApp app{guarded, line->DiskPath};
+  TManagementApp app{*disk, line->DiskPath};
   app.ReadGeometry();
   app.State().ReadOnly = ReadOnlyReason(line->ReadOnly, disk->ReadOnly());
   if (disk->IsBlockDevice()) {

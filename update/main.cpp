@@ -8,7 +8,6 @@
 
 #include "disk/image_disk.h"
 #include "disk/mounted_partitions.h"
-#include "trackzero/track_zero_guard.h"
 #include "update/command_line.h"
 #include "update/console_text.h"
 #include "update/upgrade.h"
@@ -65,9 +64,7 @@ int main(int argc, char** argv) {
   }
   TUpdatePaths paths;
   paths.OldProgramFile = cl.OldProgramFile;
-  // Every write of track 0 first checks that no other program changed it since it was read.
-  TTrackZeroGuard guarded{*disk};
-  const int code = RunUpdate(guarded, SystemFiles(), paths, std::cout, std::cerr);
+  const int code = RunUpdate(*disk, SystemFiles(), paths, std::cout, std::cerr);
   std::cout.flush();
   if (!std::cout) {
     std::cerr << "update: Die Ausgabe konnte nicht geschrieben werden\n";

@@ -31,9 +31,10 @@ int RunUpdate(TSectorDisk& disk, TUpdateFiles& files, const TUpdatePaths& paths,
   if (!checked) return code;
   TManagerImage& fresh = *checked;
 
+  // Every read of track 0 goes through the writer, which compares with it before each write.
+  TTrackZeroWriter trackZero(disk);
   TMasterBoot mb;
-  if (const uint8_t s = ReadTrackZeroSectors(disk, kMasterBootSector, 1, mb.Bytes);
-      s != kStatusOk) {
+  if (const uint8_t s = trackZero.Read(kMasterBootSector, 1, mb.Bytes); s != kStatusOk) {
     err << "Fehler: Sektor 1 konnte nicht gelesen werden (" << GermanDiskStatus(s)
         << "). Es wurde nichts geschrieben.\n";
     return kExitFailed;
@@ -42,8 +43,7 @@ int RunUpdate(TSectorDisk& disk, TUpdateFiles& files, const TUpdatePaths& paths,
   // to the boot manager only when one is installed. Without it those bytes are whatever the
   // disk's own master boot record keeps there, often code, and are left alone.
   TOldManagerImage old;
-  if (const uint8_t s =
-          ReadTrackZeroSectors(disk, kManagerFirstSector, kOldImageSectors, old.Bytes);
+  if (const uint8_t s = trackZero.Read(kManagerFirstSector, kOldImageSectors, old.Bytes);
       s != kStatusOk) {
     err << "Fehler: Die Sektoren 2 bis 4 konnten nicht gelesen werden (" << GermanDiskStatus(s)
         << "). Es wurde nichts geschrieben.\n";
@@ -52,8 +52,7 @@ int RunUpdate(TSectorDisk& disk, TUpdateFiles& files, const TUpdatePaths& paths,
   // Sector 5 too: the old boot manager does not use it, but a failed upgrade puts it back, and
   // its record tells whether an earlier run was stopped between its writes.
   std::array<uint8_t, kSectorSize> oldSector5{};
-  if (const uint8_t s =
-          ReadTrackZeroSectors(disk, kManagerFirstSector + kOldImageSectors, 1, oldSector5);
+  if (const uint8_t s = trackZero.Read(kManagerFirstSector + kOldImageSectors, 1, oldSector5);
       s != kStatusOk) {
     err << "Fehler: Sektor 5 konnte nicht gelesen werden (" << GermanDiskStatus(s)
         << "). Es wurde nichts geschrieben.\n";
@@ -72,7 +71,7 @@ int RunUpdate(TSectorDisk& disk, TUpdateFiles& files, const TUpdatePaths& paths,
   if (installed) out << LastSelectionNotice(mb);
   if (installed) {
     MarkOldReleaseSlots(mb);
-    if (const TPlanOutcome o = CarryOut(disk, SectorsPlan({{kMasterBootSector, mb.Bytes}}));
+    if (const TPlanOutcome o = trackZero.CarryOut(SectorsPlan({{kMasterBootSector, mb.Bytes}}));
         !o.Ok()) {
       err << "Fehler: Sektor 1 konnte nicht geschrieben werden (" << GermanDiskStatus(o.Status)
           << "). Bootmanager und Programmdateien sind unverändert.\n";
@@ -90,7 +89,8 @@ int RunUpdate(TSectorDisk& disk, TUpdateFiles& files, const TUpdatePaths& paths,
     // marked, so unchanged) after it, with the record that lets a stopped upgrade be completed.
     // After a failure the sectors written of the new boot manager go back, from the failed one
     // on, so that the old boot manager is whole again.
-    if (const TPlanOutcome o = CarryOut(disk, PutBackOnFailure(BothImagesPlan(mb, fresh), onDisk));
+    if (const TPlanOutcome o =
+            trackZero.CarryOut(PutBackOnFailure(BothImagesPlan(mb, fresh), onDisk));
         !o.Ok()) {
       err << "Fehler: Sektor " << o.FailedSector << " konnte nicht geschrieben werden ("
           << GermanDiskStatus(o.Status) << "). ";

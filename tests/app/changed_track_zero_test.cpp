@@ -11,16 +11,15 @@
 #include "tests/app/track_zero_fixture.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_dir.h"
-#include "trackzero/track_zero_guard.h"
 
 namespace veldor::testing {
 namespace {
 
 class ChangedTrackZero : public ::testing::Test {
  protected:
-  ChangedTrackZero() : guard(disk.Disk()) {
+  ChangedTrackZero() {
     disk.Install({{kDos, "DOS"}, {kNt, "NT"}}, {});
-    state.Disk = &guard;
+    state.TrackZero = TTrackZeroWriter(disk.Disk());
     state.DiskName = "test.img";
     state.Geometry = kTestGeometry;
     EXPECT_TRUE(RefreshFromDisk(state, TRefreshCause::StartUp).Ok());
@@ -37,7 +36,6 @@ class ChangedTrackZero : public ::testing::Test {
   }
 
   TTrackZeroDisk disk;
-  TTrackZeroGuard guard;
   TProgramState state;
   TScriptedPrompts prompts;
 };

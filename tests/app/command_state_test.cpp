@@ -80,7 +80,7 @@ using TOp = TFaultDisk::TOp;
 class RefreshTest : public ::testing::Test {
  protected:
   TProgramState& Started() {
-    state.Disk = &disk.Disk();
+    state.TrackZero = TTrackZeroWriter(disk.Disk());
     state.Geometry = kTestGeometry;
     RefreshFromDisk(state, TRefreshCause::StartUp);
     return state;

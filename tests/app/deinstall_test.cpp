@@ -47,7 +47,7 @@ class DeinstallTest : public ::testing::Test {
     disk_.Sector(1)[0] = 0xB8;
     disk_.Sector(1)[1] = 0x03;
     before_.assign(disk_.Data().begin(), disk_.Data().begin() + 5 * kSectorSize);
-    state_.Disk = &disk_;
+    state_.TrackZero = TTrackZeroWriter(disk_);
     state_.Geometry = kGeometry;
     state_.Installed = true;
     testing::ChangeImages(state_.Tables, [](TMasterBoot& mb, TManagerImage& mi) {

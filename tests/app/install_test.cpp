@@ -88,7 +88,7 @@ class InstallTest : public ::testing::Test {
 
   // Start-up: read track 0, the installed test, the lists and commands as the main window has.
   void Start() {
-    state_.Disk = &disk_;
+    state_.TrackZero = TTrackZeroWriter(disk_);
     state_.Geometry = kGeometry;
     RefreshFromDisk(state_, TRefreshCause::StartUp);
     disk_.ClearAttempts();

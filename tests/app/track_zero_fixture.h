@@ -102,7 +102,7 @@ struct TStartedState {
   TTrackZeroStatus StartRead;
 
   explicit TStartedState(TFaultDisk& disk) {
-    State.Disk = &disk;
+    State.TrackZero = TTrackZeroWriter(disk);
     State.DiskName = "test.img";
     State.Geometry = kTestGeometry;
     StartRead = RefreshFromDisk(State, TRefreshCause::StartUp);

@@ -72,7 +72,7 @@ TFaultDisk InstalledDisk() {
 
 // The program-wide state as veldor has it after start-up on that disk.
 void Start(TProgramState& state, TFaultDisk& disk) {
-  state.Disk = &disk;
+  state.TrackZero = TTrackZeroWriter(disk);
   state.Geometry = kGeometry;
   state.DiskName = "sweep.img";
   EXPECT_TRUE(RefreshFromDisk(state, TRefreshCause::StartUp).Ok());
@@ -105,8 +105,11 @@ TEST(AppFaults, EveryTransferOfSaveMayFail) {
     };
   };
   s.Names = NamesTrackZeroTransfer;
-  // Sectors 5, 4, 3 and 2 one at a time, then sector 1.
-  EXPECT_EQ(testing::SweepTransferFaults(s), 5);
+  // Sectors 5, 4, 3 and 2 one at a time, then sector 1, each after the read that checks it.
+  const auto run = testing::SweepTransferFaults(s);
+  EXPECT_EQ(testing::WrittenSectors(run), (std::vector<int>{5, 4, 3, 2, 1}));
+  EXPECT_TRUE(testing::EachWriteIsChecked(run));
+  EXPECT_EQ(run.size(), 2 * testing::WrittenSectors(run).size());
 }
 
 TEST(AppFaults, EveryTransferOfInstallMayFail) {
@@ -133,7 +136,11 @@ TEST(AppFaults, EveryTransferOfInstallMayFail) {
     };
   };
   s.Names = NamesTrackZeroTransfer;
-  EXPECT_GE(testing::SweepTransferFaults(s), 2);
+  const auto run = testing::SweepTransferFaults(s);
+  EXPECT_GE(run.size(), 2u);
+  EXPECT_EQ(testing::WrittenSectors(run), (std::vector<int>{5, 4, 3, 2, 1}));
+  EXPECT_TRUE(testing::EachWriteIsChecked(run));
+  EXPECT_EQ(run.size(), 2 * testing::WrittenSectors(run).size());
 }
 
 TEST(AppFaults, EveryTransferOfDeinstallMayFail) {
@@ -162,7 +169,10 @@ TEST(AppFaults, EveryTransferOfDeinstallMayFail) {
     const auto rec = ReadPairingRecord(mi);
     return sector == 4 && rec && rec->Kind == TRecordKind::Removal;
   };
-  EXPECT_EQ(testing::SweepTransferFaults(s), 6);
+  const auto run = testing::SweepTransferFaults(s);
+  EXPECT_EQ(testing::WrittenSectors(run), (std::vector<int>{5, 1, 2, 3, 4, 5}));
+  EXPECT_TRUE(testing::EachWriteIsChecked(run));
+  EXPECT_EQ(run.size(), 2 * testing::WrittenSectors(run).size());
 }
 
 }  // namespace

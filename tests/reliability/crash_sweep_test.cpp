@@ -235,7 +235,7 @@ using testing::TUnscripted;
 
 TProgramState Started(TFaultDisk& disk) {
   TProgramState state;
-  state.Disk = &disk;
+  state.TrackZero = TTrackZeroWriter(disk);
   state.Geometry = kGeometry;
   state.DiskName = "crash.img";
   EXPECT_TRUE(RefreshFromDisk(state, TRefreshCause::StartUp).Ok());

@@ -47,7 +47,13 @@ TEST(UpdateFaults, EveryTransferOfTheUpgradeMayFail) {
   };
   // Sector 1 is marked first and written once more, unchanged, after the boot manager.
   s.Rewritten = {0};
-  EXPECT_GE(testing::SweepTransferFaults(s), 4);
+  // Sectors 1, 2 to 4 and 5 read, sector 1 marked, then sectors 5 to 2 and sector 1 again, each
+  // write after the read that checks it.
+  const auto run = testing::SweepTransferFaults(s);
+  EXPECT_EQ(testing::WrittenSectors(run), (std::vector<int>{1, 5, 4, 3, 2, 1}));
+  EXPECT_TRUE(testing::EachWriteIsChecked(run));
+  EXPECT_GE(run.size(), 4u);
+  EXPECT_EQ(run.size(), 3 + 2 * testing::WrittenSectors(run).size());
 }
 
 }  // namespace

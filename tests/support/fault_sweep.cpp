@@ -22,9 +22,35 @@ TSweepOutcome Run(const TSweepScenario& s, TFaultDisk& disk,
   return operation();
 }
 
+bool IsCheck(const TFaultDisk::TTransfer& t) {
+  return t.Op == TFaultDisk::TOp::Read && t.Head == 0 && t.CylinderByte == 0 && t.SectorByte == 1;
+}
+
+// What the message must name when transfer i fails: the transfer itself, or for the read that
+// checks track 0 before a write, that write.
+const TFaultDisk::TTransfer& Told(const std::vector<TFaultDisk::TTransfer>& transfers, size_t i) {
+  const bool check = IsCheck(transfers[i]) && i + 1 < transfers.size() &&
+                     transfers[i + 1].Op == TFaultDisk::TOp::Write;
+  return check ? transfers[i + 1] : transfers[i];
+}
+
 }  // namespace
 
-int SweepTransferFaults(const TSweepScenario& s) {
+std::vector<int> WrittenSectors(const std::vector<TFaultDisk::TTransfer>& transfers) {
+  std::vector<int> sectors;
+  for (const auto& t : transfers)
+    if (t.Op == TFaultDisk::TOp::Write) sectors.push_back(t.SectorByte);
+  return sectors;
+}
+
+bool EachWriteIsChecked(const std::vector<TFaultDisk::TTransfer>& transfers) {
+  for (size_t i = 0; i < transfers.size(); ++i)
+    if (transfers[i].Op == TFaultDisk::TOp::Write && (i == 0 || !IsCheck(transfers[i - 1])))
+      return false;
+  return true;
+}
+
+std::vector<TFaultDisk::TTransfer> SweepTransferFaults(const TSweepScenario& s) {
   TFaultDisk clean = s.MakeDisk();
   const std::vector<uint8_t> before = clean.Data();
   const TSweepOutcome ok = Run(s, clean, [](TFaultDisk&) {});
@@ -51,7 +77,7 @@ int SweepTransferFaults(const TSweepScenario& s) {
         d.FailTransfer(static_cast<int>(i), kTransferAttempts, kStatusControllerFailure);
       });
       EXPECT_FALSE(out.ReportedSuccess) << out.Message;
-      EXPECT_TRUE(s.Names(out.Message, failed)) << "the message: " << out.Message;
+      EXPECT_TRUE(s.Names(out.Message, Told(transfers, i))) << "the message: " << out.Message;
       // Sectors that no write before the failed transfer reached hold their old bytes; the
       // ones such writes reached hold the new bytes, or the old ones again where the operation
       // put them back after the failure.
@@ -84,7 +110,7 @@ int SweepTransferFaults(const TSweepScenario& s) {
       EXPECT_TRUE(disk.Data() == after) << "a transfer that recovers changes the outcome";
     }
   }
-  return static_cast<int>(transfers.size());
+  return transfers;
 }
 
 }  // namespace veldor::testing

@@ -212,12 +212,13 @@ TEST_F(HalfWrittenTest, TheWholeWritesGoOutInOrderAndStopAtAFailure) {
   f.Writes = {{3, {}}, {2, {}}, {1, {}}};
   f.Writes[2].Bytes.fill(0x11);
   disk.FailTrackZero(TFaultDisk::TOp::Write, 2, 0x20);
-  TPlanOutcome o = CarryOut(disk, SectorsPlan(f.Writes));
+  TTrackZeroWriter writer(disk);
+  TPlanOutcome o = writer.CarryOut(SectorsPlan(f.Writes));
   EXPECT_EQ(o.Status, 0x20);
   EXPECT_EQ(o.FailedSector, 2);
   EXPECT_EQ(disk.Sector(0)[0], 0x00) << "sector 1 waits for the sectors before it";
   disk.SetFailRule(nullptr);
-  o = CarryOut(disk, SectorsPlan(f.Writes));
+  o = writer.CarryOut(SectorsPlan(f.Writes));
   EXPECT_EQ(o.Status, kStatusOk);
   EXPECT_EQ(disk.Sector(0)[0], 0x11);
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
+#include <vector>
 
 #include "disk/type_names.h"
 #include "tests/support/fault_disk.h"
@@ -108,11 +110,17 @@ TEST(WriteTrackZero, WritesSectors5To2OneAtATimeAndSector1Last) {
   EXPECT_EQ(disk.Sector(1)[0], 0xCD);
   EXPECT_EQ(disk.Sector(4)[0x15], 0xCD);
   EXPECT_EQ(disk.Sector(5)[0], 0x00);
-  ASSERT_EQ(disk.Attempts().size(), 5u);
-  const uint8_t order[] = {5, 4, 3, 2, 1};
-  for (size_t i = 0; i < 5; ++i) {
-    EXPECT_EQ(disk.Attempts()[i].SectorByte, order[i]);
-    EXPECT_EQ(disk.Attempts()[i].Count, 1);
+  // Each write after the first is preceded by the read that checks the sectors written so far
+  // (one read from sector 1 up to sector 5, the last one known).
+  using TOp = TFaultDisk::TOp;
+  const std::vector<std::tuple<TOp, uint8_t, uint8_t>> order = {
+      {TOp::Write, 5, 1}, {TOp::Read, 1, 5},  {TOp::Write, 4, 1},
+      {TOp::Read, 1, 5},  {TOp::Write, 3, 1}, {TOp::Read, 1, 5},
+      {TOp::Write, 2, 1}, {TOp::Read, 1, 5},  {TOp::Write, 1, 1}};
+  ASSERT_EQ(disk.Attempts().size(), order.size());
+  for (size_t i = 0; i < order.size(); ++i) {
+    const auto& a = disk.Attempts()[i];
+    EXPECT_EQ(std::tuple(a.Op, a.SectorByte, a.Count), order[i]) << i;
   }
   // Sector 5 carries the record of this write; the image in memory is left as it was.
   TManagerImage onDisk;

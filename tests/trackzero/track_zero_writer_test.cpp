@@ -9,7 +9,6 @@
 
 #include "tests/support/fault_disk.h"
 #include "trackzero/pairing_record.h"
-#include "trackzero/track_zero_guard.h"
 
 namespace veldor {
 namespace {
@@ -40,6 +39,9 @@ class TrackZeroWriterTest : public ::testing::Test {
     return std::equal(on.begin(), on.end(), was.begin());
   }
 
+  // A writer that read nothing yet, as at a program's start.
+  TPlanOutcome Carry(const TTrackZeroPlan& plan) { return TTrackZeroWriter(disk).CarryOut(plan); }
+
   TFaultDisk disk;
   TMasterBoot mb;
   TManagerImage mi, before;
@@ -48,7 +50,7 @@ class TrackZeroWriterTest : public ::testing::Test {
 TEST_F(TrackZeroWriterTest, ARemovalAnnouncesItselfRestoresSector1AndClearsFromSector2) {
   std::array<uint8_t, 512> restored{};
   restored.fill(0x5A);
-  const TPlanOutcome o = CarryOut(disk, RemovalPlan(restored, before));
+  const TPlanOutcome o = Carry(RemovalPlan(restored, before));
   EXPECT_TRUE(o.Ok());
   EXPECT_EQ(o.Written, 6);
   EXPECT_EQ(WrittenSectors(), (std::vector<int>{5, 1, 2, 3, 4, 5}));
@@ -61,7 +63,7 @@ TEST_F(TrackZeroWriterTest, ARemovalStoppedBeforeSector1LeavesTheAnnouncementInS
   std::array<uint8_t, 512> restored{};
   restored.fill(0x5A);
   disk.FailTrackZero(TOp::Write, 1, 0x20);
-  const TPlanOutcome o = CarryOut(disk, RemovalPlan(restored, before));
+  const TPlanOutcome o = Carry(RemovalPlan(restored, before));
   EXPECT_EQ(o.Written, 1);
   EXPECT_EQ(o.FailedSector, 1);
   EXPECT_EQ(o.Status, 0x20);
@@ -86,7 +88,7 @@ TEST_F(TrackZeroWriterTest, AFailedSectorGoesBackWithTheSectorsWrittenBeforeIt) 
     std::copy(before.Bytes.begin(), before.Bytes.end(), disk.Data().begin() + 512);
     // The failing sector fails its first transfer only, so that its put-back goes through.
     disk.FailTrackZero(TOp::Write, c.Failing, 0x20, 5);
-    const TPlanOutcome o = CarryOut(disk, PutBackOnFailure(BothImagesPlan(mb, mi), before));
+    const TPlanOutcome o = Carry(PutBackOnFailure(BothImagesPlan(mb, mi), before));
     EXPECT_EQ(o.FailedSector, c.Failing);
     std::vector<int> putBack;
     for (const TPutBack& p : o.PutBack) putBack.push_back(p.Sector);
@@ -100,7 +102,7 @@ TEST_F(TrackZeroWriterTest, AFailedSectorGoesBackWithTheSectorsWrittenBeforeIt) 
 
 TEST_F(TrackZeroWriterTest, AFailedPutBackIsReportedAndTheRestStillGoesBack) {
   disk.FailTrackZero(TOp::Write, 4, 0x03);
-  const TPlanOutcome o = CarryOut(disk, PutBackOnFailure(BothImagesPlan(mb, mi), before));
+  const TPlanOutcome o = Carry(PutBackOnFailure(BothImagesPlan(mb, mi), before));
   EXPECT_EQ(o.FailedSector, 4);
   ASSERT_EQ(o.PutBack.size(), 2u);
   EXPECT_EQ(o.PutBack[0].Sector, 4);
@@ -112,13 +114,13 @@ TEST_F(TrackZeroWriterTest, AFailedPutBackIsReportedAndTheRestStillGoesBack) {
 }
 
 TEST_F(TrackZeroWriterTest, AFirstWriteRefusedForAChangedTrackZeroPutsNothingBack) {
-  TTrackZeroGuard guard(disk);
+  TTrackZeroWriter writer(disk);
   TMasterBoot read;
   TManagerImage readManager;
-  ASSERT_TRUE(ReadTrackZero(guard, read, readManager).Ok());
+  ASSERT_TRUE(writer.Read(read, readManager).Ok());
   disk.Sector(0)[0x1BE] ^= 0x80;  // another program's write
   disk.ClearAttempts();
-  const TPlanOutcome o = CarryOut(guard, PutBackOnFailure(BothImagesPlan(mb, mi), before));
+  const TPlanOutcome o = writer.CarryOut(PutBackOnFailure(BothImagesPlan(mb, mi), before));
   EXPECT_TRUE(o.Refused());
   EXPECT_EQ(o.Written, 0);
   EXPECT_TRUE(o.PutBack.empty());
@@ -131,7 +133,7 @@ TEST_F(TrackZeroWriterTest, SectorsGoOutAsGivenWithoutARecord) {
   std::vector<TSectorWrite> writes = {{4, {}}, {1, {}}};
   writes[0].Bytes.fill(0x44);
   writes[1].Bytes.fill(0x01);
-  const TPlanOutcome o = CarryOut(disk, SectorsPlan(writes));
+  const TPlanOutcome o = Carry(SectorsPlan(writes));
   EXPECT_TRUE(o.Ok());
   EXPECT_EQ(WrittenSectors(), (std::vector<int>{4, 1}));
   EXPECT_TRUE(std::ranges::all_of(disk.Sector(3), [](uint8_t b) { return b == 0x44; }));

@@ -13,7 +13,6 @@
 #include "trackzero/pairing_record.h"
 #include "trackzero/templates.h"
 #include "trackzero/track_zero.h"
-#include "trackzero/track_zero_guard.h"
 #include "update/console_text.h"
 #include "update/old_release.h"
 
@@ -100,13 +99,21 @@ TEST_F(Upgrade, OldImageWithThreeEntriesBecomesTheNewBootManager) {
   ExpectFilesReplaced();
 
   // The transfers in their order: sector 1, sectors 2 to 4, sector 5 read; sector 1 marked;
-  // sectors 5 to 2 one at a time and sector 1 again; all on drive 80h, head 0, cylinder 0.
+  // sectors 5 to 2 one at a time and sector 1 again; before each write the read of sectors 1
+  // to 5 that checks them against what was read and written; all on drive 80h, head 0,
+  // cylinder 0.
   const auto& a = disk.Attempts();
-  ASSERT_EQ(a.size(), 9u);
+  const std::tuple<TOp, uint8_t, uint8_t> check{TOp::Read, 1, 5};
   const std::vector<std::tuple<TOp, uint8_t, uint8_t>> expected = {
-      {TOp::Read, 1, 1},  {TOp::Read, 2, 3},  {TOp::Read, 5, 1},
-      {TOp::Write, 1, 1}, {TOp::Write, 5, 1}, {TOp::Write, 4, 1},
-      {TOp::Write, 3, 1}, {TOp::Write, 2, 1}, {TOp::Write, 1, 1}};
+      {TOp::Read, 1, 1},  {TOp::Read, 2, 3},
+      {TOp::Read, 5, 1},  check,
+      {TOp::Write, 1, 1}, check,
+      {TOp::Write, 5, 1}, check,
+      {TOp::Write, 4, 1}, check,
+      {TOp::Write, 3, 1}, check,
+      {TOp::Write, 2, 1}, check,
+      {TOp::Write, 1, 1}};
+  ASSERT_EQ(a.size(), expected.size());
   for (size_t i = 0; i < a.size(); ++i) {
     EXPECT_EQ(std::tuple(a[i].Op, a[i].SectorByte, a[i].Count), expected[i]) << i;
     EXPECT_EQ(a[i].Drive, 0x80);
@@ -238,7 +245,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Upgrade, ReadSucceedsOnTheFifthAttempt) {
   disk.FailTrackZero(TOp::Read, 1, kStatusControllerFailure, 4);
   EXPECT_EQ(Run(), kExitOk) << err.str();
-  EXPECT_EQ(disk.CountAttempts(TOp::Read), 5 + 1 + 1);
+  // The three reads of the upgrade, then the check before each of its six writes.
+  EXPECT_EQ(disk.CountAttempts(TOp::Write), 6);
+  EXPECT_EQ(disk.CountAttempts(TOp::Read), 5 + 1 + 1 + 6);
   EXPECT_EQ(testing::Sectors2To5(disk), ExpectedImage());
 }
 
@@ -434,7 +443,6 @@ TEST_F(Upgrade, AHalfWrittenTrackZeroIsRefusedAndNothingWritten) {
 
 TEST_F(Upgrade, TrackZeroChangedByAnotherProgramIsNotWritten) {
   // Another program writes sector 1 after the upgrade read it, just before its first write.
-  TTrackZeroGuard guarded(disk);
   disk.SetFailRule([this](const TFaultDisk::TAttempt& a, int number) -> uint8_t {
     if (a.Op == TOp::Read && number == 3) disk.Sector(0)[0x1BE] ^= 0x01;
     return 0;
@@ -446,7 +454,7 @@ TEST_F(Upgrade, TrackZeroChangedByAnotherProgramIsNotWritten) {
   }();
   out.str("");
   err.str("");
-  EXPECT_EQ(RunUpdate(guarded, files, paths, out, err), kExitFailed);
+  EXPECT_EQ(RunUpdate(disk, files, paths, out, err), kExitFailed);
   EXPECT_EQ(testing::TrackZero(disk), changed);
   EXPECT_NE(err.str().find("von einem anderen Programm verändert"), std::string::npos) << err.str();
   ExpectFilesUntouched();

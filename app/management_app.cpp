@@ -79,6 +79,7 @@ TAfterCommand TManagementApp::HandleCommand(TAction command, TPrompts& prompts,
       dialogs.RunPartitionDialog(TPartitionMode::Dummy);
       break;
     case TAction::Install:
+      if (state_.Unsaved && !DropChanges(prompts, kOpenInstallUnsavedText)) break;
       dialogs.RunInstall();
       break;
     case TAction::Deinstall:

@@ -30,11 +30,14 @@ class TDialogRunner {
 
 enum class TAfterCommand { Continue, Quit };
 
-// What Exit (Alt-X) and Reload ask while the tables in memory hold changes not yet saved.
+// What Exit (Alt-X), Reload and Install ask while the tables in memory hold changes not yet
+// saved. Install asks because however it closes it reads track 0 again.
 inline constexpr char kQuitUnsavedText[] =
     "The changes to the tables are not saved.\nExit and drop them?";
 inline constexpr char kReloadUnsavedText[] =
     "The changes to the tables are not saved.\nReload track 0 and drop them?";
+inline constexpr char kOpenInstallUnsavedText[] =
+    "The changes to the tables are not saved.\nOpen Install and drop them?";
 
 class TManagementApp {
  public:

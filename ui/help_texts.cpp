@@ -14,7 +14,8 @@ const wchar_t* const kMainWindow =
     L"Keys: Tab/Shift-Tab next/previous control, Up/Down/PgUp/PgDn a line,\n"
     L"Enter or Space presses a button, Alt+letter (or Esc, then the\n"
     L"letter) the button with that letter, F10 About, Alt-X Exit.\n"
-    L"The status line says \"unsaved\" while changes wait for Save.";
+    L"The status line says \"unsaved\" while changes wait for Save; Exit,\n"
+    L"Reload and Install (it reads the disk again) ask before they go.";
 
 const wchar_t* const kAddPartition =
     L"The disk's areas in disk order: partitions and free room.\n"

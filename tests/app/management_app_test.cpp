@@ -166,6 +166,31 @@ TEST_F(ManagementApp, ExitAndReloadAskBeforeUnsavedChangesGoAndOnlyYesDropsThem)
   EXPECT_EQ(disk.Disk().CountAttempts(TFaultDisk::TOp::Write), 0);
 }
 
+// Install reads track 0 again however it closes, so with changes unsaved it asks first.
+TEST_F(ManagementApp, InstallAsksBeforeUnsavedChangesGoAndOnlyYesOpensIt) {
+  for (const TAnswer answer : {TAnswer::No, TAnswer::Cancel, TAnswer::Yes}) {
+    SCOPED_TRACE(answer);
+    TManagementApp app{disk.Disk(), "test.img"};
+    app.LoadTrackZeroAndPrepare();
+    prompts.Messages.clear();
+    dialogs.Calls.clear();
+    app.HandleCommand(TAction::Install, prompts, dialogs);
+    EXPECT_TRUE(prompts.Texts().empty()) << "nothing unsaved: no question";
+    EXPECT_EQ(dialogs.Calls, (std::vector<std::string>{"install"}));
+
+    dialogs.Calls.clear();
+    prompts.MessageAnswers = {TAnswer::Yes, answer};
+    app.HandleCommand(TAction::Remove, prompts, dialogs);
+    ASSERT_TRUE(app.State().Unsaved);
+    app.HandleCommand(TAction::Install, prompts, dialogs);
+    EXPECT_EQ(prompts.Texts(), (std::vector<std::string>{"Are you sure to remove partition?",
+                                                         kOpenInstallUnsavedText}));
+    EXPECT_EQ(dialogs.Calls, answer == TAnswer::Yes ? std::vector<std::string>{"install"}
+                                                    : std::vector<std::string>{});
+  }
+  EXPECT_EQ(disk.Disk().CountAttempts(TFaultDisk::TOp::Write), 0);
+}
+
 TEST_F(ManagementApp, SaveClearsTheUnsavedMarkAndConfirmsWhatItWrote) {
   TManagementApp app{disk.Disk(), "test.img"};
   app.LoadTrackZeroAndPrepare();

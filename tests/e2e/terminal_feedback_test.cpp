@@ -1,6 +1,7 @@
 // What veldor tells a user about their work: a confirmation in the status line after Save and
 // after Install, a mark while changes are not saved, and a question before Exit or Reload
-// would drop them, and before Cancel in Install drops the partitions moved there.
+// would drop them, before Install (which reads track 0 again when it closes) would, and before
+// Cancel in Install drops the partitions moved there.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -77,6 +78,41 @@ TEST(TerminalFeedback, UnsavedChangesAreMarkedAndExitAndReloadAskBeforeDroppingT
   ASSERT_TRUE(t.WaitForText(kExitQuestion)) << t.Dump();
   t.Settle();
   t.Type("y");
+  EXPECT_EQ(t.WaitForExit(), 0) << t.Dump();
+  EXPECT_EQ(ReadTrackZeroBytes(s.Image()), s.Original());
+}
+
+TEST(TerminalFeedback, InstallAsksBeforeItsCloseDropsUnsavedChanges) {
+  TVeldorSession s{InstalledDisk({{kDos, "DOS"}, {kData, "DATA"}}, {})};
+  ASSERT_TRUE(s.WaitForWindow());
+  TTerminal& t = s.T();
+  ASSERT_TRUE(RemoveEntry(t));
+
+  // No: the dialog stays shut and the removal stays.
+  t.PressAlt('i');
+  ASSERT_TRUE(t.WaitForText("Open Install and drop them?")) << t.Dump();
+  EXPECT_TRUE(t.Contains(kUnsaved)) << t.Dump();
+  t.Settle();
+  t.Type("n");
+  ASSERT_TRUE(t.WaitForTextGone("Open Install")) << t.Dump();
+  t.Settle();
+  EXPECT_FALSE(t.Contains("Install Ornika-Bootmanager")) << t.Dump();
+  EXPECT_FALSE(t.Contains("BIGDOS AS DOS")) << "the removed entry stays removed" << t.Dump();
+  EXPECT_NE(StatusLine(t).find("unsaved"), std::string::npos) << t.Dump();
+
+  // Yes: Install opens, and its close shows the disk's tables again.
+  t.PressAlt('i');
+  ASSERT_TRUE(t.WaitForText("Open Install and drop them?")) << t.Dump();
+  t.Settle();
+  t.Type("y");
+  ASSERT_TRUE(t.WaitForText("Install Ornika-Bootmanager")) << t.Dump();
+  ASSERT_TRUE(t.WaitForText("Original boottable")) << t.Dump();
+  t.Settle();
+  t.Press(TKey::Esc);
+  ASSERT_TRUE(t.WaitForText("BIGDOS AS DOS")) << t.Dump();
+  t.Settle();
+  EXPECT_EQ(StatusLine(t).find("unsaved"), std::string::npos) << t.Dump();
+  t.PressAlt('x');
   EXPECT_EQ(t.WaitForExit(), 0) << t.Dump();
   EXPECT_EQ(ReadTrackZeroBytes(s.Image()), s.Original());
 }

@@ -17,6 +17,7 @@
 #include "disk/type_names.h"
 #include "tests/e2e/qemu_machine.h"
 #include "tests/e2e/support/install_and_boot.h"
+#include "tests/e2e/support/message_box.h"
 #include "tests/e2e/support/required_tools.h"
 #include "tests/e2e/terminal_harness.h"
 #include "trackzero/master_boot.h"
@@ -477,6 +478,40 @@ TEST_F(ChangedSectorOneTest, TheSavedBootSectorWrittenBackByHandAfterASaveIsNotH
   ASSERT_NO_FATAL_FAILURE(DdOverSectorOne(dir_.File("BOOTSECT.ORG"), 512));
   ASSERT_EQ(ImageBytes(image_, 0, 512), ReadFileBytes(dir_.File("BOOTSECT.ORG")));
   ASSERT_NO_FATAL_FAILURE(ExpectTakenForAnotherProgramsChange());
+}
+
+// --- Another program's write while veldor runs --------------------------------------------
+
+// sfdisk, told to take no lock, gives the disk a new identifier while veldor shows it: veldor's
+// Save writes nothing and says why, Reload reads what sfdisk left, and a Save after it goes
+// through and keeps sfdisk's identifier.
+TEST_F(OtherToolsTest, AnEditOfAnotherToolWhileVeldorRunsStopsSaveUntilReload) {
+  ASSERT_NO_FATAL_FAILURE(MakeDisk());
+  ASSERT_NO_FATAL_FAILURE(Install());
+  constexpr char kChanged[] = "changed by another program";
+  TTerminal t{VeldorPath(), Args(), Options()};
+  ASSERT_TRUE(t.WaitForText("Boottable")) << t.Dump();
+  t.Settle();
+  ASSERT_NO_FATAL_FAILURE(Run({Sfdisk(), "--lock=no", "--disk-id", image_, "0x0badcafe"}));
+  const std::vector<uint8_t> edited = ImageBytes(image_, 0, 5 * 512);
+
+  t.PressAlt('s');
+  ASSERT_TRUE(t.WaitForText(kChanged)) << t.Dump();
+  EXPECT_EQ(ImageBytes(image_, 0, 5 * 512), edited) << "nothing is written";
+  ASSERT_TRUE(DismissMessage(t, kChanged));
+  t.Settle();
+  t.PressAlt('l');
+  t.Settle();
+  // The first entry removed from the menu and saved over what sfdisk left.
+  t.PressAlt('r');
+  ASSERT_TRUE(t.WaitForText("Are you sure to remove partition?")) << t.Dump();
+  t.Settle();
+  t.Type("y");
+  ASSERT_TRUE(t.WaitForTextGone("Are you sure to remove partition?")) << t.Dump();
+  t.Settle();
+  ASSERT_NO_FATAL_FAILURE(SaveAndExit(t, [&] { return !SectorOne(image_).PrimarySlot(2).Used(); }));
+  const TProgramResult id = RunProgram({Sfdisk(), "--disk-id", image_});
+  EXPECT_EQ(id.Output, "0x0badcafe\n");
 }
 
 // --- CHS fields that sfdisk rewrote for 255 heads -----------------------------------------

@@ -136,6 +136,18 @@ class OtherToolsTest : public ::testing::Test {
     ASSERT_EQ(t.WaitForExit(), 0) << t.Dump();
   }
 
+  // Remove on the first entry of the menu, Yes, then Save and Exit once the image shows it.
+  void RemoveFirstEntrySaveAndExit(TTerminal& t) {
+    t.PressAlt('r');
+    ASSERT_TRUE(t.WaitForText("Are you sure to remove partition?")) << t.Dump();
+    t.Settle();
+    t.Type("y");
+    ASSERT_TRUE(t.WaitForTextGone("Are you sure to remove partition?")) << t.Dump();
+    t.Settle();
+    ASSERT_NO_FATAL_FAILURE(
+        SaveAndExit(t, [&] { return !SectorOne(image_).PrimarySlot(2).Used(); }));
+  }
+
   // A boot-table entry as the menu holds it in the primary table: marked as used.
   static TPartitionEntry InTheMenu(TPartitionEntry e) {
     e.BootIndicator = 0x80;
@@ -466,14 +478,7 @@ TEST_F(ChangedSectorOneTest, TheSavedBootSectorWrittenBackByHandAfterASaveIsNotH
     TTerminal t{VeldorPath(), Args(), Options()};
     ASSERT_TRUE(t.WaitForText("Boottable")) << t.Dump();
     t.Settle();
-    t.PressAlt('r');
-    ASSERT_TRUE(t.WaitForText("Are you sure to remove partition?")) << t.Dump();
-    t.Settle();
-    t.Type("y");
-    ASSERT_TRUE(t.WaitForTextGone("Are you sure to remove partition?")) << t.Dump();
-    t.Settle();
-    ASSERT_NO_FATAL_FAILURE(
-        SaveAndExit(t, [&] { return !SectorOne(image_).PrimarySlot(2).Used(); }));
+    ASSERT_NO_FATAL_FAILURE(RemoveFirstEntrySaveAndExit(t));
   }
   ASSERT_NO_FATAL_FAILURE(DdOverSectorOne(dir_.File("BOOTSECT.ORG"), 512));
   ASSERT_EQ(ImageBytes(image_, 0, 512), ReadFileBytes(dir_.File("BOOTSECT.ORG")));
@@ -503,13 +508,7 @@ TEST_F(OtherToolsTest, AnEditOfAnotherToolWhileVeldorRunsStopsSaveUntilReload) {
   t.PressAlt('l');
   t.Settle();
   // The first entry removed from the menu and saved over what sfdisk left.
-  t.PressAlt('r');
-  ASSERT_TRUE(t.WaitForText("Are you sure to remove partition?")) << t.Dump();
-  t.Settle();
-  t.Type("y");
-  ASSERT_TRUE(t.WaitForTextGone("Are you sure to remove partition?")) << t.Dump();
-  t.Settle();
-  ASSERT_NO_FATAL_FAILURE(SaveAndExit(t, [&] { return !SectorOne(image_).PrimarySlot(2).Used(); }));
+  ASSERT_NO_FATAL_FAILURE(RemoveFirstEntrySaveAndExit(t));
   const TProgramResult id = RunProgram({Sfdisk(), "--disk-id", image_});
   EXPECT_EQ(id.Output, "0x0badcafe\n");
 }

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -200,6 +201,7 @@ TTermCaps CapabilitiesOfThisTerminal(bool utf8) {
   c.CursorLeftOne = Capability("cub1");
   c.CarriageReturn = Capability("cr");
   c.CursorDownOne = Capability("cud1");
+  c.CursorUpOne = Capability("cuu1");
   c.Home = Capability("home");
   c.Clear = Capability("clear");
   c.ClearToEnd = Capability("el");
@@ -224,6 +226,11 @@ TTermCaps CapabilitiesOfThisTerminal(bool utf8) {
   c.AutoMargins = Flag("am");
   c.WrapPending = Flag("xenl");
   c.MoveInAttributes = Flag("msgr");
+  // A line feed keeps the column unless the terminal driver adds a carriage return to it.
+  termios modes{};
+  c.DownKeepsColumn =
+      c.CursorDownOne != "\n" || (tcgetattr(STDOUT_FILENO, &modes) == 0 &&
+                                  ((modes.c_oflag & OPOST) == 0 || (modes.c_oflag & ONLCR) == 0));
   c.Utf8 = utf8;
   if (!c.EnterLineSet.empty() && !c.ExitLineSet.empty() && !(utf8 && LineSetBreaksInUtf8())) {
     const chtype frameChars[] = {ACS_HLINE,    ACS_VLINE,    ACS_ULCORNER,

@@ -1,8 +1,8 @@
 #include "ui/screen_writer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cwchar>
-#include <map>
 #include <utility>
 
 #include <ncursesw/term.h>
@@ -75,6 +75,10 @@ TScreenWriter::TScreenWriter(TTermCaps caps, TPut put) : caps_(std::move(caps)),
     }
     looks_[i] = look;
   }
+  for (int c = 0; c < 16; ++c) {
+    foreground_.push_back(Param(caps_.SetForeground, c));
+    background_.push_back(Param(caps_.SetBackground, c));
+  }
 }
 
 TShownCell TScreenWriter::Shown(const TCell& cell) const {
@@ -106,9 +110,9 @@ TShownCell TScreenWriter::Shown(const TCell& cell) const {
 void TScreenWriter::Put(const std::string& capability) {
   if (capability.empty()) return;
   if (put_ != nullptr)
-    put_(out_, capability);
+    put_(s_.Out, capability);
   else
-    out_ += capability;
+    s_.Out += capability;
 }
 
 std::string TScreenWriter::Param(const std::string& capability, int a, int b) const {
@@ -137,120 +141,255 @@ std::string TScreenWriter::Encoded(char32_t ch) const {
   return s;
 }
 
+void TScreenWriter::CacheParameters() {
+  cup_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), std::string());
+  for (int y = 0; y < height_; ++y)
+    for (int x = 0; x < width_; ++x)
+      cup_[static_cast<size_t>(y * width_ + x)] = Param(caps_.CursorAddress, y, x);
+  hpa_.clear();
+  cuf_.clear();
+  ech_.clear();
+  repeat_.clear();
+  for (int n = 0; n <= width_; ++n) {
+    hpa_.push_back(Param(caps_.ColumnAddress, n));
+    cuf_.push_back(n == 1 && !caps_.CursorRightOne.empty() ? caps_.CursorRightOne
+                                                           : Param(caps_.CursorRight, n));
+    ech_.push_back(Param(caps_.EraseChars, n));
+    // The repeat sequence names its character first: formatted with two stand-ins, the rest
+    // is the same, and the character goes in front of that rest in its own encoding.
+    const std::string a = Param(caps_.Repeat, 'x', n), b = Param(caps_.Repeat, 'y', n);
+    const bool usable = n >= 2 && !a.empty() && a.size() == b.size() && a[0] == 'x' &&
+                        b[0] == 'y' && a.compare(1, std::string::npos, b, 1) == 0;
+    repeat_.push_back(usable ? a.substr(1) : std::string());
+  }
+  vpa_.clear();
+  for (int n = 0; n < height_; ++n) vpa_.push_back(Param(caps_.RowAddress, n));
+}
+
+const std::string& TScreenWriter::CursorAddress(int x, int y) const {
+  return cup_[static_cast<size_t>(y * width_ + x)];
+}
+
 std::string TScreenWriter::Frame(const TCanvas& canvas, int width, int height,
                                  std::optional<TPoint> cursor) {
-  out_.clear();
+  s_.Out.clear();
   width = std::max(0, std::min(width, canvas.Width()));
   height = std::max(0, std::min(height, canvas.Height()));
-  if (shown_.empty() || width != width_ || height != height_) ClearScreen(canvas, width, height);
-  std::vector<TShownCell> want(static_cast<size_t>(width));
-  for (int y = 0; y < height; ++y) {
-    int last = -1;
-    for (int x = 0; x < width; ++x) {
-      want[static_cast<size_t>(x)] = Shown(canvas.At(x, y));
-      if (!(want[static_cast<size_t>(x)] == At(x, y))) last = x;
-    }
-    int x = 0;
-    while (x <= last) {
-      const TShownCell& cell = want[static_cast<size_t>(x)];
-      if (cell == At(x, y)) {
+  std::vector<TShownCell> want(static_cast<size_t>(width) * static_cast<size_t>(height));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      want[static_cast<size_t>(y * width + x)] = Shown(canvas.At(x, y));
+  if (s_.Shown.empty() || width != width_ || height != height_) {
+    width_ = width;
+    height_ = height;
+    CacheParameters();
+    ClearScreen(want);
+  }
+  // Three orders of the same cells; the one that takes fewest bytes goes out.
+  const TState start = s_;
+  std::optional<TState> best;
+  for (int order = 0; order < 3; ++order) {
+    s_ = start;
+    if (order == 0)
+      DrawRows(want);
+    else if (order == 1)
+      DrawNearestFirst(want);
+    else
+      DrawByLook(want);
+    ShowCursor(cursor);
+    if (!best || s_.Out.size() < best->Out.size()) best = std::move(s_);
+  }
+  s_ = std::move(*best);
+  std::string out = std::move(s_.Out);
+  s_.Out.clear();
+  return out;
+}
+
+void TScreenWriter::ShowCursor(std::optional<TPoint> cursor) {
+  if (cursor && cursor->X >= 0 && cursor->X < width_ && cursor->Y >= 0 && cursor->Y < height_) {
+    MoveTo(cursor->X, cursor->Y, false);
+    if (s_.CursorShown != true) Put(caps_.CursorVisible);
+    s_.CursorShown = true;
+  } else {
+    if (s_.CursorShown != false) Put(caps_.CursorInvisible);
+    s_.CursorShown = false;
+  }
+}
+
+void TScreenWriter::DrawRows(const std::vector<TShownCell>& want) {
+  for (int y = 0; y < height_; ++y) DrawSpan(want, y, 0, width_);
+}
+
+std::vector<TScreenWriter::TSegment> TScreenWriter::Segments(
+    const std::vector<TShownCell>& want) const {
+  std::vector<TSegment> segments;
+  for (int y = 0; y < height_; ++y) {
+    const TShownCell* row = &want[static_cast<size_t>(y * width_)];
+    for (int x = 0; x < width_;) {
+      if (row[x] == At(x, y)) {
         ++x;
         continue;
       }
-      // The run of this same cell from x; it ends at its last cell that changes.
-      int same = x + 1;
-      while (same < width && want[static_cast<size_t>(same)] == cell) ++same;
-      int end = same;
-      while (end > x + 1 && want[static_cast<size_t>(end - 1)] == At(end - 1, y)) --end;
-      const int count = end - x;
-      // A character in the bottom-right cell scrolls a terminal that wraps at once.
-      const bool scrolls =
-          y == height - 1 && end == width && caps_.AutoMargins && !caps_.WrapPending;
-      if (Erasable(cell)) {
-        const std::string printed = Repeated(cell, count);
-        const bool toEnd = same == width && !caps_.ClearToEnd.empty();
-        if (toEnd && caps_.ClearToEnd.size() < printed.size()) {
+      const int from = x;
+      while (x < width_ && !(row[x] == At(x, y)) && row[x].Look == row[from].Look &&
+             row[x].LineSet == row[from].LineSet)
+        ++x;
+      segments.push_back({y, from, x});
+    }
+  }
+  return segments;
+}
+
+void TScreenWriter::DrawByLook(const std::vector<TShownCell>& want) {
+  std::vector<TSegment> segments = Segments(want);
+  // Each look and character set in the order they first come, its runs row after row.
+  std::vector<std::pair<TLook, bool>> order;
+  const auto rank = [&](const TSegment& g) {
+    const TShownCell& c = want[static_cast<size_t>(g.Y * width_ + g.From)];
+    const std::pair<TLook, bool> key{c.Look, c.LineSet};
+    auto it = std::find(order.begin(), order.end(), key);
+    if (it == order.end()) {
+      order.push_back(key);
+      return order.size() - 1;
+    }
+    return static_cast<size_t>(it - order.begin());
+  };
+  std::vector<std::pair<size_t, size_t>> ranked;
+  for (size_t i = 0; i < segments.size(); ++i) ranked.emplace_back(rank(segments[i]), i);
+  std::stable_sort(ranked.begin(), ranked.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [r, i] : ranked) DrawSpan(want, segments[i].Y, segments[i].From, segments[i].To);
+}
+
+void TScreenWriter::DrawNearestFirst(const std::vector<TShownCell>& want) {
+  std::vector<TSegment> segments = Segments(want);
+  std::vector<bool> done(segments.size(), false);
+  size_t open = 0;
+  for (size_t left = segments.size(); left > 0; --left) {
+    while (done[open]) ++open;
+    // What each look costs from the pen now, worked out once per look.
+    std::vector<std::pair<TLook, size_t>> lookCosts;
+    size_t best = open, bestCost = SIZE_MAX;
+    for (size_t i = open; i < segments.size(); ++i) {
+      if (done[i]) continue;
+      const TSegment& g = segments[i];
+      const TShownCell& first = want[static_cast<size_t>(g.Y * width_ + g.From)];
+      auto known = std::find_if(lookCosts.begin(), lookCosts.end(),
+                                [&](const auto& c) { return c.first == first.Look; });
+      if (known == lookCosts.end()) {
+        lookCosts.emplace_back(first.Look, LookCost(first.Look));
+        known = lookCosts.end() - 1;
+      }
+      size_t cost = known->second;
+      if (!s_.LineSetKnown || s_.LineSet != first.LineSet)
+        cost += (first.LineSet ? caps_.EnterLineSet : caps_.ExitLineSet).size();
+      if (cost >= bestCost) continue;
+      cost += BestMove(g.From, g.Y, true).Cost();
+      if (cost < bestCost) {
+        best = i;
+        bestCost = cost;
+        if (cost == 0) break;
+      }
+    }
+    done[best] = true;
+    DrawSpan(want, segments[best].Y, segments[best].From, segments[best].To);
+  }
+}
+
+void TScreenWriter::DrawSpan(const std::vector<TShownCell>& want, int y, int from, int to) {
+  const TShownCell* row = &want[static_cast<size_t>(y * width_)];
+  int last = -1;
+  for (int x = from; x < to; ++x)
+    if (!(row[x] == At(x, y))) last = x;
+  int x = from;
+  while (x <= last) {
+    const TShownCell& cell = row[x];
+    if (cell == At(x, y)) {
+      ++x;
+      continue;
+    }
+    // The run of this same cell from x; it ends at its last cell that changes.
+    int same = x + 1;
+    while (same < width_ && row[same] == cell) ++same;
+    int end = std::min(same, to);
+    while (end > x + 1 && row[end - 1] == At(end - 1, y)) --end;
+    const int count = end - x;
+    // A character in the bottom-right cell scrolls a terminal that wraps at once.
+    const bool scrolls =
+        y == height_ - 1 && end == width_ && caps_.AutoMargins && !caps_.WrapPending;
+    if (Erasable(cell)) {
+      const size_t printed = Repeated(cell, count).size();
+      const bool toEnd = same == width_ && !caps_.ClearToEnd.empty();
+      if (toEnd && caps_.ClearToEnd.size() < printed) {
+        MoveTo(x, y, false);
+        Erase(x, y, width_ - x, true, cell.Look);
+        break;
+      }
+      if (!caps_.EraseChars.empty()) {
+        // Erasing leaves the cursor where it was: what comes after in the row costs a move.
+        const size_t after = end > last ? 0 : cuf_[static_cast<size_t>(count)].size();
+        if (ech_[static_cast<size_t>(count)].size() + after < printed || scrolls) {
           MoveTo(x, y, false);
-          Erase(x, y, width - x, true, cell.Look);
-          break;
-        }
-        if (!caps_.EraseChars.empty()) {
-          // Erasing leaves the cursor where it was: what comes after in the row costs a move.
-          const std::string erase = Param(caps_.EraseChars, count);
-          const size_t after = end > last ? 0 : Param(caps_.CursorRight, count).size();
-          if (erase.size() + after < printed.size() || scrolls) {
-            MoveTo(x, y, false);
-            Erase(x, y, count, false, cell.Look);
-            x = end;
-            continue;
-          }
+          Erase(x, y, count, false, cell.Look);
+          x = end;
+          continue;
         }
       }
-      if (scrolls) {
-        if (caps_.AutoMarginsOff.empty() || caps_.AutoMarginsOn.empty()) {
-          // Left as it is: the row before it is all that can be drawn.
-          if (count > 1) {
-            MoveTo(x, y, true);
-            Print(x, y, count - 1, cell);
-          }
-          break;
+    }
+    if (scrolls) {
+      if (caps_.AutoMarginsOff.empty() || caps_.AutoMarginsOn.empty()) {
+        // Left as it is: the row before it is all that can be drawn.
+        if (count > 1) {
+          MoveTo(x, y, true);
+          Print(x, y, count - 1, cell);
         }
-        MoveTo(x, y, true);
-        Put(caps_.AutoMarginsOff);
-        Print(x, y, count, cell);
-        Put(caps_.AutoMarginsOn);
-        at_ = TAt::Unknown;
         break;
       }
       MoveTo(x, y, true);
+      Put(caps_.AutoMarginsOff);
       Print(x, y, count, cell);
-      x = end;
+      Put(caps_.AutoMarginsOn);
+      s_.At = TAt::Unknown;
+      break;
     }
+    MoveTo(x, y, true);
+    Print(x, y, count, cell);
+    x = end;
   }
-  if (cursor && cursor->X >= 0 && cursor->X < width && cursor->Y >= 0 && cursor->Y < height) {
-    MoveTo(cursor->X, cursor->Y, false);
-    if (cursorShown_ != true) Put(caps_.CursorVisible);
-    cursorShown_ = true;
-  } else {
-    if (cursorShown_ != false) Put(caps_.CursorInvisible);
-    cursorShown_ = false;
-  }
-  return std::move(out_);
 }
 
-void TScreenWriter::ClearScreen(const TCanvas& canvas, int width, int height) {
-  width_ = width;
-  height_ = height;
+void TScreenWriter::ClearScreen(const std::vector<TShownCell>& want) {
   // Cleared in the look most blank cells have, where the terminal erases in it.
-  std::map<std::tuple<int, int, bool>, std::pair<int, TLook>> blanks;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const TShownCell cell = Shown(canvas.At(x, y));
-      if (!Erasable(cell)) continue;
-      auto& [n, look] = blanks[{cell.Look.Fg, cell.Look.Bg, cell.Look.Bold}];
-      ++n;
-      look = cell.Look;
-    }
+  std::vector<std::pair<TLook, int>> blanks;
+  for (const TShownCell& cell : want) {
+    if (!Erasable(cell)) continue;
+    auto it = std::find_if(blanks.begin(), blanks.end(),
+                           [&](const auto& b) { return b.first == cell.Look; });
+    if (it == blanks.end())
+      blanks.emplace_back(cell.Look, 1);
+    else
+      ++it->second;
+  }
   TLook fill;
   int most = 0;
-  for (const auto& [key, counted] : blanks)
-    if (counted.first > most) {
-      most = counted.first;
-      fill = counted.second;
+  for (const auto& [look, n] : blanks)
+    if (n > most) {
+      most = n;
+      fill = look;
     }
   SetLook(fill);
   TShownCell cleared;
-  cleared.Look = pen_;
+  cleared.Look = s_.Pen;
   if (caps_.Clear.empty()) {
     // Nothing clears it: every cell counts as unknown, so that all are drawn.
     cleared.Ch = 0;
-    at_ = TAt::Unknown;
+    s_.At = TAt::Unknown;
   } else {
     Put(caps_.Clear);
-    at_ = TAt::Known;
-    x_ = y_ = 0;
+    s_.At = TAt::Known;
+    s_.X = s_.Y = 0;
   }
-  shown_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), cleared);
+  s_.Shown.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), cleared);
 }
 
 bool TScreenWriter::Erasable(const TShownCell& cell) const {
@@ -260,33 +399,37 @@ bool TScreenWriter::Erasable(const TShownCell& cell) const {
 
 void TScreenWriter::PlainAttributes() {
   Put(caps_.ExitAttributes);
-  pen_ = TLook{};
-  penKnown_ = true;
-  coloursKnown_ = false;
+  s_.Pen = TLook{};
+  s_.PenKnown = true;
+  s_.ColoursKnown = false;
   // Where turning the attributes off also leaves the line set (xterm), it is off now.
   if (!caps_.ExitLineSet.empty() &&
       caps_.ExitAttributes.find(caps_.ExitLineSet) != std::string::npos) {
-    lineSet_ = false;
-    lineSetKnown_ = true;
+    s_.LineSet = false;
+    s_.LineSetKnown = true;
   }
 }
 
-void TScreenWriter::SetLook(const TLook& look) {
-  if (penKnown_ && pen_ == look && (coloursKnown_ || look.Fg < 0)) return;
-  // Attributes go off only all together.
-  if (!penKnown_ || (pen_.Bold && !look.Bold) || (pen_.Reverse && !look.Reverse) ||
-      (pen_.Underline && !look.Underline))
-    PlainAttributes();
+std::vector<std::string> TScreenWriter::LookChange(const TLook& look, bool& reset) const {
   std::vector<std::string> parts;
-  if (look.Bold && !pen_.Bold) parts.push_back(caps_.Bold);
-  if (look.Reverse && !pen_.Reverse) parts.push_back(caps_.Reverse);
-  if (look.Underline && !pen_.Underline) parts.push_back(caps_.Underline);
-  if (look.Fg >= 0 && (!coloursKnown_ || pen_.Fg != look.Fg))
-    parts.push_back(Param(caps_.SetForeground, look.Fg));
-  if (look.Bg >= 0 && (!coloursKnown_ || pen_.Bg != look.Bg))
-    parts.push_back(Param(caps_.SetBackground, look.Bg));
-  if (look.Fg >= 0) coloursKnown_ = true;
-  pen_ = look;
+  reset = false;
+  if (s_.PenKnown && s_.Pen == look && (s_.ColoursKnown || look.Fg < 0)) return parts;
+  // Attributes go off only all together.
+  reset = !s_.PenKnown || (s_.Pen.Bold && !look.Bold) || (s_.Pen.Reverse && !look.Reverse) ||
+          (s_.Pen.Underline && !look.Underline);
+  const TLook pen = reset ? TLook{} : s_.Pen;
+  const bool coloursKnown = !reset && s_.ColoursKnown;
+  if (look.Bold && !pen.Bold) parts.push_back(caps_.Bold);
+  if (look.Reverse && !pen.Reverse) parts.push_back(caps_.Reverse);
+  if (look.Underline && !pen.Underline) parts.push_back(caps_.Underline);
+  const auto colour = [](const std::vector<std::string>& cached, const std::string& cap, int c) {
+    return c < static_cast<int>(cached.size()) ? cached[static_cast<size_t>(c)]
+                                               : std::string(tiparm(cap.c_str(), c));
+  };
+  if (look.Fg >= 0 && (!coloursKnown || pen.Fg != look.Fg))
+    parts.push_back(colour(foreground_, caps_.SetForeground, look.Fg));
+  if (look.Bg >= 0 && (!coloursKnown || pen.Bg != look.Bg))
+    parts.push_back(colour(background_, caps_.SetBackground, look.Bg));
   std::erase_if(parts, [](const std::string& p) { return p.empty(); });
   // Several ESC [ ... m changes are one sequence with all their parameters.
   if (parts.size() > 1 && std::all_of(parts.begin(), parts.end(), IsSelectGraphic)) {
@@ -297,98 +440,150 @@ void TScreenWriter::SetLook(const TLook& look) {
     }
     parts = {merged + "m"};
   }
+  return parts;
+}
+
+size_t TScreenWriter::LookCost(const TLook& look) const {
+  bool reset = false;
+  size_t cost = 0;
+  for (const std::string& p : LookChange(look, reset)) cost += p.size();
+  return cost + (reset ? caps_.ExitAttributes.size() : 0);
+}
+
+void TScreenWriter::SetLook(const TLook& look) {
+  bool reset = false;
+  const std::vector<std::string> parts = LookChange(look, reset);
+  if (reset) PlainAttributes();
   for (const std::string& p : parts) Put(p);
+  s_.Pen = look;
+  s_.PenKnown = true;
+  if (look.Fg >= 0) s_.ColoursKnown = true;
 }
 
 void TScreenWriter::SetLineSet(bool on) {
-  if (lineSetKnown_ && lineSet_ == on) return;
+  if (s_.LineSetKnown && s_.LineSet == on) return;
   Put(on ? caps_.EnterLineSet : caps_.ExitLineSet);
-  lineSet_ = on;
-  lineSetKnown_ = true;
+  s_.LineSet = on;
+  s_.LineSetKnown = true;
 }
 
-std::string TScreenWriter::Reprint(int to) const {
-  // The cells from the cursor to `to` already show what they should: printing them again
-  // moves the cursor, when they are in the pen and character set now in use.
+std::string TScreenWriter::Reprint(int y, int from, int to) const {
+  // Only a few: further on a move of its own costs less.
+  constexpr int kMost = 8;
   std::string s;
-  if (!penKnown_ || !lineSetKnown_) return s;
-  for (int x = x_; x < to; ++x) {
-    const TShownCell& c = At(x, y_);
-    if (c.Ch == 0 || !(c.Look == pen_) || c.LineSet != lineSet_) return {};
+  if (!s_.PenKnown || !s_.LineSetKnown || to - from > kMost) return s;
+  for (int x = from; x < to; ++x) {
+    const TShownCell& c = At(x, y);
+    if (c.Ch == 0 || !(c.Look == s_.Pen) || c.LineSet != s_.LineSet) return {};
     s += Encoded(c.Ch);
   }
   return s;
 }
 
-void TScreenWriter::MoveTo(int x, int y, bool forPrint) {
-  if (at_ == TAt::Known && x_ == x && y_ == y) return;
+TScreenWriter::TMove TScreenWriter::BestMove(int x, int y, bool forPrint) const {
+  TMove best;
+  if (s_.At == TAt::Known && s_.X == x && s_.Y == y) return best;
   // The character due after the last column lands at the start of the next row.
-  if (forPrint && at_ == TAt::PendingWrap && x == 0 && y == y_ + 1) return;
-  if (!caps_.MoveInAttributes && penKnown_ && (pen_.Bold || pen_.Reverse || pen_.Underline))
-    PlainAttributes();
-  std::string best = Param(caps_.CursorAddress, y, x);
-  bool raw = false;
-  const auto consider = [&](std::string s, bool isText = false) {
-    if (s.empty()) return;
-    if (best.empty() || s.size() < best.size()) {
-      best = std::move(s);
-      raw = isText;
-    }
+  if (forPrint && s_.At == TAt::PendingWrap && x == 0 && y == s_.Y + 1) return best;
+  best.Capabilities = CursorAddress(x, y);
+  const auto consider = [&best](TMove m) {
+    if (m.Cost() == 0) return;
+    if (best.Cost() == 0 || m.Cost() < best.Cost()) best = std::move(m);
   };
-  if (x == 0 && y == 0) consider(caps_.Home);
-  if (at_ == TAt::Known) {
-    if (y == y_) {
-      consider(Param(caps_.ColumnAddress, x));
-      if (x > x_) {
-        consider(x - x_ == 1 ? caps_.CursorRightOne : Param(caps_.CursorRight, x - x_));
-        consider(Reprint(x), true);
-      } else if (x < x_ && x_ - x <= 4 && !caps_.CursorLeftOne.empty()) {
-        std::string left;
-        for (int i = x; i < x_; ++i) left += caps_.CursorLeftOne;
-        consider(left);
+  if (x == 0 && y == 0) consider({"", caps_.Home, ""});
+  if (s_.At == TAt::Known) {
+    // Along the row (on the cursor's row, or on the target's after a vertical move), then
+    // up or down keeping the column.
+    const auto along = [&](int row, int fromX, bool before) {
+      std::vector<TMove> ways;
+      if (fromX == x) {
+        ways.push_back({});
+        return ways;
       }
-      if (x == 0) consider(caps_.CarriageReturn);
+      ways.push_back({"", hpa_[static_cast<size_t>(x)], ""});
+      if (x > fromX) {
+        ways.push_back({"", cuf_[static_cast<size_t>(x - fromX)], ""});
+        const std::string again = Reprint(row, fromX, x);
+        if (!again.empty()) ways.push_back(before ? TMove{again, "", ""} : TMove{"", "", again});
+      } else if (fromX - x <= 4 && !caps_.CursorLeftOne.empty()) {
+        std::string left;
+        for (int i = x; i < fromX; ++i) left += caps_.CursorLeftOne;
+        ways.push_back({"", left, ""});
+      }
+      if (x == 0) ways.push_back({"", caps_.CarriageReturn, ""});
+      std::erase_if(ways, [](const TMove& m) { return m.Cost() == 0; });
+      return ways;
+    };
+    std::vector<std::string> vertical;
+    if (y == s_.Y) {
+      vertical.push_back("");
     } else {
-      if (x == x_) consider(Param(caps_.RowAddress, y));
-      if (x == 0 && !caps_.CarriageReturn.empty()) {
-        // A carriage return, then down: the column is 0 whether or not a line feed also
-        // returns the carriage.
-        if (y > y_ && y - y_ <= 3 && !caps_.CursorDownOne.empty()) {
-          std::string down = caps_.CarriageReturn;
-          for (int i = y_; i < y; ++i) down += caps_.CursorDownOne;
-          consider(down);
+      vertical.push_back(vpa_[static_cast<size_t>(y)]);
+      if (y > s_.Y && y - s_.Y <= 4 && caps_.DownKeepsColumn && !caps_.CursorDownOne.empty()) {
+        std::string down;
+        for (int i = s_.Y; i < y; ++i) down += caps_.CursorDownOne;
+        vertical.push_back(down);
+      }
+      if (y < s_.Y && s_.Y - y <= 2 && !caps_.CursorUpOne.empty()) {
+        std::string up;
+        for (int i = y; i < s_.Y; ++i) up += caps_.CursorUpOne;
+        vertical.push_back(up);
+      }
+      std::erase_if(vertical, [](const std::string& v) { return v.empty(); });
+    }
+    for (const std::string& v : vertical) {
+      for (TMove h : along(s_.Y, s_.X, true)) {
+        h.Capabilities += v;
+        consider(std::move(h));
+      }
+      if (y != s_.Y) {
+        for (TMove h : along(y, s_.X, false)) {
+          h.Capabilities = v + h.Capabilities;
+          consider(std::move(h));
         }
-        if (!caps_.RowAddress.empty()) consider(caps_.CarriageReturn + Param(caps_.RowAddress, y));
       }
     }
+    // A carriage return, then down: the column is 0 whether or not a line feed also returns
+    // the carriage.
+    if (x == 0 && y > s_.Y && y - s_.Y <= 3 && !caps_.CarriageReturn.empty() &&
+        !caps_.CursorDownOne.empty()) {
+      std::string down = caps_.CarriageReturn;
+      for (int i = s_.Y; i < y; ++i) down += caps_.CursorDownOne;
+      consider({"", down, ""});
+    }
   }
-  if (best.empty() && !caps_.Home.empty()) {
+  if (best.Cost() == 0 && !caps_.Home.empty()) {
     // No cursor addressing: home, then down and right one at a time.
-    best = caps_.Home;
-    for (int i = 0; i < y; ++i) best += caps_.CursorDownOne;
-    for (int i = 0; i < x; ++i) best += caps_.CursorRightOne;
+    std::string way = caps_.Home;
+    for (int i = 0; i < y; ++i) way += caps_.CursorDownOne;
+    for (int i = 0; i < x; ++i) way += caps_.CursorRightOne;
+    best.Capabilities = way;
   }
-  if (raw)
-    out_ += best;
-  else
-    Put(best);
-  at_ = TAt::Known;
-  x_ = x;
-  y_ = y;
+  return best;
+}
+
+void TScreenWriter::MoveTo(int x, int y, bool forPrint) {
+  if (s_.At == TAt::Known && s_.X == x && s_.Y == y) return;
+  if (forPrint && s_.At == TAt::PendingWrap && x == 0 && y == s_.Y + 1) return;
+  if (!caps_.MoveInAttributes && s_.PenKnown && (s_.Pen.Bold || s_.Pen.Reverse || s_.Pen.Underline))
+    PlainAttributes();
+  const TMove m = BestMove(x, y, forPrint);
+  s_.Out += m.Before;
+  Put(m.Capabilities);
+  s_.Out += m.After;
+  s_.At = TAt::Known;
+  s_.X = x;
+  s_.Y = y;
 }
 
 std::string TScreenWriter::Repeated(const TShownCell& cell, int count) const {
   const std::string one = Encoded(cell.Ch);
   std::string plain;
   for (int i = 0; i < count; ++i) plain += one;
-  if (count < 2 || caps_.Repeat.empty()) return plain;
-  // The repeat sequence names its character first: formatted with two stand-ins, the rest
-  // is the same, and the character goes in front of it in its own encoding.
-  const std::string a = Param(caps_.Repeat, 'x', count), b = Param(caps_.Repeat, 'y', count);
-  if (a.empty() || a.size() != b.size() || a[0] != 'x' || b[0] != 'y' ||
-      a.compare(1, std::string::npos, b, 1) != 0)
+  if (count < 2 || static_cast<size_t>(count) >= repeat_.size() ||
+      repeat_[static_cast<size_t>(count)].empty())
     return plain;
-  std::string repeated = one + a.substr(1);
+  std::string repeated = one + repeat_[static_cast<size_t>(count)];
   return repeated.size() < plain.size() ? repeated : plain;
 }
 
@@ -398,59 +593,61 @@ void TScreenWriter::Print(int x, int y, int count, const TShownCell& cell) {
   // libvterm (before 0.2) takes a repeat that ends next to the last column for one that
   // reached it, and wraps the next character: such a run ends with a plain character.
   if (count > 2 && x + count == width_ - 1)
-    out_ += Repeated(cell, count - 1) + Encoded(cell.Ch);
+    s_.Out += Repeated(cell, count - 1) + Encoded(cell.Ch);
   else
-    out_ += Repeated(cell, count);
+    s_.Out += Repeated(cell, count);
   for (int i = 0; i < count; ++i) At(x + i, y) = cell;
   AfterPrint(x + count - 1, y);
 }
 
 void TScreenWriter::AfterPrint(int x, int y) {
   if (x < width_ - 1) {
-    at_ = TAt::Known;
-    x_ = x + 1;
-    y_ = y;
+    s_.At = TAt::Known;
+    s_.X = x + 1;
+    s_.Y = y;
   } else if (!caps_.AutoMargins) {
-    at_ = TAt::Unknown;
+    s_.At = TAt::Unknown;
   } else if (caps_.WrapPending) {
-    at_ = TAt::PendingWrap;
-    x_ = x;
-    y_ = y;
+    s_.At = TAt::PendingWrap;
+    s_.X = x;
+    s_.Y = y;
   } else if (y + 1 < height_) {
-    at_ = TAt::Known;
-    x_ = 0;
-    y_ = y + 1;
+    s_.At = TAt::Known;
+    s_.X = 0;
+    s_.Y = y + 1;
   } else {
-    at_ = TAt::Unknown;
+    s_.At = TAt::Unknown;
   }
 }
 
 void TScreenWriter::Erase(int x, int y, int count, bool toEnd, const TLook& look) {
   SetLook(look);
-  Put(toEnd ? caps_.ClearToEnd : Param(caps_.EraseChars, count));
+  Put(toEnd ? caps_.ClearToEnd : ech_[static_cast<size_t>(count)]);
   TShownCell blank;
-  blank.Look = pen_;
+  blank.Look = s_.Pen;
   for (int i = 0; i < count; ++i) At(x + i, y) = blank;
 }
 
 void TScreenWriter::Forget() {
-  shown_.clear();
-  at_ = TAt::Unknown;
-  penKnown_ = false;
-  lineSetKnown_ = false;
-  cursorShown_.reset();
+  s_.Shown.clear();
+  s_.At = TAt::Unknown;
+  s_.PenKnown = false;
+  s_.LineSetKnown = false;
+  s_.CursorShown.reset();
 }
 
 std::string TScreenWriter::Plain() {
-  out_.clear();
-  if ((lineSet_ || !lineSetKnown_) &&
+  s_.Out.clear();
+  if ((s_.LineSet || !s_.LineSetKnown) &&
       caps_.ExitAttributes.find(caps_.ExitLineSet) == std::string::npos)
     Put(caps_.ExitLineSet);
   Put(caps_.ExitAttributes);
-  if (coloursKnown_) Put(caps_.OriginalColours);
+  if (s_.ColoursKnown) Put(caps_.OriginalColours);
   Forget();
-  coloursKnown_ = false;
-  return std::move(out_);
+  s_.ColoursKnown = false;
+  std::string out = std::move(s_.Out);
+  s_.Out.clear();
+  return out;
 }
 
 }  // namespace veldor::ui

@@ -19,7 +19,7 @@ namespace veldor::ui {
 // where it lacks one, parameters in terminfo's notation) and its flags.
 struct TTermCaps {
   std::string CursorAddress, RowAddress, ColumnAddress, CursorRight, CursorRightOne, CursorLeftOne,
-      CarriageReturn, CursorDownOne, Home;
+      CarriageReturn, CursorDownOne, CursorUpOne, Home;
   std::string Clear, ClearToEnd, EraseChars, Repeat;
   std::string SetForeground, SetBackground, OriginalColours, ExitAttributes, Bold, Reverse,
       Underline;
@@ -31,6 +31,7 @@ struct TTermCaps {
   bool AutoMargins = false;       // a character in the last column moves on to the next row
   bool WrapPending = false;       // ... only once the next character comes (xterm, vt100)
   bool MoveInAttributes = false;  // the cursor may move with bold or reverse on
+  bool DownKeepsColumn = false;   // CursorDownOne keeps the column (no line feed translation)
   bool Utf8 = false;              // the locale's characters are UTF-8
   // The line-set characters of the frame glyphs (in the order of kLineGlyphs), 0 where the
   // line set has none or cannot be used (no line set, or one a UTF-8 terminal breaks).
@@ -81,40 +82,73 @@ class TScreenWriter {
 
  private:
   enum class TAt { Unknown, Known, PendingWrap };
+  // What the terminal shows and the state it is in, as far as the bytes sent so far tell.
+  struct TState {
+    std::string Out;                // the bytes of the frame being made
+    std::vector<TShownCell> Shown;  // empty while unknown
+    TAt At = TAt::Unknown;
+    int X = 0, Y = 0;
+    bool PenKnown = false, ColoursKnown = false;
+    TLook Pen;
+    bool LineSetKnown = false, LineSet = false;
+    std::optional<bool> CursorShown;
+  };
+  // A cursor move: capabilities, with cells printed again (sent as they are) before or after.
+  struct TMove {
+    std::string Before, Capabilities, After;
+    size_t Cost() const { return Before.size() + Capabilities.size() + After.size(); }
+  };
+  // A run of changed cells in one row, of one look and character set.
+  struct TSegment {
+    int Y, From, To;
+  };
+
   void Put(const std::string& capability);
   std::string Param(const std::string& capability, int a, int b = 0) const;
-  void ClearScreen(const TCanvas& canvas, int width, int height);
-  // Moves the cursor to (x, y); forPrint: a character is printed there next, so a wrap due
-  // from the end of the row above takes it there.
+  // The parameterised capabilities formatted once per size of the screen.
+  void CacheParameters();
+  const std::string& CursorAddress(int x, int y) const;
+  void ClearScreen(const std::vector<TShownCell>& want);
+  // The changed cells of the frame, row after row.
+  void DrawRows(const std::vector<TShownCell>& want);
+  // The changed cells of the frame, each time the run that costs least from where the last
+  // one left the cursor, the pen and the character set.
+  void DrawNearestFirst(const std::vector<TShownCell>& want);
+  // The changed cells of the frame, one look after the other.
+  void DrawByLook(const std::vector<TShownCell>& want);
+  std::vector<TSegment> Segments(const std::vector<TShownCell>& want) const;
+  // The changed cells of row y from `from` to `to`.
+  void DrawSpan(const std::vector<TShownCell>& want, int y, int from, int to);
+  void ShowCursor(std::optional<TPoint> cursor);
+  // The cheapest way to the cell (x, y); forPrint: a character is printed there next, so a
+  // wrap due from the end of the row above takes it there.
+  TMove BestMove(int x, int y, bool forPrint) const;
   void MoveTo(int x, int y, bool forPrint);
+  // The cells of row y from `from` to `to` printed again, where that moves the cursor over
+  // them (they are in the pen and character set in use); empty where it cannot.
+  std::string Reprint(int y, int from, int to) const;
+  // What turns the pen into look: the attributes off first where one must go.
+  std::vector<std::string> LookChange(const TLook& look, bool& reset) const;
+  size_t LookCost(const TLook& look) const;
   void PlainAttributes();
-  std::string Reprint(int to) const;
-  std::string Repeated(const TShownCell& cell, int count) const;
   void SetLook(const TLook& look);
   void SetLineSet(bool on);
+  std::string Repeated(const TShownCell& cell, int count) const;
   void Print(int x, int y, int count, const TShownCell& cell);
   void Erase(int x, int y, int count, bool toEnd, const TLook& look);
   bool Erasable(const TShownCell& cell) const;
   std::string Encoded(char32_t ch) const;
   void AfterPrint(int x, int y);
-  TShownCell& At(int x, int y) { return shown_[static_cast<size_t>(y * width_ + x)]; }
-  const TShownCell& At(int x, int y) const { return shown_[static_cast<size_t>(y * width_ + x)]; }
+  TShownCell& At(int x, int y) { return s_.Shown[static_cast<size_t>(y * width_ + x)]; }
+  const TShownCell& At(int x, int y) const { return s_.Shown[static_cast<size_t>(y * width_ + x)]; }
 
   TTermCaps caps_;
   TPut put_;
   std::vector<TLook> looks_;
-  std::string out_;
-  // What the terminal shows; empty while unknown.
   int width_ = 0, height_ = 0;
-  std::vector<TShownCell> shown_;
-  // The terminal's state: cursor, pen, line set, cursor visibility.
-  TAt at_ = TAt::Unknown;
-  int x_ = 0, y_ = 0;
-  bool penKnown_ = false;
-  TLook pen_;
-  bool coloursKnown_ = false;
-  bool lineSetKnown_ = false, lineSet_ = false;
-  std::optional<bool> cursorShown_;
+  TState s_;
+  std::vector<std::string> cup_, hpa_, vpa_, cuf_, ech_, repeat_;
+  std::vector<std::string> foreground_, background_;
 };
 
 }  // namespace veldor::ui

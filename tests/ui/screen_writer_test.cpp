@@ -26,6 +26,7 @@ TTermCaps Xterm() {
   c.CursorLeftOne = "\b";
   c.CarriageReturn = "\r";
   c.CursorDownOne = "\n";
+  c.CursorUpOne = "\033[A";
   c.Home = "\033[H";
   c.Clear = "\033[H\033[2J";
   c.ClearToEnd = "\033[K";
@@ -46,6 +47,7 @@ TTermCaps Xterm() {
   c.AutoMarginsOn = "\033[?7h";
   c.Colours = 256;
   c.BackColourErase = c.AutoMargins = c.WrapPending = c.MoveInAttributes = true;
+  c.DownKeepsColumn = true;
   c.Utf8 = true;
   c.LineSet = "qxlkmj";
   return c;

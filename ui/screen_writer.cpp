@@ -185,17 +185,16 @@ std::string TScreenWriter::Frame(const TCanvas& canvas, int width, int height,
     CacheParameters();
     ClearScreen(want);
   }
-  // Three orders of the same cells; the one that takes fewest bytes goes out.
+  // Three orders of the same cells (row after row; the cheapest next run, with a change of
+  // colours counting once or twice what a move does); the one that takes fewest bytes goes out.
   const TState start = s_;
   std::optional<TState> best;
   for (int order = 0; order < 3; ++order) {
     s_ = start;
     if (order == 0)
       DrawRows(want);
-    else if (order == 1)
-      DrawNearestFirst(want);
     else
-      DrawByLook(want);
+      DrawNearestFirst(want, static_cast<size_t>(order));
     ShowCursor(cursor);
     if (!best || s_.Out.size() < best->Out.size()) best = std::move(s_);
   }
@@ -240,28 +239,7 @@ std::vector<TScreenWriter::TSegment> TScreenWriter::Segments(
   return segments;
 }
 
-void TScreenWriter::DrawByLook(const std::vector<TShownCell>& want) {
-  std::vector<TSegment> segments = Segments(want);
-  // Each look and character set in the order they first come, its runs row after row.
-  std::vector<std::pair<TLook, bool>> order;
-  const auto rank = [&](const TSegment& g) {
-    const TShownCell& c = want[static_cast<size_t>(g.Y * width_ + g.From)];
-    const std::pair<TLook, bool> key{c.Look, c.LineSet};
-    auto it = std::find(order.begin(), order.end(), key);
-    if (it == order.end()) {
-      order.push_back(key);
-      return order.size() - 1;
-    }
-    return static_cast<size_t>(it - order.begin());
-  };
-  std::vector<std::pair<size_t, size_t>> ranked;
-  for (size_t i = 0; i < segments.size(); ++i) ranked.emplace_back(rank(segments[i]), i);
-  std::stable_sort(ranked.begin(), ranked.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& [r, i] : ranked) DrawSpan(want, segments[i].Y, segments[i].From, segments[i].To);
-}
-
-void TScreenWriter::DrawNearestFirst(const std::vector<TShownCell>& want) {
+void TScreenWriter::DrawNearestFirst(const std::vector<TShownCell>& want, size_t lookWeight) {
   std::vector<TSegment> segments = Segments(want);
   std::vector<bool> done(segments.size(), false);
   size_t open = 0;
@@ -283,6 +261,7 @@ void TScreenWriter::DrawNearestFirst(const std::vector<TShownCell>& want) {
       size_t cost = known->second;
       if (!s_.LineSetKnown || s_.LineSet != first.LineSet)
         cost += (first.LineSet ? caps_.EnterLineSet : caps_.ExitLineSet).size();
+      cost *= lookWeight;
       if (cost >= bestCost) continue;
       cost += BestMove(g.From, g.Y, true).Cost();
       if (cost < bestCost) {

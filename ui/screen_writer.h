@@ -113,9 +113,8 @@ class TScreenWriter {
   void DrawRows(const std::vector<TShownCell>& want);
   // The changed cells of the frame, each time the run that costs least from where the last
   // one left the cursor, the pen and the character set.
-  void DrawNearestFirst(const std::vector<TShownCell>& want);
-  // The changed cells of the frame, one look after the other.
-  void DrawByLook(const std::vector<TShownCell>& want);
+  // lookWeight: how much more a change of colours or character set counts than a move.
+  void DrawNearestFirst(const std::vector<TShownCell>& want, size_t lookWeight = 1);
   std::vector<TSegment> Segments(const std::vector<TShownCell>& want) const;
   // The changed cells of row y from `from` to `to`.
   void DrawSpan(const std::vector<TShownCell>& want, int y, int from, int to);

@@ -9,9 +9,9 @@
 namespace veldor {
 namespace {
 
-// Sectors 2 to 5 of track 0 as absolute sector numbers.
-constexpr int64_t kManagerFirst = 1;
-constexpr int64_t kManagerLast = 4;
+// Sectors 2 to 5 of track 0 as absolute sector numbers (track 0 counts its sectors from 1).
+constexpr int64_t kManagerFirst = kManagerFirstSector - 1;
+constexpr int64_t kManagerLast = kManagerFirst + kManagerSectorCount - 1;
 
 // What a stopped install or deinstall of this program leaves behind: sector 5 with a whole
 // record; for an install, each of sectors 2 to 4 either still zero or as the record names it.
@@ -19,10 +19,10 @@ bool LeftByThisProgram(const TManagerImage& sectors) {
   const auto rec = ReadPairingRecord(sectors);
   if (!rec) return false;
   if (rec->Kind == TRecordKind::Removal) return true;
-  for (int s = 2; s <= 4; ++s) {
+  for (int s = kFirstCrcSector; s <= kLastCrcSector; ++s) {
     const auto bytes = ManagerSector(sectors, s);
     const bool zero = std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0; });
-    if (!zero && Crc32(bytes) != rec->SectorCrc[s - 2]) return false;
+    if (!zero && Crc32(bytes) != rec->SectorCrc[s - kFirstCrcSector]) return false;
   }
   return true;
 }

@@ -110,17 +110,20 @@ std::span<const uint8_t> RecordedDiskIdentifier(const TPairingRecord& rec) {
 }
 
 std::span<const uint8_t, 512> ManagerSector(const TManagerImage& mi, int s) {
-  return std::span<const uint8_t, 512>(mi.Bytes.data() + static_cast<size_t>(s - 2) * 512, 512);
+  return std::span<const uint8_t, 512>(
+      mi.Bytes.data() + static_cast<size_t>(s - kManagerFirstSector) * 512, 512);
 }
 std::span<uint8_t, 512> ManagerSector(TManagerImage& mi, int s) {
-  return std::span<uint8_t, 512>(mi.Bytes.data() + static_cast<size_t>(s - 2) * 512, 512);
+  return std::span<uint8_t, 512>(
+      mi.Bytes.data() + static_cast<size_t>(s - kManagerFirstSector) * 512, 512);
 }
 
 void StampPairingRecord(const TMasterBoot& mb, TManagerImage& mi) {
   uint8_t* r = Begin(mi, TRecordKind::Paired);
   PutLe32(r + kCurrent.LoaderCrc, Crc32({mb.Bytes.data(), mbr_offset::kLoaderAreaSize}));
-  for (int s = 2; s <= 4; ++s)
-    PutLe32(r + kCurrent.SectorCrcs + 4 * static_cast<size_t>(s - 2), Crc32(ManagerSector(mi, s)));
+  for (int s = kFirstCrcSector; s <= kLastCrcSector; ++s)
+    PutLe32(r + kCurrent.SectorCrcs + 4 * static_cast<size_t>(s - kFirstCrcSector),
+            Crc32(ManagerSector(mi, s)));
   std::memcpy(r + kCurrent.Tables, mb.Bytes.data() + mbr_offset::kPrimaryTable, kPrimaryTableSize);
   std::memcpy(r + kCurrent.Tables + kPrimaryTableSize,
               mb.Bytes.data() + mbr_offset::kDiskIdentifier, kIdentifierAndBootTable);
@@ -147,7 +150,7 @@ std::optional<TPairingRecord> ReadPairingRecord(const TManagerImage& mi) {
   rec.Version = l.Version;
   rec.Kind = static_cast<TRecordKind>(r[l.Kind]);
   rec.LoaderCrc = GetLe32(r + l.LoaderCrc);
-  for (size_t i = 0; i < 3; ++i) rec.SectorCrc[i] = GetLe32(r + l.SectorCrcs + 4 * i);
+  for (size_t i = 0; i < kCrcSectors; ++i) rec.SectorCrc[i] = GetLe32(r + l.SectorCrcs + 4 * i);
   if (l.TablesSize == kPairedTablesSize) {
     std::memcpy(rec.Tables.data(), r + l.Tables, kPairedTablesSize);
   } else {

@@ -38,12 +38,18 @@ inline constexpr size_t kSector3End = 0x400;
 inline constexpr size_t kSector3VariableSize =
     kSector3OptionsSize + (kSector3End - kSector3RecordsStart);
 
+// The sectors whose CRC-32 the record holds: those of the boot manager but the last, which holds
+// the record itself.
+inline constexpr int kFirstCrcSector = kManagerFirstSector;
+inline constexpr int kLastCrcSector = kManagerFirstSector + kManagerSectorCount - 2;
+inline constexpr size_t kCrcSectors = kLastCrcSector - kFirstCrcSector + 1;
+
 struct TPairingRecord {
   uint8_t Version = 2;
   TRecordKind Kind = TRecordKind::Paired;
-  uint32_t LoaderCrc = 0;   // Paired: of sector-1 bytes 000h-0EDh; Removal: of the whole
-                            // sector being restored
-  uint32_t SectorCrc[3]{};  // of sectors 2, 3 and 4 (image 000h, 200h, 400h)
+  uint32_t LoaderCrc = 0;             // Paired: of sector-1 bytes 000h-0EDh; Removal: of the whole
+                                      // sector being restored
+  uint32_t SectorCrc[kCrcSectors]{};  // of sectors 2, 3 and 4 (image 000h, 200h, 400h)
   // Sector-1 bytes 0EEh-1FFh: both tables and the disk identifier always; slot 13's first ten
   // bytes (1AEh-1B7h) and the signature only in a version-1 record (zero in version 2).
   std::array<uint8_t, kPairedTablesSize> Tables{};

@@ -263,6 +263,20 @@ std::string CapacityProblem(const TGeometryCounts& c, uint64_t totalSectors) {
          std::to_string(c.Heads) + " heads and " + std::to_string(c.Sectors) + " sectors)";
 }
 
+std::string KernelRereadText(const std::string& path, int error) {
+  if (error == 0) return {};
+  return "the kernel could not reread the partition table of " + path + " (" +
+         std::strerror(error) + "); it takes effect after a reboot";
+}
+
+std::string GeometryCutText(const TGeometryCut& cut) {
+  const TGeometryCounts& r = cut.Recorded;
+  return "the geometry the image records (" + std::to_string(r.Cylinders) + "," +
+         std::to_string(r.Heads) + "," + std::to_string(r.Sectors) +
+         ") reaches beyond the disk, which holds " + std::to_string(cut.HeldCylinders) +
+         " cylinders; using " + std::to_string(cut.HeldCylinders);
+}
+
 std::string GeometryTextProblem(std::string_view text, TGeometryTextFault fault) {
   const std::string quoted = "the geometry '" + std::string(text) + "'";
   return fault == TGeometryTextFault::NotThreeFields

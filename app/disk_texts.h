@@ -9,6 +9,7 @@
 
 #include "disk/disk_lock.h"
 #include "disk/disk_open_error.h"
+#include "disk/geometry_guess.h"
 #include "disk/user_file.h"
 #include "trackzero/track_zero.h"
 
@@ -32,6 +33,9 @@ std::string GeometryProblem(const TGeometryCounts& counts);
 // Empty when a disk of totalSectors holds every sector the counts address, else a sentence
 // saying how far they reach beyond it.
 std::string CapacityProblem(const TGeometryCounts& counts, uint64_t totalSectors);
+// "the geometry the image records (603,4,17) reaches beyond the disk, which holds 600
+// cylinders; using 600".
+std::string GeometryCutText(const TGeometryCut& cut);
 // Why text is no "C,H,S", as ParseGeometryText found.
 std::string GeometryTextProblem(std::string_view text, TGeometryTextFault fault);
 
@@ -40,6 +44,11 @@ std::string DiskStatusText(uint8_t status);
 
 // "sector 1: 04h (sector not found)" and the like; empty when everything went well.
 std::string TrackZeroStatusText(const TTrackZeroStatus& status);
+
+// Why the kernel still holds the old partition table of the block device at path after a
+// write: "the kernel could not reread the partition table of /dev/sdb (Device or resource
+// busy); it takes effect after a reboot". Empty for 0 (it reread it).
+std::string KernelRereadText(const std::string& path, int error);
 
 // "a FIFO", "a block device", "a symbolic link to /dev/loop0 (a block device)".
 std::string DescribeFileKind(TFileKind kind);

@@ -24,8 +24,8 @@ int ListDisk(const TCommandLine& line, std::ostream& out, std::ostream& err) {
       return kExitUsage;
     }
   }
-  if (!disk->GeometryNotice().empty())
-    err << kProgramName << ": " << line.DiskPath << ": " << disk->GeometryNotice() << "\n";
+  const std::string notice = disk->GeometryCut() ? GeometryCutText(*disk->GeometryCut()) : "";
+  if (!notice.empty()) err << kProgramName << ": " << line.DiskPath << ": " << notice << "\n";
   TManagementApp app{*disk, line.DiskPath};
   app.ReadGeometry();
   app.LoadTrackZeroAndPrepare();
@@ -35,7 +35,7 @@ int ListDisk(const TCommandLine& line, std::ostream& out, std::ostream& err) {
     return kExitFailed;
   }
   const TDiskFacts facts{line.DiskPath, disk->SizeInSectors(), disk->IsBlockDevice(),
-                         disk->GeometrySource(), disk->GeometryNotice()};
+                         disk->GeometrySource(), notice};
   out << (line.Json ? ListingJson(facts, app.State()) : ListingText(facts, app.State()));
   out.flush();
   if (!out) {

@@ -66,7 +66,8 @@ TGeometryGuess GuessGeometryAndSource(uint64_t totalSectors, std::span<const uin
 }
 
 std::optional<TGeometryCounts> FitRecordedGeometry(const TGeometryCounts& footer,
-                                                   uint64_t totalSectors, std::string& notice) {
+                                                   uint64_t totalSectors,
+                                                   std::optional<TGeometryCut>& cut) {
   if (footer.Heads == 0 || footer.Heads > kMaxHeads || footer.Sectors == 0 ||
       footer.Sectors > kMaxSectorsPerTrack || footer.Cylinders == 0)
     return std::nullopt;
@@ -74,10 +75,7 @@ std::optional<TGeometryCounts> FitRecordedGeometry(const TGeometryCounts& footer
   if (held == 0) return std::nullopt;
   uint64_t cylinders = std::min<uint64_t>(footer.Cylinders, kMaxCylinders);
   if (held < cylinders) {
-    notice = "the geometry the image records (" + std::to_string(footer.Cylinders) + "," +
-             std::to_string(footer.Heads) + "," + std::to_string(footer.Sectors) +
-             ") reaches beyond the disk, which holds " + std::to_string(held) +
-             " cylinders; using " + std::to_string(held);
+    cut = TGeometryCut{footer, held};
     cylinders = held;
   }
   return TGeometryCounts{static_cast<uint32_t>(cylinders), footer.Heads, footer.Sectors};

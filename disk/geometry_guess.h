@@ -28,9 +28,15 @@ TGeometryGuess GuessGeometryAndSource(uint64_t totalSectors, std::span<const uin
 // The geometry an image records of itself (a VHD footer, an HDI header), fitted to a BIOS
 // address (at most 1024 cylinders) and to the disk's size in sectors. Nothing when its heads or
 // sectors per track cannot serve as a BIOS geometry (0, or more than 63 sectors), so that the
-// guess above applies. Sets notice to a sentence when the disk holds fewer cylinders than the
-// image claims.
+// guess above applies. Sets cut when the disk holds fewer cylinders than the image claims.
+struct TGeometryCut {
+  TGeometryCounts Recorded;  // as the image records it
+  uint64_t HeldCylinders = 0;
+
+  friend bool operator==(const TGeometryCut&, const TGeometryCut&) = default;
+};
 std::optional<TGeometryCounts> FitRecordedGeometry(const TGeometryCounts& recorded,
-                                                   uint64_t totalSectors, std::string& notice);
+                                                   uint64_t totalSectors,
+                                                   std::optional<TGeometryCut>& cut);
 
 }  // namespace veldor

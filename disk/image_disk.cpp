@@ -141,7 +141,7 @@ std::unique_ptr<ImageDisk> ImageDisk::Open(const std::string& path,
   std::optional<TGeometryCounts> counts = geometry;
   if (!counts && (disk->vhd_ || hdi)) {
     counts = FitRecordedGeometry(disk->vhd_ ? disk->vhd_->FooterGeometry() : container.Recorded,
-                                 disk->SizeInSectors(), disk->geometryNotice_);
+                                 disk->SizeInSectors(), disk->geometryCut_);
     disk->geometrySource_ = hdi ? TGeometrySource::Header : TGeometrySource::Footer;
   }
   if (!counts) {
@@ -258,13 +258,12 @@ bool ImageDisk::ReadData(uint64_t sector, size_t count, uint8_t* data) {
   return ReadFully(fd_, data, count * kSectorSize, dataOffset_ + sector * kSectorSize);
 }
 
-std::string ImageDisk::RefreshKernelTable() {
-  if (!blockDevice_) return {};
-  if (ioctl(fd_, BLKRRPART) == 0) return {};
+int ImageDisk::RefreshKernelTable() {
+  if (!blockDevice_) return 0;
+  if (ioctl(fd_, BLKRRPART) == 0) return 0;
   const int err = errno;
-  if (err == EINVAL) return {};  // a device without partitions, such as a partition itself
-  return std::string("the kernel could not reread the partition table of ") + path_ + " (" +
-         std::strerror(err) + "); it takes effect after a reboot";
+  if (err == EINVAL) return 0;  // a device without partitions, such as a partition itself
+  return err;
 }
 
 }  // namespace veldor

@@ -54,15 +54,15 @@ class ImageDisk final : public TSectorDisk {
   uint64_t SizeInSectors() const { return sizeBytes_ / kSectorSize; }
   const TDriveGeometry& Geometry() const { return geometry_; }
   bool IsVhd() const { return vhd_ != nullptr; }
-  // A sentence when the geometry had to be cut down to the disk's size, else empty.
-  const std::string& GeometryNotice() const { return geometryNotice_; }
+  // Set when the geometry the image records had to be cut down to the disk's size.
+  const std::optional<TGeometryCut>& GeometryCut() const { return geometryCut_; }
   // Whether the geometry was given, or guessed from the entries or from the size.
   TGeometrySource GeometrySource() const { return geometrySource_; }
 
   // After track 0 of a block device was written, the kernel still holds the old partition
-  // table. Asks it to reread; returns an empty string on success or for a plain file, else
-  // the reason (for instance a partition of the device is mounted).
-  std::string RefreshKernelTable();
+  // table. Asks it to reread; returns 0 on success or for a plain file, else the errno of the
+  // refusal (EBUSY: a partition of the device is in use).
+  int RefreshKernelTable();
 
  private:
   ImageDisk(int fd, std::string path, bool readOnly, const TFileIdentity& identity,
@@ -85,7 +85,7 @@ class ImageDisk final : public TSectorDisk {
   TDriveGeometry geometry_;
   uint64_t dataOffset_ = 0;  // where sector 0 lies in a raw file: after an HDI header
   std::unique_ptr<TVhdImage> vhd_;
-  std::string geometryNotice_;
+  std::optional<TGeometryCut> geometryCut_;
   TGeometrySource geometrySource_ = TGeometrySource::Given;
 };
 

@@ -57,8 +57,9 @@ int main(int argc, char* argv[]) {
     const std::string beyond = CapacityProblem(*line->Geometry, disk->SizeInSectors());
     if (!beyond.empty()) return Fail(line->DiskPath + ": " + beyond);
   }
-  if (!disk->GeometryNotice().empty())
-    std::cerr << kProgramName << ": " << line->DiskPath << ": " << disk->GeometryNotice() << "\n";
+  if (disk->GeometryCut())
+    std::cerr << kProgramName << ": " << line->DiskPath << ": "
+              << GeometryCutText(*disk->GeometryCut()) << "\n";
   // The screen needs a terminal on both sides.
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
     return Fail("standard input and output must be a terminal");
@@ -74,7 +75,9 @@ int main(int argc, char* argv[]) {
     if (!notice.empty()) app.AddStartWarning(notice);
   }
   ImageDisk& image = *disk;
-  app.State().AfterTrackZeroWritten = [&image] { return image.RefreshKernelTable(); };
+  app.State().AfterTrackZeroWritten = [&image, path = line->DiskPath] {
+    return KernelRereadText(path, image.RefreshKernelTable());
+  };
   try {
     ui::RunUserInterface(app, image.SizeInSectors());
   } catch (const std::exception& e) {

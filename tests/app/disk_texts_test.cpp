@@ -17,6 +17,15 @@ TEST(DescribeHolder, SaysWhatIsKnown) {
             "a program (pid 7), which holds QEMU's image locks on it");
 }
 
+// The kernel's refusal to reread a block device's table is a warning that names the device and
+// the reason; a reread that went through says nothing.
+TEST(KernelRereadText, NamesTheDeviceAndTheReasonOfARefusal) {
+  EXPECT_EQ(KernelRereadText("/dev/sdb", 0), "");
+  EXPECT_EQ(KernelRereadText("/dev/sdb", EBUSY),
+            "the kernel could not reread the partition table of /dev/sdb (Device or resource "
+            "busy); it takes effect after a reboot");
+}
+
 TDiskOpenError Problem(TDiskProblem problem) {
   TDiskOpenError e;
   e.Problem = problem;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "app/disk_texts.h"
 #include "disk/bytes.h"
 #include "disk/image_disk.h"
 #include "disk/mounted_partitions.h"
@@ -84,7 +85,7 @@ TEST_F(BlockDeviceTest, WritesSector1AndHasTheKernelRereadTheTable) {
   ASSERT_EQ(ReadSectors(*disk, 0x80, 0, 0, 1, 1, s1), kStatusOk);
   PutEntry(s1, 1, 6 * 1008, 10 * 1008);
   ASSERT_EQ(WriteSectors(*disk, 0x80, 0, 0, 1, 1, s1), kStatusOk);
-  EXPECT_EQ(disk->RefreshKernelTable(), "");
+  EXPECT_EQ(disk->RefreshKernelTable(), 0);
   if (partitionsShown) {
     EXPECT_TRUE(PartitionExists(2)) << "the kernel sees the new entry";
   }
@@ -105,8 +106,10 @@ TEST_F(BlockDeviceTest, SaysWhenTheKernelCannotRereadBecauseAPartitionIsInUse) {
   const std::string partition = device_ + "p1";
   const int held = ::open(partition.c_str(), O_RDONLY | O_EXCL);
   if (held < 0) GTEST_SKIP() << "cannot hold " << partition;
-  const std::string warning = disk->RefreshKernelTable();
+  const int refused = disk->RefreshKernelTable();
   ::close(held);
+  EXPECT_NE(refused, 0);
+  const std::string warning = KernelRereadText(device_, refused);
   EXPECT_NE(warning.find("takes effect after a reboot"), std::string::npos) << warning;
   EXPECT_NE(warning.find(device_), std::string::npos) << warning;
 }

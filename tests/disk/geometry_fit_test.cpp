@@ -39,14 +39,15 @@ TEST(FitRecordedGeometry, KeepsAFittingGeometryAndCutsCylindersToTheBiosLimitAnd
       {{10, 4, 17}, 4 * 17 - 1, std::nullopt, false},  // not one whole cylinder
   };
   for (const Case& c : cases) {
-    std::string notice;
-    EXPECT_EQ(FitRecordedGeometry(c.footer, c.sectors, notice), c.fitted)
+    std::optional<TGeometryCut> cut;
+    EXPECT_EQ(FitRecordedGeometry(c.footer, c.sectors, cut), c.fitted)
         << c.footer.Cylinders << "," << c.footer.Heads << "," << c.footer.Sectors;
-    EXPECT_EQ(!notice.empty(), c.notice) << notice;
+    EXPECT_EQ(cut.has_value(), c.notice);
   }
-  std::string notice;
-  FitRecordedGeometry({603, 4, 17}, 600 * 4 * 17, notice);
-  EXPECT_EQ(notice,
+  std::optional<TGeometryCut> cut;
+  FitRecordedGeometry({603, 4, 17}, 600 * 4 * 17, cut);
+  ASSERT_EQ(cut, (TGeometryCut{{603, 4, 17}, 600}));
+  EXPECT_EQ(GeometryCutText(*cut),
             "the geometry the image records (603,4,17) reaches beyond the disk, which holds 600 "
             "cylinders; using 600");
 }

@@ -237,7 +237,7 @@ TEST_F(ImageDiskTest, APlainFileNeedsNoKernelRefresh) {
       testing::OpenDisk(MakeImage("p.img", NumberedSectors(36)), TGeometryCounts{2, 2, 9}, error);
   ASSERT_NE(disk, nullptr);
   EXPECT_FALSE(disk->IsBlockDevice());
-  EXPECT_EQ(disk->RefreshKernelTable(), "");
+  EXPECT_EQ(disk->RefreshKernelTable(), 0);
 }
 
 // One boot-table entry written as a partitioning tool would under heads/sectors.

@@ -254,7 +254,7 @@ TEST_F(VhdImageTest, AGivenGeometryWinsOverTheFooter) {
   auto disk = testing::OpenDisk(path, TGeometryCounts{40, 16, 63}, error);
   ASSERT_NE(disk, nullptr) << error;
   EXPECT_EQ(disk->Geometry(), (TDriveGeometry{39, 15, 63}));
-  EXPECT_TRUE(disk->GeometryNotice().empty());
+  EXPECT_FALSE(disk->GeometryCut());
 }
 
 // A footer whose geometry holds more than the disk (written by some other tool) gives only the
@@ -277,13 +277,15 @@ TEST_F(VhdImageTest, AFooterGeometryIsFittedToTheDisk) {
   auto disk = Open(good);
   ASSERT_NE(disk, nullptr);
   EXPECT_EQ(disk->Geometry(), (TDriveGeometry{602, 3, 17}));
-  EXPECT_NE(disk->GeometryNotice().find("(700,4,17)"), std::string::npos) << disk->GeometryNotice();
+  ASSERT_TRUE(disk->GeometryCut());
+  EXPECT_EQ(disk->GeometryCut()->Recorded, (TGeometryCounts{700, 4, 17}));
+  EXPECT_EQ(disk->GeometryCut()->HeldCylinders, 603u);
   disk.reset();
   setGeometry(65535, 16, 255);
   disk = Open(good);
   ASSERT_NE(disk, nullptr);
   EXPECT_EQ(disk->Geometry(), (TDriveGeometry{39, 15, 63})) << "41004 sectors, 16 heads, 63";
-  EXPECT_TRUE(disk->GeometryNotice().empty());
+  EXPECT_FALSE(disk->GeometryCut());
 }
 
 // A dynamic image with blocks of 4 KiB (8 sectors), put together here byte by byte as the format

@@ -263,6 +263,20 @@ std::string CapacityProblem(const TGeometryCounts& c, uint64_t totalSectors) {
          std::to_string(c.Heads) + " heads and " + std::to_string(c.Sectors) + " sectors)";
 }
 
+std::string PartitionsInUseNotice(const std::string& devicePath,
+                                  const std::vector<TPartitionInUse>& inUse) {
+  if (inUse.empty()) return {};
+  std::string text = devicePath + " is in use: ";
+  for (size_t i = 0; i < inUse.size(); ++i) {
+    if (i > 0) text += ", ";
+    text += inUse[i].Device +
+            (inUse[i].MountPoint.empty() ? " is swap" : " is mounted on " + inUse[i].MountPoint);
+  }
+  return text +
+         ". Changing the entry of a partition in use can destroy its data, and the kernel "
+         "keeps its old table until the partitions are no longer in use.";
+}
+
 std::string KernelRereadText(const std::string& path, int error) {
   if (error == 0) return {};
   return "the kernel could not reread the partition table of " + path + " (" +

@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "disk/disk_lock.h"
 #include "disk/disk_open_error.h"
 #include "disk/geometry_guess.h"
+#include "disk/mounted_partitions.h"
 #include "disk/user_file.h"
 #include "trackzero/track_zero.h"
 
@@ -49,6 +51,11 @@ std::string TrackZeroStatusText(const TTrackZeroStatus& status);
 // write: "the kernel could not reread the partition table of /dev/sdb (Device or resource
 // busy); it takes effect after a reboot". Empty for 0 (it reread it).
 std::string KernelRereadText(const std::string& path, int error);
+
+// "/dev/loop0 is in use: /dev/loop0p1 is mounted on /mnt/data. ..."; empty when nothing is in
+// use.
+std::string PartitionsInUseNotice(const std::string& devicePath,
+                                  const std::vector<TPartitionInUse>& inUse);
 
 // "a FIFO", "a block device", "a symbolic link to /dev/loop0 (a block device)".
 std::string DescribeFileKind(TFileKind kind);

@@ -93,18 +93,4 @@ std::vector<TPartitionInUse> PartitionsInUse(const std::string& devicePath) {
   return found;
 }
 
-std::string PartitionsInUseNotice(const std::string& devicePath,
-                                  const std::vector<TPartitionInUse>& inUse) {
-  if (inUse.empty()) return {};
-  std::string text = devicePath + " is in use: ";
-  for (size_t i = 0; i < inUse.size(); ++i) {
-    if (i > 0) text += ", ";
-    text += inUse[i].Device +
-            (inUse[i].MountPoint.empty() ? " is swap" : " is mounted on " + inUse[i].MountPoint);
-  }
-  return text +
-         ". Changing the entry of a partition in use can destroy its data, and the kernel "
-         "keeps its old table until the partitions are no longer in use.";
-}
-
 }  // namespace veldor

@@ -18,8 +18,4 @@ struct TPartitionInUse {
 // /proc/swaps; what cannot be read counts as not in use.
 std::vector<TPartitionInUse> PartitionsInUse(const std::string& devicePath);
 
-// "/dev/loop0: /dev/loop0p1 is mounted on /mnt/data. ..."; empty when nothing is in use.
-std::string PartitionsInUseNotice(const std::string& devicePath,
-                                  const std::vector<TPartitionInUse>& inUse);
-
 }  // namespace veldor

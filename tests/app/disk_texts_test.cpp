@@ -26,6 +26,15 @@ TEST(KernelRereadText, NamesTheDeviceAndTheReasonOfARefusal) {
             "busy); it takes effect after a reboot");
 }
 
+// Each partition in use is named with its mount point or as swap, in one line with the warning.
+TEST(PartitionsInUseNotice, NamesEachPartitionInUse) {
+  EXPECT_EQ(PartitionsInUseNotice("/dev/sdb", {}), "");
+  EXPECT_EQ(PartitionsInUseNotice("/dev/sdb", {{"/dev/sdb1", "/mnt/data"}, {"/dev/sdb2", ""}}),
+            "/dev/sdb is in use: /dev/sdb1 is mounted on /mnt/data, /dev/sdb2 is swap. Changing "
+            "the entry of a partition in use can destroy its data, and the kernel keeps its old "
+            "table until the partitions are no longer in use.");
+}
+
 TDiskOpenError Problem(TDiskProblem problem) {
   TDiskOpenError e;
   e.Problem = problem;

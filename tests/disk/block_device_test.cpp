@@ -121,7 +121,8 @@ namespace veldor {
 namespace {
 
 TEST_F(BlockDeviceTest, AnotherProgramsFlockOnTheDeviceRefusesIt) {
-  testing::TBackground holder({"flock", "-x", device_, "sleep", "60"});
+  // -o: sleep does not share the lock, so flock is its one holder whatever pids the two get.
+  testing::TBackground holder({"flock", "-o", "-x", device_, "sleep", "60"});
   ASSERT_TRUE(testing::WaitForLock(device_, "FLOCK"));
   std::string error;
   EXPECT_EQ(testing::OpenDisk(device_, TGeometryCounts{20, 16, 63}, error), nullptr);

@@ -68,7 +68,8 @@ TEST(LockMode, TakesUtilLinuxWords) {
 }
 
 TEST_F(DiskLockTest, AnotherProgramsFlockRefusesTheDiskAndNamesIt) {
-  TBackground holder({"flock", "-x", image_, "sleep", "60"});
+  // -o: sleep does not share the lock, so flock is its one holder whatever pids the two get.
+  TBackground holder({"flock", "-o", "-x", image_, "sleep", "60"});
   ASSERT_NE(holder.Pid(), 0) << "flock(1) is missing";
   ASSERT_TRUE(WaitForLock(image_, "FLOCK"));
   std::optional<TDiskHolder> who;
@@ -102,7 +103,7 @@ TEST_F(DiskLockTest, OtherFailuresNameNoHolder) {
 }
 
 TEST_F(DiskLockTest, LockNoOpensTheDiskAnyway) {
-  TBackground holder({"flock", "-x", image_, "sleep", "60"});
+  TBackground holder({"flock", "-o", "-x", image_, "sleep", "60"});
   ASSERT_TRUE(WaitForLock(image_, "FLOCK"));
   TLockRequest request;
   request.Mode = TLockMode::None;
@@ -129,7 +130,7 @@ TEST_F(DiskLockTest, TwoWritersInOneProgramAreRefusedTwoReadersShare) {
 }
 
 TEST_F(DiskLockTest, WaitModeWaitsUntilTheHolderEnds) {
-  TBackground holder({"flock", "-x", image_, "sleep", "1"});
+  TBackground holder({"flock", "-o", "-x", image_, "sleep", "1"});
   ASSERT_TRUE(WaitForLock(image_, "FLOCK"));
   TLockRequest request;
   request.Mode = TLockMode::Wait;

@@ -60,14 +60,15 @@ class TerminalDiskLock : public ::testing::Test {
 };
 
 TEST_F(TerminalDiskLock, AFlockOfAnotherProgramIsNamed) {
-  TBackground holder({"flock", "-x", image, "sleep", "60"});
+  // -o: sleep does not share the lock, so flock is its one holder whatever pids the two get.
+  TBackground holder({"flock", "-o", "-x", image, "sleep", "60"});
   ASSERT_TRUE(WaitForLock(image, "FLOCK"));
   TTerminal t{VeldorPath(), {"--geometry", GeometryArgument(), image}, Wide()};
   ExpectRefused(t, "flock (pid " + std::to_string(holder.Pid()) + ")");
 }
 
 TEST_F(TerminalDiskLock, LockNoOpensADiskInUse) {
-  TBackground holder({"flock", "-x", image, "sleep", "60"});
+  TBackground holder({"flock", "-o", "-x", image, "sleep", "60"});
   ASSERT_TRUE(WaitForLock(image, "FLOCK"));
   TTerminal t{VeldorPath(), {"--lock=no", "--geometry", GeometryArgument(), image}};
   ASSERT_TRUE(t.WaitForText("Boottable")) << t.Dump();

@@ -319,7 +319,8 @@ TEST_F(UpdateProgram, OldProgramElsewhereIsDeleted) {
 // Another program holds the disk: one German line, exit code 2, nothing read or written; with
 // --lock=no the upgrade runs anyway.
 TEST_F(UpdateProgram, ADiskInUseIsRefusedUnlessLockNo) {
-  testing::TBackground holder({"flock", "-x", imagePath, "sleep", "60"});
+  // -o: sleep does not share the lock, so flock is its one holder whatever pids the two get.
+  testing::TBackground holder({"flock", "-o", "-x", imagePath, "sleep", "60"});
   ASSERT_TRUE(testing::WaitForLock(imagePath, "FLOCK"));
   const TProgramRun run =
       RunProgram(work, {"--disk", imagePath, "--geometry", "2,2,16", "VELDOR.EXE"});

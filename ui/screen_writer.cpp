@@ -240,16 +240,18 @@ std::vector<TScreenWriter::TSegment> TScreenWriter::Segments(
 }
 
 void TScreenWriter::DrawNearestFirst(const std::vector<TShownCell>& want, size_t lookWeight) {
-  std::vector<TSegment> segments = Segments(want);
+  const std::vector<TSegment> segments = Segments(want);
+  std::vector<std::vector<size_t>> byRow(static_cast<size_t>(height_));
+  for (size_t i = 0; i < segments.size(); ++i)
+    byRow[static_cast<size_t>(segments[i].Y)].push_back(i);
   std::vector<bool> done(segments.size(), false);
-  size_t open = 0;
+  std::vector<std::pair<TLook, size_t>> lookCosts;
   for (size_t left = segments.size(); left > 0; --left) {
-    while (done[open]) ++open;
     // What each look costs from the pen now, worked out once per look.
-    std::vector<std::pair<TLook, size_t>> lookCosts;
-    size_t best = open, bestCost = SIZE_MAX;
-    for (size_t i = open; i < segments.size(); ++i) {
-      if (done[i]) continue;
+    lookCosts.clear();
+    size_t best = SIZE_MAX, bestCost = SIZE_MAX;
+    const auto consider = [&](size_t i) {
+      if (done[i]) return;
       const TSegment& g = segments[i];
       const TShownCell& first = want[static_cast<size_t>(g.Y * width_ + g.From)];
       auto known = std::find_if(lookCosts.begin(), lookCosts.end(),
@@ -262,12 +264,26 @@ void TScreenWriter::DrawNearestFirst(const std::vector<TShownCell>& want, size_t
       if (!s_.LineSetKnown || s_.LineSet != first.LineSet)
         cost += (first.LineSet ? caps_.EnterLineSet : caps_.ExitLineSet).size();
       cost *= lookWeight;
-      if (cost >= bestCost) continue;
+      // Of two that cost the same, the one first in the rows wins.
+      if (cost > bestCost || (cost == bestCost && i > best)) return;
       cost += BestMove(g.From, g.Y, true).Cost();
-      if (cost < bestCost) {
+      if (cost < bestCost || (cost == bestCost && i < best)) {
         best = i;
         bestCost = cost;
-        if (cost == 0) break;
+      }
+    };
+    // Rows outwards from the cursor's, as long as the move there alone can cost less than
+    // the best so far: a row away takes at least a byte a row, or three to go home.
+    const bool placed = s_.At != TAt::Unknown;
+    const int centre = placed ? s_.Y : 0;
+    for (int d = 0; d < height_ + centre; ++d) {
+      const bool wrapRow = d == 1 && s_.At == TAt::PendingWrap;
+      const size_t leastMove =
+          d == 0 || wrapRow || !placed ? 0 : static_cast<size_t>(std::min(d, 3));
+      if (best != SIZE_MAX && leastMove > bestCost) break;
+      for (const int y : {centre - d, centre + d}) {
+        if (y < 0 || y >= height_ || (d == 0 && y != centre)) continue;
+        for (const size_t i : byRow[static_cast<size_t>(y)]) consider(i);
       }
     }
     done[best] = true;

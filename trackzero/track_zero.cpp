@@ -153,7 +153,8 @@ void SetDefaultEntry(TManagerImage& mi, int index) {
   mi.Bytes[mgr_offset::kDefaultEntry] = static_cast<uint8_t>(index);
 }
 bool GetThruboot(const TManagerImage& mi) {
-  return mi.Bytes[mgr_offset::kThruboot] != 0;
+  // The boot manager boots through only on exactly 01h; the listing says what it will do.
+  return mi.Bytes[mgr_offset::kThruboot] == 0x01;
 }
 void SetThruboot(TManagerImage& mi, bool on) {
   mi.Bytes[mgr_offset::kThruboot] = on ? 0x01 : 0x00;

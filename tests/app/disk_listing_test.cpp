@@ -7,6 +7,7 @@
 #include "tests/app/track_zero_fixture.h"
 #include "tests/support/change_images.h"
 #include "tests/support/track_zero_write.h"
+#include "trackzero/manager_image.h"
 
 namespace veldor::testing {
 namespace {
@@ -48,6 +49,27 @@ TEST_F(DiskListing, TextOfAnInstalledDiskShowsTheOptionsAndTheMainWindowLines) {
             "      2488 KB BIGDOS\n"
             "         0 KB unused\n"
             "         0 KB unused\n");
+}
+
+// The boot manager boots through on 01h alone; any other byte is off in the listing too.
+TEST_F(DiskListing, ThrubootIsOnOnlyWhereTheBootManagerBootsThrough) {
+  disk.Install({{CylinderEntry(0x06, 0, 4), "DOS"}}, {});
+  for (const auto& [flag, on] : {std::pair<uint8_t, bool>{0x00, false},
+                                 {0x01, true},
+                                 {0x02, false},
+                                 {0x03, false},
+                                 {0xFF, false}}) {
+    SCOPED_TRACE(int{flag});
+    TStartedState s{disk.Disk()};
+    testing::ChangeImages(s.State.Tables, [flag](TMasterBoot&, TManagerImage& mi) {
+      mi.Bytes[mgr_offset::kThruboot] = flag;
+    });
+    EXPECT_NE(
+        ListingText(kFacts, s.State).find(on ? "Thruboot:      on\n" : "Thruboot:      off\n"),
+        std::string::npos);
+    EXPECT_NE(ListingJson(kFacts, s.State).find(on ? "\"thruboot\": true" : "\"thruboot\": false"),
+              std::string::npos);
+  }
 }
 
 TEST_F(DiskListing, TextOfAPlainDiskHasNoOptionsAndAnEmptyUpperList) {

@@ -7,6 +7,7 @@
 
 #include <ncursesw/term.h>
 
+#include "text/utf8.h"
 #include "ui/palette.h"
 
 namespace veldor::ui {
@@ -123,21 +124,10 @@ std::string TScreenWriter::Param(const std::string& capability, int a, int b) co
 
 std::string TScreenWriter::Encoded(char32_t ch) const {
   std::string s;
-  if (ch < 0x80 || !caps_.Utf8) {
+  if (ch < 0x80 || !caps_.Utf8)
     s += static_cast<char>(ch);
-  } else if (ch < 0x800) {
-    s += static_cast<char>(0xC0 | (ch >> 6));
-    s += static_cast<char>(0x80 | (ch & 0x3F));
-  } else if (ch < 0x10000) {
-    s += static_cast<char>(0xE0 | (ch >> 12));
-    s += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (ch & 0x3F));
-  } else {
-    s += static_cast<char>(0xF0 | (ch >> 18));
-    s += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
-    s += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (ch & 0x3F));
-  }
+  else
+    AppendUtf8(s, ch);
   return s;
 }
 

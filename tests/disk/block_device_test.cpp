@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/disk_texts.h"
@@ -161,6 +162,17 @@ std::unique_ptr<testing::TLoopDevice> FormattedLoopDevice(const testing::TTestDi
   return loop;
 }
 
+// What PartitionsInUse says of the device while the shell command `on` holds it; `off` lets it
+// go again. Nothing where `on` fails.
+std::optional<std::vector<TPartitionInUse>> InUseWhile(const std::string& device,
+                                                       const std::string& on,
+                                                       const std::string& off) {
+  if (!Shell(on + " 2>/dev/null && echo ok").starts_with("ok")) return std::nullopt;
+  std::vector<TPartitionInUse> inUse = PartitionsInUse(device);
+  Shell(off);
+  return inUse;
+}
+
 // A file system on the whole loop device, mounted: the device is in use.
 TEST(MountedBlockDevice, TheMountedDeviceIsNamed) {
   if (geteuid() != 0) GTEST_SKIP() << "loop devices and mounts need root";
@@ -171,15 +183,11 @@ TEST(MountedBlockDevice, TheMountedDeviceIsNamed) {
   const std::string& device = loop->Path();
   const std::string mountPoint = dir.File("mnt");
   fs::create_directories(mountPoint);
-  const bool mounted =
-      Shell("mount " + device + " " + mountPoint + " 2>/dev/null && echo ok").starts_with("ok");
-  std::vector<TPartitionInUse> inUse;
-  if (mounted) {
-    inUse = PartitionsInUse(device);
-    Shell("umount " + mountPoint);
-  }
+  const auto found =
+      InUseWhile(device, "mount " + device + " " + mountPoint, "umount " + mountPoint);
   loop->Detach();
-  if (!mounted) GTEST_SKIP() << "cannot mount ext2 here";
+  if (!found) GTEST_SKIP() << "cannot mount ext2 here";
+  const std::vector<TPartitionInUse>& inUse = *found;
   ASSERT_EQ(inUse.size(), 1u);
   EXPECT_EQ(inUse[0].Device, device);
   EXPECT_EQ(inUse[0].MountPoint, mountPoint);
@@ -197,14 +205,10 @@ TEST(MountedBlockDevice, ASwapDeviceIsNamed) {
   const auto loop = FormattedLoopDevice(dir, 16 << 20, "mkswap", why);
   if (!loop) GTEST_SKIP() << why;
   const std::string& device = loop->Path();
-  const bool on = Shell("swapon " + device + " 2>/dev/null && echo ok").starts_with("ok");
-  std::vector<TPartitionInUse> inUse;
-  if (on) {
-    inUse = PartitionsInUse(device);
-    Shell("swapoff " + device);
-  }
+  const auto found = InUseWhile(device, "swapon " + device, "swapoff " + device);
   loop->Detach();
-  if (!on) GTEST_SKIP() << "cannot turn swap on here";
+  if (!found) GTEST_SKIP() << "cannot turn swap on here";
+  const std::vector<TPartitionInUse>& inUse = *found;
   ASSERT_EQ(inUse.size(), 1u);
   EXPECT_EQ(inUse[0].Device, device);
   EXPECT_EQ(inUse[0].MountPoint, "");

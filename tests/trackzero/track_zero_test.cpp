@@ -55,6 +55,16 @@ std::string EntryLine(const std::string& text) {
 
 const std::string kBottomFrame = "\xC8" + std::string(45, '\xCD') + "\xBC" + std::string(1, '\0');
 
+// The menu's records end behind entry n: the bottom frame in record n + 1, the end mark (a zero
+// first byte) in record n + 2.
+::testing::AssertionResult MenuEndsBehind(const TManagerImage& mi, int n) {
+  if (Record(mi, n + 1) != kBottomFrame)
+    return ::testing::AssertionFailure() << "record " << n + 1 << " is no bottom frame";
+  if (mi.Record(n + 2)[0] != 0x00)
+    return ::testing::AssertionFailure() << "record " << n + 2 << " is no end mark";
+  return ::testing::AssertionSuccess();
+}
+
 bool SlotIsZero(const TMasterBoot& mb, int k) {
   const auto s = mb.PrimarySlotBytes(k);
   return std::all_of(s.begin(), s.end(), [](uint8_t b) { return b == 0; });
@@ -215,8 +225,7 @@ TEST(ComposeManagerImage, OneUsedSlot) {
   mi.Bytes.fill(0xEE);
   Installed(mb, mi, {0x06});
   EXPECT_EQ(Record(mi, 1), EntryLine(" BIGDOS"));
-  EXPECT_EQ(Record(mi, 2), kBottomFrame);
-  EXPECT_EQ(mi.Record(3)[0], 0x00);
+  EXPECT_TRUE(MenuEndsBehind(mi, 1));
   EXPECT_EQ(CountPrimaryEntries(mi), 1);
   EXPECT_EQ(mi.Bytes[0x616], 0xEE) << "the pairing record's room is left as it was";
   EXPECT_EQ(mi.Bytes[0x7C4], 0xEE);
@@ -295,8 +304,7 @@ TEST(AppendPrimaryEntry, AddsBehindTheLastSlotAndMovesTheFrame) {
   AppendPrimaryEntry(mb, mi, Entry(0xFF, 2048));
   EXPECT_EQ(mb.PrimarySlot(2), Entry(0xFF, 2048));
   EXPECT_EQ(Record(mi, 2), EntryLine(" DUMMY"));
-  EXPECT_EQ(Record(mi, 3), kBottomFrame);
-  EXPECT_EQ(mi.Record(4)[0], 0x00);
+  EXPECT_TRUE(MenuEndsBehind(mi, 2));
   EXPECT_EQ(CountPrimaryEntries(mi), 2);
 }
 
@@ -324,8 +332,7 @@ TEST(AppendPrimaryEntryAt, PutsTheEntryIntoTheGivenSlot) {
   EXPECT_EQ(mb.PrimarySlot(3), Entry(0x04, 10));
   EXPECT_EQ(mb.PrimarySlot(2).SysType, 6);
   EXPECT_EQ(Record(mi, 3), EntryLine(" FAT 16"));
-  EXPECT_EQ(Record(mi, 4), kBottomFrame);
-  EXPECT_EQ(mi.Record(5)[0], 0x00);
+  EXPECT_TRUE(MenuEndsBehind(mi, 3));
 }
 
 TEST(RemovePrimaryEntry, RemovingSlot1OfThreeMovesEverythingUp) {
@@ -341,8 +348,7 @@ TEST(RemovePrimaryEntry, RemovingSlot1OfThreeMovesEverythingUp) {
   EXPECT_TRUE(SlotIsZero(mb, 3));
   EXPECT_EQ(Record(mi, 1), EntryLine("TWO"));
   EXPECT_EQ(Record(mi, 2), EntryLine("THREE"));
-  EXPECT_EQ(Record(mi, 3), kBottomFrame);
-  EXPECT_EQ(mi.Record(4)[0], 0x00);
+  EXPECT_TRUE(MenuEndsBehind(mi, 2));
   EXPECT_EQ(CountPrimaryEntries(mi), 2);
 }
 
@@ -352,8 +358,7 @@ TEST(RemovePrimaryEntry, RemovingTheOnlyEntryLeavesTheTemplateMenu) {
   Installed(mb, mi, {0x06});
   RemovePrimaryEntry(mb, mi, 1);
   EXPECT_TRUE(SlotIsZero(mb, 1));
-  EXPECT_EQ(Record(mi, 1), kBottomFrame);
-  EXPECT_EQ(mi.Record(2)[0], 0x00);
+  EXPECT_TRUE(MenuEndsBehind(mi, 0));
   EXPECT_EQ(CountPrimaryEntries(mi), 0);
 }
 
@@ -364,8 +369,7 @@ TEST(RemovePrimaryEntry, RemovingFromAFullTableNeverWritesRecord14) {
   const std::string record14 = Record(mi, 14);
   RemovePrimaryEntry(mb, mi, 12);
   EXPECT_EQ(CountPrimaryEntries(mi), 11);
-  EXPECT_EQ(Record(mi, 12), kBottomFrame);
-  EXPECT_EQ(mi.Record(13)[0], 0x00);
+  EXPECT_TRUE(MenuEndsBehind(mi, 11));
   EXPECT_EQ(Record(mi, 14), record14);
   EXPECT_TRUE(SlotIsZero(mb, 12));
 }

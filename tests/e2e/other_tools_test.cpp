@@ -17,6 +17,7 @@
 #include "disk/type_names.h"
 #include "tests/e2e/qemu_machine.h"
 #include "tests/e2e/support/install_and_boot.h"
+#include "tests/e2e/support/main_window_dialogs.h"
 #include "tests/e2e/support/message_box.h"
 #include "tests/e2e/support/required_tools.h"
 #include "tests/e2e/terminal_harness.h"
@@ -138,11 +139,7 @@ class OtherToolsTest : public ::testing::Test {
 
   // Remove on the first entry of the menu, Yes, then Save and Exit once the image shows it.
   void RemoveFirstEntrySaveAndExit(TTerminal& t) {
-    t.PressAlt('r');
-    ASSERT_TRUE(t.WaitForText("Are you sure to remove partition?")) << t.Dump();
-    t.Settle();
-    t.Type("y");
-    ASSERT_TRUE(t.WaitForTextGone("Are you sure to remove partition?")) << t.Dump();
+    ASSERT_TRUE(RemoveFocusedEntry(t));
     t.Settle();
     ASSERT_NO_FATAL_FAILURE(
         SaveAndExit(t, [&] { return !SectorOne(image_).PrimarySlot(2).Used(); }));

@@ -8,6 +8,7 @@
 
 #include "tests/e2e/support/input_fields.h"
 #include "tests/e2e/support/install_dialog.h"
+#include "tests/e2e/support/main_window_dialogs.h"
 #include "tests/e2e/support/test_disks.h"
 #include "tests/e2e/support/veldor_session.h"
 #include "tests/e2e/terminal_harness.h"
@@ -82,9 +83,7 @@ TEST_F(TerminalDiskAsFile, SaveAfterTheDiskWasReplacedUnderItsNameWritesNothing)
   WriteImage(dir_.File("copy.img"), PlainDisk({CylinderEntry(0x07, 1, 39)}));
   const std::vector<uint8_t> copy = ReadFileBytes(dir_.File("copy.img"));
   auto t = Start();
-  t->PressAlt('r');
-  ASSERT_TRUE(t->WaitForText("Are you sure to remove partition?")) << t->Dump();
-  t->Type("y");
+  ASSERT_TRUE(RemoveFocusedEntry(*t));
   ASSERT_TRUE(t->WaitForTextGone(" AS DOS")) << t->Dump();
   t->Settle();
   ASSERT_EQ(std::rename(dir_.File("copy.img").c_str(), Image().c_str()), 0);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/e2e/support/install_dialog.h"
+#include "tests/e2e/support/main_window_dialogs.h"
 #include "tests/e2e/support/test_disks.h"
 #include "tests/e2e/support/veldor_session.h"
 #include "tests/e2e/terminal_harness.h"
@@ -24,15 +25,12 @@ std::string StatusLine(const TTerminal& t) {
   return t.Row(t.Rows() - 1);
 }
 
-// Remove the focused entry of the menu, answering its question.
+// Remove the focused entry of the menu, Enter on its question (Yes is the first button).
 ::testing::AssertionResult RemoveEntry(TTerminal& t) {
-  t.PressAlt('r');
-  if (!t.WaitForText("Are you sure to remove partition?"))
-    return ::testing::AssertionFailure() << t.Dump();
-  t.Press(TKey::Enter);
-  if (!t.WaitForTextGone("Are you sure")) return ::testing::AssertionFailure() << t.Dump();
+  const ::testing::AssertionResult removed =
+      AnswerRemove(t, [](TTerminal& k) { k.Press(TKey::Enter); });
   t.Settle();
-  return ::testing::AssertionSuccess();
+  return removed;
 }
 
 TEST(TerminalFeedback, UnsavedChangesAreMarkedAndExitAndReloadAskBeforeDroppingThem) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "tests/e2e/support/install_dialog.h"
+#include "tests/e2e/support/main_window_dialogs.h"
 #include "tests/e2e/support/run_program.h"
 #include "tests/e2e/support/test_disks.h"
 #include "tests/e2e/terminal_harness.h"
@@ -105,10 +106,7 @@ class KilledWrite : public ::testing::Test {
     ASSERT_TRUE(t.WaitForText("Boottable")) << t.Dump();
     ASSERT_TRUE(t.WaitForText(" AS DOS")) << t.Dump();
     t.Settle();
-    t.PressAlt('r');
-    ASSERT_TRUE(t.WaitForText("Are you sure to remove partition?")) << t.Dump();
-    t.Settle();
-    t.Type("y");
+    ASSERT_TRUE(RemoveFocusedEntry(t));
     ASSERT_TRUE(t.WaitForTextGone(" AS DOS")) << t.Dump();
     t.Settle();
     t.PressAlt('s');

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "tests/e2e/support/main_window_dialogs.h"
 #include "tests/e2e/support/message_box.h"
 #include "tests/e2e/support/test_disks.h"
 #include "tests/e2e/support/veldor_session.h"
@@ -54,21 +55,9 @@ std::vector<std::string> BootLines(const TTerminal& t) {
   return ListLines(t, kBootFirstRow, 4);
 }
 
-// Remove on the focused line: Alt-R, then `answer` to the question, which closes.
-::testing::AssertionResult AnswerRemove(TTerminal& t,
-                                        const std::function<void(TTerminal&)>& answer) {
-  t.PressAlt('r');
-  if (!t.WaitForText("Are you sure to remove partition?"))
-    return ::testing::AssertionFailure() << "Remove asks nothing:" << t.Dump();
-  answer(t);
-  if (!t.WaitForTextGone("Are you sure to remove partition?"))
-    return ::testing::AssertionFailure() << "the question stays:" << t.Dump();
-  return ::testing::AssertionSuccess();
-}
-
 // Remove of the focused one of three entries, answered Yes: two lines are left.
 ::testing::AssertionResult RemoveOneOfThree(TTerminal& t) {
-  const ::testing::AssertionResult removed = AnswerRemove(t, [](TTerminal& k) { k.Type("y"); });
+  const ::testing::AssertionResult removed = RemoveFocusedEntry(t);
   if (!removed) return removed;
   if (!t.WaitUntil([&] { return PrimaryLines(t).size() == 2; }))
     return ::testing::AssertionFailure() << "the entry stays:" << t.Dump();

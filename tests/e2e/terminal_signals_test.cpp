@@ -8,6 +8,7 @@
 
 #include <csignal>
 
+#include "tests/e2e/support/main_window_dialogs.h"
 #include "tests/e2e/support/test_disks.h"
 #include "tests/e2e/support/veldor_session.h"
 #include "tests/e2e/terminal_harness.h"
@@ -24,10 +25,7 @@ TTestDisk ThreeEntries() {
 
 // An unsaved change: the first entry removed, answering Yes.
 void MakeAChange(TTerminal& t) {
-  t.PressAlt('r');
-  ASSERT_TRUE(t.WaitForText("Are you sure to remove partition?")) << t.Dump();
-  t.Type("y");
-  ASSERT_TRUE(t.WaitForTextGone("Are you sure")) << t.Dump();
+  ASSERT_TRUE(RemoveFocusedEntry(t));
   ASSERT_TRUE(t.WaitForTextGone("DOS 6.22")) << t.Dump();
 }
 

@@ -1,8 +1,10 @@
-// The dialogs of veldor's main window, opened by their hot keys as a person opens them.
+// The dialogs and questions of veldor's main window, opened by their hot keys as a person
+// opens them.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "tests/e2e/terminal_harness.h"
@@ -31,6 +33,25 @@ inline ::testing::AssertionResult OpenOptionsDialog(TTerminal& t) {
 // Add: the overview of the disk's areas.
 inline ::testing::AssertionResult OpenOverview(TTerminal& t) {
   return OpenDialog(t, 'a', "Add partition...");
+}
+
+// Remove on the focused line of the upper list: Alt-R, then `answer` to the question once it
+// is drawn; waits until the question has closed.
+inline ::testing::AssertionResult AnswerRemove(TTerminal& t,
+                                               const std::function<void(TTerminal&)>& answer) {
+  t.PressAlt('r');
+  if (!t.WaitForText("Are you sure to remove partition?"))
+    return ::testing::AssertionFailure() << "Remove asks nothing:" << t.Dump();
+  t.Settle();
+  answer(t);
+  if (!t.WaitForTextGone("Are you sure to remove partition?"))
+    return ::testing::AssertionFailure() << "the question stays:" << t.Dump();
+  return ::testing::AssertionSuccess();
+}
+
+// The same answered Yes: the entry goes from the tables (not yet from the disk).
+inline ::testing::AssertionResult RemoveFocusedEntry(TTerminal& t) {
+  return AnswerRemove(t, [](TTerminal& k) { k.Type("y"); });
 }
 
 }  // namespace veldor::e2e

@@ -326,11 +326,7 @@ TEST(OptionsE2E, FiveSecondsAndTheSecondEntryAreSavedAndBooted) {
   ASSERT_TRUE(OpenOptionsDialog(t));
   EXPECT_TRUE(t.Contains("Autoboot after 5  seconds")) << t.Dump();
   EXPECT_TRUE(GreyedAt(t, kOkRow, kOkCol)) << t.Dump();
-  t.Press(TKey::Enter);
-  t.Settle();
-  EXPECT_TRUE(t.Contains("Default Bootpartition")) << t.Dump();
-  t.Press(TKey::Esc);
-  ASSERT_TRUE(t.WaitForTextGone("Default Bootpartition")) << t.Dump();
+  ASSERT_TRUE(EnterKeepsOptionsOpenEscCloses(t));
   ASSERT_TRUE(s.Quit());
 
   const std::optional<std::string> qemu = FindProgram("qemu-system-i386");

@@ -242,11 +242,7 @@ TEST(TerminalDialogKeys, EnterInTheOptionsListDoesWhatOkDoes) {
   openList();
   t.Press(TKey::Up);
   ASSERT_TRUE(t.WaitForText(std::string(kBullet) + "DOS 6.22")) << t.Dump();
-  t.Press(TKey::Enter);
-  t.Settle();
-  EXPECT_TRUE(t.Contains("Default Bootpartition")) << t.Dump();
-  t.Press(TKey::Esc);
-  ASSERT_TRUE(t.WaitForTextGone("Default Bootpartition")) << t.Dump();
+  ASSERT_TRUE(EnterKeepsOptionsOpenEscCloses(t));
   ASSERT_TRUE(s.Quit());
   EXPECT_EQ(ReadManager(s.Image()).Bytes[0x284], 1);
 }

@@ -30,6 +30,18 @@ inline ::testing::AssertionResult OpenOptionsDialog(TTerminal& t) {
   return OpenDialog(t, 'o', "Default Bootpartition");
 }
 
+// With its OK greyed, Enter leaves the Options dialog open; Esc closes it.
+inline ::testing::AssertionResult EnterKeepsOptionsOpenEscCloses(TTerminal& t) {
+  t.Press(TKey::Enter);
+  t.Settle();
+  if (!t.Contains("Default Bootpartition"))
+    return ::testing::AssertionFailure() << "Enter closed the dialog:" << t.Dump();
+  t.Press(TKey::Esc);
+  if (!t.WaitForTextGone("Default Bootpartition"))
+    return ::testing::AssertionFailure() << "Esc left the dialog open:" << t.Dump();
+  return ::testing::AssertionSuccess();
+}
+
 // Add: the overview of the disk's areas.
 inline ::testing::AssertionResult OpenOverview(TTerminal& t) {
   return OpenDialog(t, 'a', "Add partition...");

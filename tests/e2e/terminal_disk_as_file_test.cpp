@@ -25,16 +25,7 @@ class TerminalDiskAsFile : public ::testing::Test {
     before_ = ReadFileBytes(Image());
   }
   std::string Image() const { return dir_.File("disk.img"); }
-  std::unique_ptr<TTerminal> Start() {
-    TTerminalOptions options;
-    options.WorkingDirectory = dir_.Path();
-    options.Cols = 120;
-    auto t = std::make_unique<TTerminal>(
-        VeldorPath(), std::vector<std::string>{"--geometry", GeometryArgument(), Image()}, options);
-    EXPECT_TRUE(t->WaitForText(" AS DOS")) << t->Dump();
-    t->Settle();
-    return t;
-  }
+  std::unique_ptr<TTerminal> Start() { return StartVeldorIn(dir_.Path(), Image(), " AS DOS", 120); }
 
   TTestDir dir_;
   std::vector<uint8_t> before_;

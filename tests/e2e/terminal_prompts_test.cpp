@@ -4,6 +4,7 @@
 
 #include "tests/e2e/support/deinstall_dialog.h"
 #include "tests/e2e/support/test_disks.h"
+#include "tests/e2e/support/veldor_session.h"
 #include "tests/e2e/terminal_harness.h"
 
 namespace veldor::e2e {
@@ -20,15 +21,7 @@ class TerminalPrompts : public ::testing::Test {
     saved_[511] = 0xAA;
   }
 
-  std::unique_ptr<TTerminal> Start() {
-    TTerminalOptions options;
-    options.WorkingDirectory = dir_.Path();
-    auto t = std::make_unique<TTerminal>(
-        VeldorPath(), std::vector<std::string>{"--geometry", GeometryArgument(), image_}, options);
-    EXPECT_TRUE(t->WaitForText("BIGDOS AS DOS")) << t->Dump();
-    t->Settle();
-    return t;
-  }
+  std::unique_ptr<TTerminal> Start() { return StartVeldorIn(dir_.Path(), image_, "BIGDOS AS DOS"); }
 
   // The saved sector written back, the rest of track 0 cleared.
   void ConfirmAndEnd(TTerminal& t) {

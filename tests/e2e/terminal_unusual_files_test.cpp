@@ -6,6 +6,7 @@
 #include "tests/e2e/support/deinstall_dialog.h"
 #include "tests/e2e/support/message_box.h"
 #include "tests/e2e/support/test_disks.h"
+#include "tests/e2e/support/veldor_session.h"
 #include "tests/e2e/terminal_harness.h"
 
 namespace veldor::e2e {
@@ -21,14 +22,7 @@ class TerminalSpecialFiles : public ::testing::Test {
   }
 
   std::unique_ptr<TTerminal> Start() {
-    TTerminalOptions options;
-    options.WorkingDirectory = dir_.Path();
-    options.Cols = 120;
-    auto t = std::make_unique<TTerminal>(
-        VeldorPath(), std::vector<std::string>{"--geometry", GeometryArgument(), image_}, options);
-    EXPECT_TRUE(t->WaitForText("BIGDOS AS DOS")) << t->Dump();
-    t->Settle();
-    return t;
+    return StartVeldorIn(dir_.Path(), image_, "BIGDOS AS DOS", 120);
   }
 
   // Deinstall with the proposed name, up to the question about the FIFO.

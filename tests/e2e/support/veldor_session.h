@@ -15,6 +15,21 @@
 
 namespace veldor::e2e {
 
+// veldor in a terminal of `cols` columns on an image of the test disks' geometry, started in
+// `dir` (where its file dialogs begin), for tests that keep the image and the files beside it
+// themselves; waits until `shown` is on the screen and veldor waits for a key.
+inline std::unique_ptr<TTerminal> StartVeldorIn(const std::string& dir, const std::string& image,
+                                                const std::string& shown, int cols = 80) {
+  TTerminalOptions options;
+  options.WorkingDirectory = dir;
+  options.Cols = cols;
+  auto t = std::make_unique<TTerminal>(
+      VeldorPath(), std::vector<std::string>{"--geometry", GeometryArgument(), image}, options);
+  EXPECT_TRUE(t->WaitForText(shown)) << t->Dump();
+  t->Settle();
+  return t;
+}
+
 class TVeldorSession {
  public:
   explicit TVeldorSession(const TTestDisk& disk, TTerminalOptions options = {}) {

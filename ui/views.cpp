@@ -241,7 +241,9 @@ void TInputLine::Draw(TCanvas& canvas, TPoint o) const {
   canvas.Fill({r.AX, r.AY, r.BX, r.AY + 1}, L' ', TRole::Input);
   const std::wstring_view shown =
       std::wstring_view(text_).substr(std::min(static_cast<size_t>(first_), text_.size()));
-  canvas.Text(r.AX + 1, r.AY, shown, Selected() ? TRole::InputSelected : TRole::Input, Visible());
+  // Only the focused line shows its selection: one lit field tells where typing goes.
+  const bool lit = Selected() && Focused();
+  canvas.Text(r.AX + 1, r.AY, shown, lit ? TRole::InputSelected : TRole::Input, Visible());
   if (first_ > 0) canvas.Put(r.AX, r.AY, glyph::kLeftArrow, TRole::InputArrow);
   if (static_cast<int>(shown.size()) > Visible())
     canvas.Put(r.BX - 1, r.AY, glyph::kRightArrow, TRole::InputArrow);

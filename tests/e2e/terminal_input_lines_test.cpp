@@ -3,6 +3,7 @@
 // a type code is hexadecimal in its usual forms, and cancelling its question cancels the Ok.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,39 @@ TEST(TerminalInputLines, TypingANameReplacesTheOldOne) {
   t.PressAlt('o');
   ASSERT_TRUE(t.WaitForTextGone("Edit Partitition")) << t.Dump();
   ASSERT_TRUE(t.WaitUntil([&] { return PrimaryLine(t, 0).ends_with(" AS DATA"); })) << t.Dump();
+}
+
+// The rows holding cells in the colours of a selected text: white on green.
+std::set<int> RowsWithSelectedText(const TTerminal& t) {
+  std::set<int> rows;
+  for (int r = 0; r < t.Rows(); ++r)
+    for (int c = 0; c < t.Cols(); ++c) {
+      const TCell cell = t.Cell(r, c);
+      if ((cell.Foreground == 15 || cell.Foreground == 7) && cell.Background == 2) rows.insert(r);
+    }
+  return rows;
+}
+
+TEST(TerminalInputLines, OnlyTheFocusedLineShowsItsSelection) {
+  TVeldorSession s{InstalledDisk({{kDos, "DOS"}}, {})};
+  ASSERT_TRUE(s.WaitForWindow());
+  TTerminal& t = s.T();
+  ASSERT_TRUE(OpenEditDialog(t));
+  const auto name = t.Find("Name");
+  const auto track = t.Find("First Track");
+  ASSERT_TRUE(name && track) << t.Dump();
+  EXPECT_EQ(RowsWithSelectedText(t), std::set<int>{name->Row}) << t.Dump();
+  // Tab: the first track's text is selected; the name left behind shows none, so that one
+  // field tells where the next key goes.
+  t.Press(TKey::Tab);
+  t.Settle();
+  EXPECT_EQ(RowsWithSelectedText(t), std::set<int>{track->Row}) << t.Dump();
+  t.Type("3");
+  t.Settle();
+  EXPECT_TRUE(RowsWithSelectedText(t).empty()) << t.Dump();
+  t.Press(TKey::Esc);
+  ASSERT_TRUE(t.WaitForTextGone("Edit Partitition")) << t.Dump();
+  EXPECT_TRUE(s.Quit());
 }
 
 // An entry of a type the items do not list: its dialog chooses the last item, "other".

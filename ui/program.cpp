@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
+
+#include "text/text_wrap.h"
 
 namespace veldor::ui {
 
@@ -199,15 +203,18 @@ void TProgram::DrawTooSmall() {
   const int w = canvas_.Width();
   const int h = canvas_.Height();
   canvas_.Fill({0, 0, w, h}, L' ', TRole::Desktop);
-  const std::wstring rows[] = {L"veldor needs a terminal of at least " +
-                                   std::to_wstring(kLayoutWidth) + L"x" +
-                                   std::to_wstring(kLayoutHeight),
-                               L"this one is " + std::to_wstring(io_.Width()) + L"x" +
-                                   std::to_wstring(io_.Height()) + L": please make it larger"};
-  const int top = std::max(0, (h - 2) / 2);
-  for (int i = 0; i < 2; ++i) {
-    const int len = static_cast<int>(rows[i].size());
-    canvas_.Text(std::max(0, (w - len) / 2), top + i, rows[i], TRole::Desktop);
+  const std::string text = "veldor needs a terminal of at least " + std::to_string(kLayoutWidth) +
+                           "x" + std::to_string(kLayoutHeight) + "\nthis one is " +
+                           std::to_string(io_.Width()) + "x" + std::to_string(io_.Height()) +
+                           ": please make it larger";
+  // Broken at blanks where the terminal is narrower than a sentence, so that the size needed
+  // is never cut off.
+  const std::vector<std::wstring> rows =
+      Rows(Utf8ToWide(WrapText(text, static_cast<size_t>(std::max(w, 1)))));
+  int y = std::max(0, (h - static_cast<int>(rows.size())) / 2);
+  for (const std::wstring& row : rows) {
+    const int len = static_cast<int>(row.size());
+    canvas_.Text(std::max(0, (w - len) / 2), y++, row, TRole::Desktop);
   }
 }
 

@@ -50,6 +50,17 @@ TEST(TerminalScreenSize, ASmallTerminalShowsTheSizeNeededUntilItIsLargeEnough) {
   t.Settle();
   EXPECT_TRUE(CentredMessage(t, "70x22"));
 
+  // Narrower than a sentence: its words take more rows, the size needed stays whole.
+  t.Resize(10, 40);
+  ASSERT_TRUE(t.WaitForText("this one is 40x10: please make it larger")) << t.Dump();
+  t.Settle();
+  EXPECT_TRUE(t.Contains("80x24")) << t.Dump();
+  t.Resize(8, 24);
+  ASSERT_TRUE(t.WaitForText("this one is 24x8:")) << t.Dump();
+  t.Settle();
+  EXPECT_TRUE(t.Contains("of at least 80x24")) << t.Dump();
+  EXPECT_TRUE(t.Contains("make it larger")) << t.Dump();
+
   t.Resize(24, 80);
   ASSERT_TRUE(t.WaitForText("Boottable")) << t.Dump();
   ASSERT_TRUE(t.WaitForText("BIGDOS AS DOS")) << t.Dump();

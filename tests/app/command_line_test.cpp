@@ -136,6 +136,10 @@ TEST(CommandLine, HelpAndVersionTexts) {
   EXPECT_NE(usage.find("--lock[=MODE]     how DISK is kept"), std::string::npos);
   EXPECT_NE(usage.find("--version"), std::string::npos);
   EXPECT_EQ(usage.back(), '\n');
+  // It reads in an 80-column terminal without a line wrapping.
+  size_t start = 0;
+  for (size_t end; (end = usage.find('\n', start)) != std::string::npos; start = end + 1)
+    EXPECT_LE(end - start, 79u) << usage.substr(start, end - start);
 }
 
 }  // namespace

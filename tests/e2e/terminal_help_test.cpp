@@ -123,6 +123,51 @@ TEST(TerminalHelp, EveryDialogAndBoxHasItsOwnHelp) {
   EXPECT_TRUE(s.Quit());
 }
 
+TEST(TerminalHelp, TheFileDialogAndTheCodeQuestionHaveTheirOwnHelp) {
+  {
+    TTestDir work;
+    TTerminalOptions options;
+    options.WorkingDirectory = work.Path();
+    TVeldorSession s{PlainDisk({kDos}), options};
+    ASSERT_TRUE(s.WaitForWindow());
+    TTerminal& t = s.T();
+    ASSERT_TRUE(OpenInstallDialog(t));
+    ASSERT_TRUE(MoveIntoMenu(t, 1, "BIGDOS"));
+    t.PressAlt('o');
+    ASSERT_TRUE(t.WaitForText("Save Bootsector")) << t.Dump();
+    t.Settle();
+    EXPECT_TRUE(ShowsHelp(t, "Help: Save Bootsector", "a folder opens, a file is taken."));
+    // Esc saves no backup; the installation goes on to its question, whose No stays.
+    t.Press(TKey::Esc);
+    ASSERT_TRUE(t.WaitForText("Activate Boot-Manager now?")) << t.Dump();
+    t.Settle();
+    t.Type("n");
+    ASSERT_TRUE(t.WaitForTextGone("Activate Boot-Manager now?")) << t.Dump();
+    t.Settle();
+    ASSERT_TRUE(CancelDroppingMoves(t));
+    EXPECT_TRUE(s.Quit());
+  }
+  {
+    // A type the items do not list: Ok asks for its code.
+    TVeldorSession s{InstalledDisk({{CylinderEntry(0x1F, 0, 19), "DOS"}}, {})};
+    ASSERT_TRUE(s.WaitForWindow());
+    TTerminal& t = s.T();
+    t.PressAlt('e');
+    ASSERT_TRUE(t.WaitForText("1F - other")) << t.Dump();
+    t.Settle();
+    t.PressAlt('o');
+    ASSERT_TRUE(t.WaitForText("Enter partition id")) << t.Dump();
+    t.Settle();
+    EXPECT_TRUE(ShowsHelp(t, "Help: Edit Partition...", "83, 83h or 0x83 (Linux)"));
+    t.Press(TKey::Esc);
+    ASSERT_TRUE(t.WaitForTextGone("Enter partition id")) << t.Dump();
+    t.Settle();
+    t.Press(TKey::Esc);
+    ASSERT_TRUE(t.WaitForTextGone("Edit Partitition")) << t.Dump();
+    EXPECT_TRUE(s.Quit());
+  }
+}
+
 TEST(TerminalHelp, TheHintFollowsTheFocusedControl) {
   // The hint takes the room the disk's text leaves: wide enough for the scratch folder's path.
   TTerminalOptions wide;

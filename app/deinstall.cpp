@@ -105,7 +105,8 @@ bool Deinstall(TProgramState& state, TPrompts& prompts) {
   // Sector 5 also holds the end of the boot manager's code: it is written back as read.
   TManagerImage current = state.Tables.Manager();
   if (!state.TrackZeroReadOk) {
-    if (const uint8_t read = state.TrackZero.Read(5, 1, ManagerSector(current, 5));
+    if (const uint8_t read = state.TrackZero.Read(kPairingRecordSector, 1,
+                                                  ManagerSector(current, kPairingRecordSector));
         read != kStatusOk) {
       Error(prompts, "Sector 5 could not be written (" + DiskStatusText(read) +
                          "). Nothing was changed; the boot manager is still installed.");

@@ -24,9 +24,10 @@ TSector Copy(std::span<const uint8_t, 512> bytes) {
 TSector WithVariable(std::span<const uint8_t, 512> sector3, const TPairingRecord& rec) {
   TSector s = Copy(sector3);
   const auto& v = rec.Sector3Variable;
-  std::memcpy(s.data() + (mgr_offset::kAutobootTime - 0x200), v.data(), kSector3OptionsSize);
-  std::memcpy(s.data() + (kSector3RecordsStart - 0x200), v.data() + kSector3OptionsSize,
-              kSector3End - kSector3RecordsStart);
+  std::memcpy(s.data() + (mgr_offset::kAutobootTime - ManagerSectorStart(kOptionsSector)), v.data(),
+              kSector3OptionsSize);
+  std::memcpy(s.data() + (kSector3RecordsStart - ManagerSectorStart(kOptionsSector)),
+              v.data() + kSector3OptionsSize, kSector3End - kSector3RecordsStart);
   return s;
 }
 
@@ -126,7 +127,8 @@ TTrackZeroFinding CheckTrackZero(const TMasterBoot& mb, const TManagerImage& mi)
     // Until sector 1 holds the restored sector the boot manager is whole and still starts.
     if (Crc32(mb.Bytes) != rec->LoaderCrc) return f;
     f.State = THalfWritten::RemovalInterrupted;
-    for (uint8_t s = 2; s <= 5; ++s) f.Writes.push_back({s, TSector{}});
+    for (int s = kManagerFirstSector; s <= kManagerLastSector; ++s)
+      f.Writes.push_back({static_cast<uint8_t>(s), TSector{}});
     return f;
   }
 
@@ -142,12 +144,14 @@ TTrackZeroFinding CheckTrackZero(const TMasterBoot& mb, const TManagerImage& mi)
   // the recorded one, the write stopped before it, and sectors 1 to 4 hold the previous
   // contents. They start as they did while the record's primary table is sector 1's; with
   // another one the boot manager boots nothing, and sector 5 gets the record of sectors 1 to 4.
-  if (Crc32(ManagerSector(mi, 4)) != rec->SectorCrc[2]) {
+  if (Crc32(ManagerSector(mi, kLastCrcSector)) !=
+      rec->SectorCrc[kLastCrcSector - kFirstCrcSector]) {
     if (primaryTableRecorded) return f;
     TManagerImage restamped = mi;
     StampPairingRecord(mb, restamped);
     f.State = THalfWritten::RecordAhead;
-    f.Writes.push_back({5, Copy(ManagerSector(restamped, 5))});
+    f.Writes.push_back(
+        {kPairingRecordSector, Copy(ManagerSector(restamped, kPairingRecordSector))});
     return f;
   }
 
@@ -162,21 +166,24 @@ TTrackZeroFinding CheckTrackZero(const TMasterBoot& mb, const TManagerImage& mi)
   }
 
   const TManagerImage& tmpl = ManagerTemplate();
-  const auto s3 = Matching(rec->SectorCrc[1], {WithVariable(ManagerSector(mi, 3), *rec),
-                                               WithVariable(ManagerSector(tmpl, 3), *rec)});
-  const auto s2 =
-      Matching(rec->SectorCrc[0], {Copy(ManagerSector(mi, 2)), Copy(ManagerSector(tmpl, 2))});
+  const auto s3 = Matching(rec->SectorCrc[kOptionsSector - kFirstCrcSector],
+                           {WithVariable(ManagerSector(mi, kOptionsSector), *rec),
+                            WithVariable(ManagerSector(tmpl, kOptionsSector), *rec)});
+  const auto s2 = Matching(rec->SectorCrc[kManagerFirstSector - kFirstCrcSector],
+                           {Copy(ManagerSector(mi, kManagerFirstSector)),
+                            Copy(ManagerSector(tmpl, kManagerFirstSector))});
   const auto s1 = ExpectedSector1(mb, *rec);
   if (!s3 || !s2 || !s1) {
     f.State = THalfWritten::CannotComplete;
     return f;
   }
-  if (!std::equal(s3->begin(), s3->end(), ManagerSector(mi, 3).begin()))
-    f.Writes.push_back({3, *s3});
-  if (!std::equal(s2->begin(), s2->end(), ManagerSector(mi, 2).begin()))
-    f.Writes.push_back({2, *s2});
+  if (!std::equal(s3->begin(), s3->end(), ManagerSector(mi, kOptionsSector).begin()))
+    f.Writes.push_back({kOptionsSector, *s3});
+  if (!std::equal(s2->begin(), s2->end(), ManagerSector(mi, kManagerFirstSector).begin()))
+    f.Writes.push_back({kManagerFirstSector, *s2});
   const bool managerWhole = f.Writes.empty();
-  if (!std::equal(s1->begin(), s1->begin() + owned, mb.Bytes.begin())) f.Writes.push_back({1, *s1});
+  if (!std::equal(s1->begin(), s1->begin() + owned, mb.Bytes.begin()))
+    f.Writes.push_back({kMasterBootSector, *s1});
   if (!f.Writes.empty())
     f.State = managerWhole ? THalfWritten::SectorOneMissing : THalfWritten::ManagerPartlyWritten;
   return f;

@@ -6,7 +6,7 @@ namespace veldor {
 namespace {
 
 size_t PrimaryOffset(int k) {
-  assert(k >= 1 && k <= 13);
+  assert(k >= 1 && k <= kPrimarySlots + 1);  // slot 13 exists, unused
   return mbr_offset::kPrimaryTable + kEntrySize * static_cast<size_t>(k - 1);
 }
 

@@ -34,7 +34,7 @@ inline constexpr size_t kPairedTablesSize = 512 - mbr_offset::kPrimaryTable;
 // three option bytes and name record 1 up to the end of the sector.
 inline constexpr size_t kSector3OptionsSize = 3;
 inline constexpr size_t kSector3RecordsStart = mgr_offset::kNameRecords + kRecordSize;  // 376h
-inline constexpr size_t kSector3End = 0x400;
+inline constexpr size_t kSector3End = ManagerSectorEnd(kOptionsSector);
 inline constexpr size_t kSector3VariableSize =
     kSector3OptionsSize + (kSector3End - kSector3RecordsStart);
 

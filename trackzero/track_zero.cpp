@@ -21,8 +21,8 @@ void ComposeBottomFrame(TManagerImage& mi, int k) {
   auto r = mi.Record(k);
   std::fill(r.begin(), r.end(), kFrameHorizontal);
   r[0] = kFrameBottomLeft;
-  r[46] = kFrameBottomRight;
-  r[47] = 0x00;
+  r[kRecordRightEdge] = kFrameBottomRight;
+  r[kRecordTerminator] = 0x00;
 }
 
 }  // namespace
@@ -52,7 +52,8 @@ void MarkUsedEntries(TMasterBoot& mb) {
 }
 
 int CountPrimaryEntries(const TManagerImage& mi) {
-  for (int k = 1; k <= 13; ++k)
+  // The bottom frame follows the last entry: at most in the record after kPrimarySlots.
+  for (int k = 1; k <= kPrimarySlots + 1; ++k)
     if (mi.Record(k)[kNameOffsetInRecord] == kFrameHorizontal) return k - 1;
   return kPrimarySlots;
 }
@@ -74,8 +75,8 @@ void ComposeEntryLine(TManagerImage& mi, int k, std::string_view text) {
   auto r = mi.Record(k);
   std::fill(r.begin(), r.end(), ' ');
   r[0] = kFrameVertical;
-  r[46] = kFrameVertical;
-  r[47] = 0x00;
+  r[kRecordRightEdge] = kFrameVertical;
+  r[kRecordTerminator] = 0x00;
   const size_t n = std::min(text.size(), kNameLength);
   std::memcpy(r.data() + kNameOffsetInRecord, text.data(), n);
 }

@@ -13,12 +13,14 @@
 #include <span>
 
 #include "disk/sector_disk.h"
+#include "generated/track_zero_layout.h"
 
 namespace veldor {
 
 class TTrackZeroGuard {
  public:
-  static constexpr int kGuardedSectors = 5;  // sectors 1 to 5 of track 0
+  // Sectors 1 to 5 of track 0, the master boot record and the boot manager's.
+  static constexpr int kGuardedSectors = kManagerLastSector;
 
   // A read or write of `count` sectors of track 0 from `firstSector` on, with its status and
   // bytes. A successful one makes the bytes of sectors 1 to 5 the ones remembered; after a

@@ -10,8 +10,8 @@
 namespace veldor {
 namespace {
 
-constexpr int kFirstManagerSector = kManagerFirstSector;
-constexpr int kLastManagerSector = kManagerFirstSector + kManagerSectorCount - 1;
+// The boot manager's sectors go out from the last one down: the pairing record first.
+static_assert(kPairingRecordSector == kManagerLastSector, "the record lies in the last sector");
 
 TSectorWrite Write(int sector, std::span<const uint8_t, 512> bytes) {
   TSectorWrite w{static_cast<uint8_t>(sector), {}};
@@ -26,7 +26,7 @@ std::vector<TSectorWrite> Ordered(const TTrackZeroPlan& plan) {
     case TPlanKind::BothImages: {
       TManagerImage stamped = plan.Manager;
       StampPairingRecord(plan.MasterBoot, stamped);
-      for (int s = kLastManagerSector; s >= kFirstManagerSector; --s)
+      for (int s = kManagerLastSector; s >= kManagerFirstSector; --s)
         writes.push_back(Write(s, ManagerSector(stamped, s)));
       writes.push_back(Write(kMasterBootSector, plan.MasterBoot.Bytes));
       break;
@@ -34,9 +34,9 @@ std::vector<TSectorWrite> Ordered(const TTrackZeroPlan& plan) {
     case TPlanKind::Removal: {
       TManagerImage announced = plan.Manager;
       StampRemovalRecord(plan.MasterBoot.Bytes, announced);
-      writes.push_back(Write(kLastManagerSector, ManagerSector(announced, kLastManagerSector)));
+      writes.push_back(Write(kManagerLastSector, ManagerSector(announced, kManagerLastSector)));
       writes.push_back(Write(kMasterBootSector, plan.MasterBoot.Bytes));
-      for (int s = kFirstManagerSector; s <= kLastManagerSector; ++s)
+      for (int s = kManagerFirstSector; s <= kManagerLastSector; ++s)
         writes.push_back(TSectorWrite{static_cast<uint8_t>(s), {}});
       break;
     }
@@ -108,7 +108,7 @@ uint8_t TTrackZeroWriter::Read(uint8_t firstSector, uint8_t count, std::span<uin
 TTrackZeroStatus TTrackZeroWriter::Read(TMasterBoot& mb, TManagerImage& mi) {
   const TTrackZeroStatus s = ReadTrackZero(Disk(), mb, mi);
   guard_.Record(kMasterBootSector, 1, s.MasterBoot, mb.Bytes);
-  guard_.Record(kFirstManagerSector, kManagerSectorCount, s.Manager, mi.Bytes);
+  guard_.Record(kManagerFirstSector, kManagerSectorCount, s.Manager, mi.Bytes);
   return s;
 }
 
@@ -125,8 +125,8 @@ uint8_t TTrackZeroWriter::WriteSector(uint8_t sector, std::span<const uint8_t, 5
 void TTrackZeroWriter::PutBack(const TManagerImage& before, TPlanOutcome& o) {
   // A refused write changed nothing; a disk that lost its name refuses the put-back alike.
   if ((o.Refused() || o.Status == kStatusDiskReplaced) && o.Written == 0) return;
-  const int first = o.FailedSector >= kFirstManagerSector ? o.FailedSector : kFirstManagerSector;
-  for (int s = first; s <= kLastManagerSector; ++s)
+  const int first = o.FailedSector >= kManagerFirstSector ? o.FailedSector : kManagerFirstSector;
+  for (int s = first; s <= kManagerLastSector; ++s)
     o.PutBack.push_back({s, WriteSector(static_cast<uint8_t>(s), ManagerSector(before, s))});
 }
 

@@ -60,7 +60,8 @@ int RunUpdate(TSectorDisk& disk, TUpdateFiles& files, const TUpdatePaths& paths,
   }
   TManagerImage onDisk;
   std::copy(old.Bytes.begin(), old.Bytes.end(), onDisk.Bytes.begin());
-  std::copy(oldSector5.begin(), oldSector5.end(), ManagerSector(onDisk, 5).begin());
+  std::copy(oldSector5.begin(), oldSector5.end(),
+            ManagerSector(onDisk, kPairingRecordSector).begin());
   if (IsHalfWritten(CheckTrackZero(mb, onDisk).State)) {
     err << "Fehler: Spur 0 ist nur halb geschrieben: ein Programm wurde zwischen seinen "
            "Schreibvorgängen beendet. Starten Sie VELDOR, es bietet an, sie vollständig zu "

@@ -148,6 +148,15 @@ TEST_F(TerminalFileDialog, InAFolderOpenedThereTheFirstKeyReplacesTheName) {
   CloseAndEnd();
 }
 
+TEST_F(TerminalFileDialog, F1ShowsItsHelpOverTheDialogAsItWas) {
+  SaveOldSectorAndSayNo(
+      [&] {
+        EXPECT_TRUE(ShowsHelp(*t_, "Help: Save Bootsector", "a folder opens, a file is taken."));
+      },
+      work_.File("BOOTSECT.ORG"));
+  CloseAndEnd();
+}
+
 // ---- Edit partition
 
 // The dialog stands at column 13 of the desktop's row 0 (screen row 1); a field's text begins

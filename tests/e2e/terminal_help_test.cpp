@@ -22,22 +22,6 @@ std::string StatusLine(const TTerminal& t) {
   return t.Row(t.Rows() - 1);
 }
 
-// F1, the help box with its title and a line of its text, then Esc back to what was there.
-::testing::AssertionResult ShowsHelp(TTerminal& t, const std::string& title,
-                                     const std::string& line) {
-  const std::string before = t.ScreenText();
-  t.Press(TKey::F1);
-  if (!t.WaitForText(title) || !t.WaitForText(line))
-    return ::testing::AssertionFailure() << "no help " << title << t.Dump();
-  t.Settle();
-  t.Press(TKey::Esc);
-  if (!t.WaitForTextGone(title)) return ::testing::AssertionFailure() << t.Dump();
-  t.Settle();
-  if (t.ScreenText() != before)
-    return ::testing::AssertionFailure() << "the screen did not come back:" << t.Dump();
-  return ::testing::AssertionSuccess();
-}
-
 TEST(TerminalHelp, TheMainWindowSaysWhyButtonsAreGreyAndThatInstallComesFirst) {
   TVeldorSession s{PlainDisk({kDos})};
   ASSERT_TRUE(s.WaitForWindow());
@@ -123,49 +107,24 @@ TEST(TerminalHelp, EveryDialogAndBoxHasItsOwnHelp) {
   EXPECT_TRUE(s.Quit());
 }
 
-TEST(TerminalHelp, TheFileDialogAndTheCodeQuestionHaveTheirOwnHelp) {
-  {
-    TTestDir work;
-    TTerminalOptions options;
-    options.WorkingDirectory = work.Path();
-    TVeldorSession s{PlainDisk({kDos}), options};
-    ASSERT_TRUE(s.WaitForWindow());
-    TTerminal& t = s.T();
-    ASSERT_TRUE(OpenInstallDialog(t));
-    ASSERT_TRUE(MoveIntoMenu(t, 1, "BIGDOS"));
-    t.PressAlt('o');
-    ASSERT_TRUE(t.WaitForText("Save Bootsector")) << t.Dump();
-    t.Settle();
-    EXPECT_TRUE(ShowsHelp(t, "Help: Save Bootsector", "a folder opens, a file is taken."));
-    // Esc saves no backup; the installation goes on to its question, whose No stays.
-    t.Press(TKey::Esc);
-    ASSERT_TRUE(t.WaitForText("Activate Boot-Manager now?")) << t.Dump();
-    t.Settle();
-    t.Type("n");
-    ASSERT_TRUE(t.WaitForTextGone("Activate Boot-Manager now?")) << t.Dump();
-    t.Settle();
-    ASSERT_TRUE(CancelDroppingMoves(t));
-    EXPECT_TRUE(s.Quit());
-  }
-  {
-    // A type the items do not list: Ok asks for its code.
-    TVeldorSession s{InstalledDisk({{CylinderEntry(0x1F, 0, 19), "DOS"}}, {})};
-    ASSERT_TRUE(s.WaitForWindow());
-    TTerminal& t = s.T();
-    t.PressAlt('e');
-    ASSERT_TRUE(t.WaitForText("1F - other")) << t.Dump();
-    t.Settle();
-    t.PressAlt('o');
-    ASSERT_TRUE(t.WaitForText("Enter partition id")) << t.Dump();
-    t.Settle();
-    EXPECT_TRUE(ShowsHelp(t, "Help: Edit Partition...", "83, 83h or 0x83 (Linux)"));
-    t.Press(TKey::Esc);
-    ASSERT_TRUE(t.WaitForTextGone("Enter partition id")) << t.Dump();
-    t.Settle();
-    t.Press(TKey::Esc);
-    ASSERT_TRUE(t.WaitForTextGone("Edit Partitition")) << t.Dump();
-    EXPECT_TRUE(s.Quit());
-  }
+TEST(TerminalHelp, TheQuestionForATypeCodeHasItsOwnHelp) {
+  // A type the items do not list: Ok asks for its code.
+  TVeldorSession s{InstalledDisk({{CylinderEntry(0x1F, 0, 19), "DOS"}}, {})};
+  ASSERT_TRUE(s.WaitForWindow());
+  TTerminal& t = s.T();
+  t.PressAlt('e');
+  ASSERT_TRUE(t.WaitForText("1F - other")) << t.Dump();
+  t.Settle();
+  t.PressAlt('o');
+  ASSERT_TRUE(t.WaitForText("Enter partition id")) << t.Dump();
+  t.Settle();
+  EXPECT_TRUE(ShowsHelp(t, "Help: Edit Partition...", "83, 83h or 0x83 (Linux)"));
+  t.Press(TKey::Esc);
+  ASSERT_TRUE(t.WaitForTextGone("Enter partition id")) << t.Dump();
+  t.Settle();
+  t.Press(TKey::Esc);
+  ASSERT_TRUE(t.WaitForTextGone("Edit Partitition")) << t.Dump();
+  EXPECT_TRUE(s.Quit());
 }
 
 TEST(TerminalHelp, TheHintFollowsTheFocusedControl) {

@@ -1,4 +1,5 @@
-// A message box that veldor shows over a window, answered as its one button is pressed.
+// A message box that veldor shows over a window, answered as its one button is pressed, and
+// the help box F1 shows over a dialog.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,6 +17,22 @@ inline ::testing::AssertionResult DismissMessage(TTerminal& t, const std::string
   t.Press(TKey::Enter);
   if (!t.WaitForTextGone(text))
     return ::testing::AssertionFailure() << "\"" << text << "\" stays:" << t.Dump();
+  return ::testing::AssertionSuccess();
+}
+
+// F1, the help box with its title and a line of its text, then Esc back to what was there.
+inline ::testing::AssertionResult ShowsHelp(TTerminal& t, const std::string& title,
+                                            const std::string& line) {
+  const std::string before = t.ScreenText();
+  t.Press(TKey::F1);
+  if (!t.WaitForText(title) || !t.WaitForText(line))
+    return ::testing::AssertionFailure() << "no help " << title << t.Dump();
+  t.Settle();
+  t.Press(TKey::Esc);
+  if (!t.WaitForTextGone(title)) return ::testing::AssertionFailure() << t.Dump();
+  t.Settle();
+  if (t.ScreenText() != before)
+    return ::testing::AssertionFailure() << "the screen did not come back:" << t.Dump();
   return ::testing::AssertionSuccess();
 }
 

@@ -254,13 +254,13 @@ std::string GeometryProblem(const TGeometryCounts& c) {
 }
 
 std::string CapacityProblem(const TGeometryCounts& c, uint64_t totalSectors) {
-  const uint64_t capacity = uint64_t{c.Cylinders} * c.Heads * c.Sectors;
-  if (capacity <= totalSectors) return {};
+  const std::optional<TGeometryOverrun> o = GeometryOverrun(c, totalSectors);
+  if (!o) return {};
   return "the geometry " + std::to_string(c.Cylinders) + "," + std::to_string(c.Heads) + "," +
-         std::to_string(c.Sectors) + " addresses " + std::to_string(capacity) +
+         std::to_string(c.Sectors) + " addresses " + std::to_string(o->Addressed) +
          " sectors, but the disk holds only " + std::to_string(totalSectors) + " (at most " +
-         std::to_string(totalSectors / (uint64_t{c.Heads} * c.Sectors)) + " cylinders of " +
-         std::to_string(c.Heads) + " heads and " + std::to_string(c.Sectors) + " sectors)";
+         std::to_string(o->HeldCylinders) + " cylinders of " + std::to_string(c.Heads) +
+         " heads and " + std::to_string(c.Sectors) + " sectors)";
 }
 
 std::string PartitionsInUseNotice(const std::string& devicePath,

@@ -70,6 +70,13 @@ TCylinderSector UnpackCylinder(uint8_t cylinderByte, uint8_t sectorByte) {
   return cs;
 }
 
+std::optional<TGeometryOverrun> GeometryOverrun(const TGeometryCounts& c, uint64_t totalSectors) {
+  const uint64_t perCylinder = uint64_t{c.Heads} * c.Sectors;
+  const uint64_t addressed = uint64_t{c.Cylinders} * perCylinder;
+  if (addressed <= totalSectors) return std::nullopt;
+  return TGeometryOverrun{addressed, totalSectors / perCylinder};
+}
+
 TGeometryFault CheckGeometry(const TGeometryCounts& c) {
   if (c.Cylinders == 0) return TGeometryFault::NoCylinders;
   if (c.Heads == 0) return TGeometryFault::NoHeads;

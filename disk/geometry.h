@@ -96,6 +96,16 @@ TCylinderSector UnpackCylinder(uint8_t cylinderByte, uint8_t sectorByte);
 enum class TGeometryFault { None, NoCylinders, NoHeads, NoSectors, TooManyHeads, TooManySectors };
 TGeometryFault CheckGeometry(const TGeometryCounts& counts);
 
+// How given counts reach past a disk of totalSectors: nothing when they address no more sectors
+// than it holds. Every address the programs compute must lie on the disk, so such counts are a
+// wrong argument; the programs say it in their languages.
+struct TGeometryOverrun {
+  uint64_t Addressed = 0;      // cylinders x heads x sectors, not wrapped at 32 bits
+  uint64_t HeldCylinders = 0;  // the disk's whole cylinders of the counts' heads and sectors
+};
+std::optional<TGeometryOverrun> GeometryOverrun(const TGeometryCounts& counts,
+                                                uint64_t totalSectors);
+
 // Counts to the highest-number form; more than 1024 cylinders give cylinder 1023, the highest a
 // CHS address holds. Only for counts that CheckGeometry accepts.
 TDriveGeometry GeometryFromCounts(const TGeometryCounts& counts);

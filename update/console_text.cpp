@@ -189,6 +189,18 @@ std::string GermanGeometryFault(const TGeometryCounts& c) {
   return {};
 }
 
+std::string GermanGeometryOverrun(const std::string& disk, const TGeometryCounts& c,
+                                  uint64_t totalSectors) {
+  const std::optional<TGeometryOverrun> o = GeometryOverrun(c, totalSectors);
+  if (!o) return {};
+  return "die Geometrie " + std::to_string(c.Cylinders) + "," + std::to_string(c.Heads) + "," +
+         std::to_string(c.Sectors) + " spricht " + std::to_string(o->Addressed) +
+         " Sektoren an, der Datenträger " + disk + " hat aber nur " + std::to_string(totalSectors) +
+         " (höchstens " + std::to_string(o->HeldCylinders) + " Zylinder mit " +
+         std::to_string(c.Heads) + " Köpfen und " + std::to_string(c.Sectors) +
+         " Sektoren je Spur)";
+}
+
 namespace {
 
 std::string GermanFormatName(TRefusedFormat format) {

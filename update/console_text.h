@@ -45,6 +45,10 @@ std::string GermanPartitionsInUse(const std::string& disk,
 
 // What is wrong with counts CheckGeometry refuses: "die Geometrie hat 0 Köpfe".
 std::string GermanGeometryFault(const TGeometryCounts& counts);
+// Why given counts do not fit a disk of totalSectors, "die Geometrie 1000,16,63 spricht 1008000
+// Sektoren an, ..."; empty when they fit.
+std::string GermanGeometryOverrun(const std::string& disk, const TGeometryCounts& counts,
+                                  uint64_t totalSectors);
 // One line: why the disk cannot be used, "Der Datenträger lässt sich nicht benutzen: ..." and
 // the reason in German, also for the system's error numbers.
 std::string GermanDiskOpenError(const std::string& path, const TDiskOpenError& error);

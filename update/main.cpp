@@ -58,6 +58,15 @@ int main(int argc, char** argv) {
     std::cerr << "update: " << GermanDiskOpenError(cl.Disk, error) << '\n';
     return kExitUsage;
   }
+  // Every address the upgrade computes must lie on the disk.
+  if (cl.Geometry) {
+    const std::string beyond = GermanGeometryOverrun(cl.Disk, *cl.Geometry, disk->SizeInSectors());
+    if (!beyond.empty()) {
+      std::cerr << "update: Unbrauchbare Geometrie bei --geometry: " << beyond
+                << ". Es wurde nichts geschrieben.\n";
+      return kExitUsage;
+    }
+  }
   if (disk->IsBlockDevice()) {
     const std::string notice = GermanPartitionsInUse(cl.Disk, PartitionsInUse(cl.Disk));
     if (!notice.empty()) std::cerr << "update: " << notice << '\n';

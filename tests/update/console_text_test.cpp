@@ -120,6 +120,20 @@ TEST(GermanGeometryFault, SaysWhatIsWrongInGerman) {
   EXPECT_EQ(GermanGeometryFault({1024, 16, 63}), "");
 }
 
+// A given geometry may address the disk's sectors or fewer, never more; the text says how far
+// the disk reaches.
+TEST(GermanGeometryOverrun, AcceptsAGeometryUpToTheDiskSizeAndSaysHowFarBeyondItReaches) {
+  EXPECT_EQ(GermanGeometryOverrun("d.img", {80, 16, 63}, 80 * 1008), "");
+  EXPECT_EQ(GermanGeometryOverrun("d.img", {79, 16, 63}, 80 * 1008), "");
+  EXPECT_EQ(GermanGeometryOverrun("d.img", {1000, 16, 63}, 80000),
+            "die Geometrie 1000,16,63 spricht 1008000 Sektoren an, der Datenträger d.img hat aber "
+            "nur 80000 (höchstens 79 Zylinder mit 16 Köpfen und 63 Sektoren je Spur)");
+  EXPECT_NE(GermanGeometryOverrun("d.img", {81, 16, 63}, 80 * 1008), "") << "one cylinder more";
+  // Products beyond 32 bits are not wrapped.
+  EXPECT_NE(GermanGeometryOverrun("d.img", {1024, 256, 63}, 16515072 - 1), "");
+  EXPECT_EQ(GermanGeometryOverrun("d.img", {1024, 256, 63}, 16515072), "");
+}
+
 TEST(GermanPartitionsInUse, NamesEachPartitionAndWhatUsesIt) {
   EXPECT_EQ(GermanPartitionsInUse("/dev/sdb", {}), "");
   EXPECT_EQ(GermanPartitionsInUse("/dev/sdb", {{"/dev/sdb1", "/mnt/daten"}, {"/dev/sdb2", ""}}),

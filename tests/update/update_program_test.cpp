@@ -193,7 +193,7 @@ TEST_F(UpdateProgram, UsageTitleIsBoldOnATerminal) {
 
 struct TUsageError {
   std::vector<std::string> Args;
-  const char* Says;
+  std::string Says;
 };
 
 TEST_F(UpdateProgram, UsageErrorsEndWithCode2AndTouchNothing) {
@@ -204,6 +204,13 @@ TEST_F(UpdateProgram, UsageErrorsEndWithCode2AndTouchNothing) {
        "öffnen: Datei oder Verzeichnis nicht gefunden\n"},
       {{"--disk", imagePath, "--geometry", "0,16,63", "VELDOR.EXE"}, "Unbrauchbare Geometrie"},
       {{"--disk", imagePath, "--fast", "VELDOR.EXE"}, "Unbekannte Option"},
+      // The image holds 64 sectors, two cylinders of this geometry.
+      {{"--disk", imagePath, "--geometry", "3,2,16", "VELDOR.EXE"},
+       "update: Unbrauchbare Geometrie bei --geometry: die Geometrie 3,2,16 spricht 96 Sektoren "
+       "an, der Datenträger " +
+           imagePath +
+           " hat aber nur 64 (höchstens 2 Zylinder mit 2 Köpfen und 16 Sektoren je Spur). Es "
+           "wurde nichts geschrieben.\n"},
   };
   for (const auto& call : calls) {
     const TProgramRun run = RunProgram(work, call.Args);

@@ -108,6 +108,27 @@ TEST(TerminalInputLines, TypingANameReplacesTheOldOne) {
   ASSERT_TRUE(t.WaitUntil([&] { return PrimaryLine(t, 0).ends_with(" AS DATA"); })) << t.Dump();
 }
 
+TEST(TerminalInputLines, TheFirstKeyReplacesAnAddressAndTheAutobootTime) {
+  TVeldorSession s{InstalledDisk({{kDos, "DOS"}}, {})};
+  ASSERT_TRUE(s.WaitForWindow());
+  TTerminal& t = s.T();
+  ASSERT_TRUE(OpenEditDialog(t));
+  ASSERT_TRUE(t.Contains("Last Track  19 ")) << t.Dump();
+  for (int i = 0; i < 4; ++i) t.Press(TKey::Tab);  // name, then the first address, to Last Track
+  t.Type("7");
+  EXPECT_TRUE(t.WaitForText("Last Track  7  ")) << t.Dump();
+  t.Press(TKey::Esc);
+  ASSERT_TRUE(t.WaitForTextGone("Edit Partitition")) << t.Dump();
+  t.Settle();
+  ASSERT_TRUE(OpenOptionsDialog(t));
+  ASSERT_TRUE(t.Contains("Autoboot after 60 seconds")) << t.Dump();
+  t.Type("5");
+  EXPECT_TRUE(t.WaitForText("Autoboot after 5  seconds")) << t.Dump();
+  t.Press(TKey::Esc);
+  ASSERT_TRUE(t.WaitForTextGone("Default Bootpartition")) << t.Dump();
+  EXPECT_TRUE(s.Quit());
+}
+
 // The rows holding cells in the colours of a selected text: white on green.
 std::set<int> RowsWithSelectedText(const TTerminal& t) {
   std::set<int> rows;

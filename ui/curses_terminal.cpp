@@ -198,9 +198,12 @@ TTermCaps CapabilitiesOfThisTerminal(bool utf8) {
   c.ColumnAddress = Capability("hpa");
   c.CursorRight = Capability("cuf");
   c.CursorRightOne = Capability("cuf1");
+  c.CursorLeft = Capability("cub");
   c.CursorLeftOne = Capability("cub1");
   c.CarriageReturn = Capability("cr");
+  c.CursorDown = Capability("cud");
   c.CursorDownOne = Capability("cud1");
+  c.CursorUp = Capability("cuu");
   c.CursorUpOne = Capability("cuu1");
   c.Home = Capability("home");
   c.Clear = Capability("clear");

@@ -76,6 +76,12 @@ TScreenWriter::TScreenWriter(TTermCaps caps, TPut put) : caps_(std::move(caps)),
     }
     looks_[i] = look;
   }
+  // The line set of the VT100 draws its lines with the lower-case letters and leaves space,
+  // digits, capitals and punctuation as they are.
+  bothSets_ =
+      std::any_of(caps_.LineSet.begin(), caps_.LineSet.end(), [](char c) { return c != '\0'; }) &&
+      std::all_of(caps_.LineSet.begin(), caps_.LineSet.end(),
+                  [](char c) { return c == '\0' || (c >= 0x60 && c <= 0x7E); });
   for (int c = 0; c < 16; ++c) {
     foreground_.push_back(Param(caps_.SetForeground, c));
     background_.push_back(Param(caps_.SetBackground, c));
@@ -138,12 +144,14 @@ void TScreenWriter::CacheParameters() {
       cup_[static_cast<size_t>(y * width_ + x)] = Param(caps_.CursorAddress, y, x);
   hpa_.clear();
   cuf_.clear();
+  cub_.clear();
   ech_.clear();
   repeat_.clear();
   for (int n = 0; n <= width_; ++n) {
     hpa_.push_back(Param(caps_.ColumnAddress, n));
     cuf_.push_back(n == 1 && !caps_.CursorRightOne.empty() ? caps_.CursorRightOne
                                                            : Param(caps_.CursorRight, n));
+    cub_.push_back(Param(caps_.CursorLeft, n));
     ech_.push_back(Param(caps_.EraseChars, n));
     // The repeat sequence names its character first: formatted with two stand-ins, the rest
     // is the same, and the character goes in front of that rest in its own encoding.
@@ -153,7 +161,13 @@ void TScreenWriter::CacheParameters() {
     repeat_.push_back(usable ? a.substr(1) : std::string());
   }
   vpa_.clear();
-  for (int n = 0; n < height_; ++n) vpa_.push_back(Param(caps_.RowAddress, n));
+  cud_.clear();
+  cuu_.clear();
+  for (int n = 0; n < height_; ++n) {
+    vpa_.push_back(Param(caps_.RowAddress, n));
+    cud_.push_back(Param(caps_.CursorDown, n));
+    cuu_.push_back(Param(caps_.CursorUp, n));
+  }
 }
 
 const std::string& TScreenWriter::CursorAddress(int x, int y) const {
@@ -176,10 +190,15 @@ std::string TScreenWriter::Frame(const TCanvas& canvas, int width, int height,
     ClearScreen(want);
   }
   // Three orders of the same cells (row after row; the cheapest next run, with a change of
-  // colours counting once or twice what a move does); the one that takes fewest bytes goes out.
+  // colours counting once or twice what a move does), each with and without moves by a count
+  // (which change what run is nearest) and with blank runs that end a span erased or printed
+  // where both cost the same; the one that takes fewest bytes goes out.
   const TState start = s_;
   std::optional<TState> best;
-  for (int order = 0; order < 3; ++order) {
+  for (int attempt = 0; attempt < 12; ++attempt) {
+    const int order = attempt / 4;
+    eraseTies_ = attempt % 2 == 1;
+    countedMoves_ = attempt % 4 >= 2;
     s_ = start;
     if (order == 0)
       DrawRows(want);
@@ -220,10 +239,14 @@ std::vector<TScreenWriter::TSegment> TScreenWriter::Segments(
         continue;
       }
       const int from = x;
+      // A run of cells that print the same in either set needs no switch of set.
+      std::optional<bool> set;
       while (x < width_ && !(row[x] == At(x, y)) && row[x].Look == row[from].Look &&
-             row[x].LineSet == row[from].LineSet)
+             row[x].LineSet == row[from].LineSet) {
+        if (!set) set = SetOf(row[x]);
         ++x;
-      segments.push_back({y, from, x});
+      }
+      segments.push_back({y, from, x, set});
     }
   }
   return segments;
@@ -251,8 +274,8 @@ void TScreenWriter::DrawNearestFirst(const std::vector<TShownCell>& want, size_t
         known = lookCosts.end() - 1;
       }
       size_t cost = known->second;
-      if (!s_.LineSetKnown || s_.LineSet != first.LineSet)
-        cost += (first.LineSet ? caps_.EnterLineSet : caps_.ExitLineSet).size();
+      if (g.Set && (!s_.LineSetKnown || s_.LineSet != *g.Set))
+        cost += (*g.Set ? caps_.EnterLineSet : caps_.ExitLineSet).size();
       cost *= lookWeight;
       // Of two that cost the same, the one first in the rows wins.
       if (cost > bestCost || (cost == bestCost && i > best)) return;
@@ -312,8 +335,11 @@ void TScreenWriter::DrawSpan(const std::vector<TShownCell>& want, int y, int fro
       }
       if (!caps_.EraseChars.empty()) {
         // Erasing leaves the cursor where it was: what comes after in the row costs a move.
+        // At the end of the span the cursor moves on anyway; of two that cost the same, erasing
+        // leaves it where the run starts (nearer a column below), printing where it ends.
         const size_t after = end > last ? 0 : cuf_[static_cast<size_t>(count)].size();
-        if (ech_[static_cast<size_t>(count)].size() + after < printed || scrolls) {
+        const size_t erased = ech_[static_cast<size_t>(count)].size() + after;
+        if (erased < printed || (eraseTies_ && end > last && erased == printed) || scrolls) {
           MoveTo(x, y, false);
           Erase(x, y, count, false, cell.Look);
           x = end;
@@ -375,6 +401,11 @@ void TScreenWriter::ClearScreen(const std::vector<TShownCell>& want) {
     s_.X = s_.Y = 0;
   }
   s_.Shown.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), cleared);
+}
+
+std::optional<bool> TScreenWriter::SetOf(const TShownCell& cell) const {
+  if (bothSets_ && !cell.LineSet && cell.Ch >= 0x20 && cell.Ch < 0x5F) return std::nullopt;
+  return cell.LineSet;
 }
 
 bool TScreenWriter::Erasable(const TShownCell& cell) const {
@@ -459,7 +490,8 @@ std::string TScreenWriter::Reprint(int y, int from, int to) const {
   if (!s_.PenKnown || !s_.LineSetKnown || to - from > kMost) return s;
   for (int x = from; x < to; ++x) {
     const TShownCell& c = At(x, y);
-    if (c.Ch == 0 || !(c.Look == s_.Pen) || c.LineSet != s_.LineSet) return {};
+    const std::optional<bool> set = SetOf(c);
+    if (c.Ch == 0 || !(c.Look == s_.Pen) || (set && *set != s_.LineSet)) return {};
     s += Encoded(c.Ch);
   }
   return s;
@@ -490,10 +522,13 @@ TScreenWriter::TMove TScreenWriter::BestMove(int x, int y, bool forPrint) const 
         ways.push_back({"", cuf_[static_cast<size_t>(x - fromX)], ""});
         const std::string again = Reprint(row, fromX, x);
         if (!again.empty()) ways.push_back(before ? TMove{again, "", ""} : TMove{"", "", again});
-      } else if (fromX - x <= 4 && !caps_.CursorLeftOne.empty()) {
-        std::string left;
-        for (int i = x; i < fromX; ++i) left += caps_.CursorLeftOne;
-        ways.push_back({"", left, ""});
+      } else {
+        if (countedMoves_) ways.push_back({"", cub_[static_cast<size_t>(fromX - x)], ""});
+        if (fromX - x <= 4 && !caps_.CursorLeftOne.empty()) {
+          std::string left;
+          for (int i = x; i < fromX; ++i) left += caps_.CursorLeftOne;
+          ways.push_back({"", left, ""});
+        }
       }
       if (x == 0) ways.push_back({"", caps_.CarriageReturn, ""});
       std::erase_if(ways, [](const TMove& m) { return m.Cost() == 0; });
@@ -504,6 +539,10 @@ TScreenWriter::TMove TScreenWriter::BestMove(int x, int y, bool forPrint) const 
       vertical.push_back("");
     } else {
       vertical.push_back(vpa_[static_cast<size_t>(y)]);
+      // A counted move up or down never scrolls and keeps the column on every terminal.
+      if (countedMoves_)
+        vertical.push_back(y > s_.Y ? cud_[static_cast<size_t>(y - s_.Y)]
+                                    : cuu_[static_cast<size_t>(s_.Y - y)]);
       if (y > s_.Y && y - s_.Y <= 4 && caps_.DownKeepsColumn && !caps_.CursorDownOne.empty()) {
         std::string down;
         for (int i = s_.Y; i < y; ++i) down += caps_.CursorDownOne;
@@ -574,7 +613,8 @@ std::string TScreenWriter::Repeated(const TShownCell& cell, int count) const {
 
 void TScreenWriter::Print(int x, int y, int count, const TShownCell& cell) {
   SetLook(cell.Look);
-  SetLineSet(cell.LineSet);
+  const std::optional<bool> set = SetOf(cell);
+  if (set || !s_.LineSetKnown) SetLineSet(set.value_or(false));
   // libvterm (before 0.2) takes a repeat that ends next to the last column for one that
   // reached it, and wraps the next character: such a run ends with a plain character.
   if (count > 2 && x + count == width_ - 1)

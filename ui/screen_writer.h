@@ -18,8 +18,8 @@ namespace veldor::ui {
 // What a terminal can do, as its terminal description says: the capability strings (empty
 // where it lacks one, parameters in terminfo's notation) and its flags.
 struct TTermCaps {
-  std::string CursorAddress, RowAddress, ColumnAddress, CursorRight, CursorRightOne, CursorLeftOne,
-      CarriageReturn, CursorDownOne, CursorUpOne, Home;
+  std::string CursorAddress, RowAddress, ColumnAddress, CursorRight, CursorRightOne, CursorLeft,
+      CursorLeftOne, CarriageReturn, CursorDown, CursorDownOne, CursorUp, CursorUpOne, Home;
   std::string Clear, ClearToEnd, EraseChars, Repeat;
   std::string SetForeground, SetBackground, OriginalColours, ExitAttributes, Bold, Reverse,
       Underline;
@@ -101,6 +101,7 @@ class TScreenWriter {
   // A run of changed cells in one row, of one look and character set.
   struct TSegment {
     int Y, From, To;
+    std::optional<bool> Set;  // the character set its cells need; none: either will do
   };
 
   void Put(const std::string& capability);
@@ -136,6 +137,9 @@ class TScreenWriter {
   void Print(int x, int y, int count, const TShownCell& cell);
   void Erase(int x, int y, int count, bool toEnd, const TLook& look);
   bool Erasable(const TShownCell& cell) const;
+  // The character set (line set or not) the cell must be printed in; none where it looks the
+  // same in both.
+  std::optional<bool> SetOf(const TShownCell& cell) const;
   std::string Encoded(char32_t ch) const;
   void AfterPrint(int x, int y);
   TShownCell& At(int x, int y) { return s_.Shown[static_cast<size_t>(y * width_ + x)]; }
@@ -146,7 +150,10 @@ class TScreenWriter {
   std::vector<TLook> looks_;
   int width_ = 0, height_ = 0;
   TState s_;
-  std::vector<std::string> cup_, hpa_, vpa_, cuf_, ech_, repeat_;
+  bool bothSets_ = false;      // plain ASCII below the letters prints the same in the line set
+  bool countedMoves_ = false;  // moves left, up and down by a count are among the ways
+  bool eraseTies_ = false;  // a blank run that ends a span is erased where printing costs the same
+  std::vector<std::string> cup_, hpa_, vpa_, cuf_, cub_, cud_, cuu_, ech_, repeat_;
   std::vector<std::string> foreground_, background_;
 };
 

@@ -23,9 +23,12 @@ TTermCaps Xterm() {
   c.ColumnAddress = "\033[%i%p1%dG";
   c.CursorRight = "\033[%p1%dC";
   c.CursorRightOne = "\033[C";
+  c.CursorLeft = "\033[%p1%dD";
   c.CursorLeftOne = "\b";
   c.CarriageReturn = "\r";
+  c.CursorDown = "\033[%p1%dB";
   c.CursorDownOne = "\n";
+  c.CursorUp = "\033[%p1%dA";
   c.CursorUpOne = "\033[A";
   c.Home = "\033[H";
   c.Clear = "\033[H\033[2J";
@@ -295,6 +298,67 @@ TEST(ScreenWriter, TheBottomRightCellOfATerminalThatWrapsAtOnceIsWrittenWithoutW
   caps.AutoMarginsOff.clear();
   TScreenWriter without(caps);
   EXPECT_EQ(without.Frame(c, kCols, kRows, std::nullopt).find('Z'), std::string::npos);
+}
+
+// The frames after a first, each fed to the terminal, which must show every one of them.
+std::string FeedFrames(TScreenWriter& w, TEmulator& t, const std::vector<TCanvas>& frames) {
+  std::string last;
+  for (const TCanvas& c : frames) {
+    last = w.Frame(c, kCols, kRows, std::nullopt);
+    t.Feed(last);
+    EXPECT_TRUE(ShowsCanvas(t, w, c)) << ::testing::PrintToString(last);
+  }
+  return last;
+}
+
+TEST(ScreenWriter, MovesLeftUpAndDownByCountWhereThatIsShorter) {
+  TScreenWriter w(Xterm());
+  TCanvas c(kCols, kRows);
+  c.Fill({0, 0, kCols, kRows}, L' ', TRole::Dialog);
+  w.Frame(c, kCols, kRows, TPoint{30, 7});
+  // Only the cursor moves: back 8 columns, 5 rows down and 2 up, where a column or row
+  // address, line feeds or single steps up would take more.
+  const struct {
+    TPoint To;
+    const char* Bytes;
+  } moves[] = {{{22, 7}, "\033[8D"}, {{22, 12}, "\033[5B"}, {{22, 10}, "\033[2A"}};
+  for (const auto& m : moves)
+    EXPECT_EQ(w.Frame(c, kCols, kRows, m.To), m.Bytes) << m.To.X << "," << m.To.Y;
+}
+
+// An xterm replaying the writer's frames, first a screen of dots.
+class XtermReplay : public ::testing::Test {
+ protected:
+  XtermReplay() { c.Fill({0, 0, kCols, kRows}, L'.', TRole::Dialog); }
+  TScreenWriter w{Xterm()};
+  TEmulator t{kCols, kRows, true};
+  TCanvas c{kCols, kRows};
+};
+
+TEST_F(XtermReplay, BlankRunsEndingARowAreErasedWhereTheCursorThenMovesDownLess) {
+  TCanvas blanks = c;
+  blanks.Fill({20, 2, 24, 10}, L' ', TRole::Dialog);
+  const std::string bytes = FeedFrames(w, t, {c, blanks});
+  // Four spaces and four steps back cost more than erasing four: the column goes down by
+  // erasing and a line feed a row.
+  EXPECT_NE(bytes.find("\033[4X\n\033[4X"), std::string::npos) << bytes;
+  EXPECT_EQ(bytes.find("    "), std::string::npos) << bytes;
+}
+
+TEST_F(XtermReplay, SpacesDigitsAndCapitalsPrintInTheLineSetWithoutLeavingIt) {
+  TCanvas framed = c;
+  for (int y = 2; y < 10; ++y) {
+    framed.Put(5, y, glyph::kVertical, TRole::Dialog);
+    framed.Put(6, y, y % 2 == 0 ? L' ' : L'7', TRole::Dialog);
+    framed.Put(9, y, L'K', TRole::Dialog);
+  }
+  const std::string bytes = FeedFrames(w, t, {c, framed});
+  EXPECT_NE(bytes.find("\033(0"), std::string::npos) << bytes;
+  EXPECT_EQ(bytes.find("\033(B"), std::string::npos) << bytes;
+  // A small letter is a line glyph in the line set: after one, it is left for the letter.
+  TCanvas letters = framed;
+  for (int y = 2; y < 10; ++y) letters.Put(6, y, L'q', TRole::Dialog);
+  EXPECT_NE(FeedFrames(w, t, {letters}).find("\033(B"), std::string::npos);
 }
 
 TEST(ScreenWriter, PlainTurnsTheLineSetAttributesAndColoursOff) {

@@ -604,7 +604,9 @@ std::string TScreenWriter::Repeated(const TShownCell& cell, int count) const {
   const std::string one = Encoded(cell.Ch);
   std::string plain;
   for (int i = 0; i < count; ++i) plain += one;
-  if (count < 2 || static_cast<size_t>(count) >= repeat_.size() ||
+  // Only a character of one byte is repeated: tmux, for one, drops a repeat that follows a
+  // character of several UTF-8 bytes, and the row would come out short.
+  if (count < 2 || one.size() != 1 || static_cast<size_t>(count) >= repeat_.size() ||
       repeat_[static_cast<size_t>(count)].empty())
     return plain;
   std::string repeated = one + repeat_[static_cast<size_t>(count)];

@@ -262,6 +262,24 @@ TEST(ScreenWriter, FramesComeFromTheLineSetAndRunsAreRepeated) {
   EXPECT_EQ(bytes.find("\xE2\x94"), std::string::npos) << "a frame glyph as UTF-8: " << bytes;
 }
 
+// Terminals differ on a repeat after a character of several UTF-8 bytes (tmux ignores it), so
+// such runs, a shadow's half blocks for one, go out written in full.
+TEST(ScreenWriter, OnlyCharactersOfOneByteAreRepeated) {
+  TScreenWriter w(Xterm());
+  TCanvas c(kCols, kRows);
+  c.Fill({0, 0, kCols, kRows}, L' ', TRole::Dialog);
+  for (int x = 2; x < 14; ++x) c.Put(x, 3, glyph::kUpperHalf, TRole::ButtonShadow);
+  c.Text(2, 5, L"\u00E4\u00E4\u00E4\u00E4\u00E4\u00E4\u00E4\u00E4", TRole::Label);
+  c.Text(2, 7, L"------------", TRole::Label);
+  const std::string bytes = w.Frame(c, kCols, kRows, std::nullopt);
+  std::string halves, umlauts;
+  for (int i = 0; i < 12; ++i) halves += "\xE2\x96\x80";
+  for (int i = 0; i < 8; ++i) umlauts += "\xC3\xA4";
+  EXPECT_NE(bytes.find(halves), std::string::npos) << ::testing::PrintToString(bytes);
+  EXPECT_NE(bytes.find(umlauts), std::string::npos) << ::testing::PrintToString(bytes);
+  EXPECT_NE(bytes.find("-\033[11b"), std::string::npos) << ::testing::PrintToString(bytes);
+}
+
 TEST(ScreenWriter, WithoutUtf8OrLineSetFramesAndBlocksHavePlainStandIns) {
   TTermCaps caps = Vt100();
   caps.LineSet = std::string(6, '\0');

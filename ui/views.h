@@ -140,7 +140,7 @@ class TListBox : public TView {
   void HandleClick(TPoint p) override;
   // A click on the scroll bar, relative to the list (the bar lies outside its bounds).
   bool ClickScrollBar(TPoint relativeToDialog);
-  std::wstring Hint() const override { return L"Up/Down line, Tab next"; }
+  std::wstring Hint() const override { return L"Up/Down, Tab next"; }
 
  private:
   int Rows() const { return Bounds.Height(); }
@@ -174,7 +174,7 @@ class TInputLine : public TView {
   void HandleClick(TPoint p) override;
   std::optional<TPoint> Cursor() const override;
   void FocusGained() override;
-  std::wstring Hint() const override { return L"type over, Home/End edit"; }
+  std::wstring Hint() const override { return L"type over, Home edit"; }
 
  private:
   int Visible() const { return std::max(Bounds.Width() - 1, 1); }
@@ -220,7 +220,7 @@ class TRadioButtons : public TCluster {
   // The chosen item; -1 when none is.
   int Value() const { return value_; }
   void SetValue(int v);
-  std::wstring Hint() const override { return L"Up/Down choose, Tab next"; }
+  std::wstring Hint() const override { return L"Up/Down, Tab next"; }
 
  protected:
   bool Marked(int item) const override { return item == value_; }
@@ -238,7 +238,7 @@ class TCheckBoxes : public TCluster {
   using TCluster::TCluster;
   bool Checked(int item) const { return (value_ >> item) & 1U; }
   void SetChecked(int item, bool on);
-  std::wstring Hint() const override { return L"Space on/off, Tab next"; }
+  std::wstring Hint() const override { return L"Space ticks, Tab next"; }
 
  protected:
   bool Marked(int item) const override { return Checked(item); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "tests/e2e/support/test_disks.h"
 #include "tests/e2e/support/veldor_session.h"
 #include "tests/e2e/terminal_harness.h"
+#include "tests/support/test_dir.h"
 
 namespace veldor::e2e {
 namespace {
@@ -127,22 +129,33 @@ TEST(TerminalHelp, TheQuestionForATypeCodeHasItsOwnHelp) {
   EXPECT_TRUE(s.Quit());
 }
 
-TEST(TerminalHelp, TheHintFollowsTheFocusedControl) {
-  // The hint takes the room the disk's text leaves: wide enough for the scratch folder's path.
-  TTerminalOptions wide;
-  wide.Cols = 132;
-  TVeldorSession s{InstalledDisk({{kDos, "DOS"}}, {}), wide};
-  ASSERT_TRUE(s.WaitForWindow());
-  TTerminal& t = s.T();
+TEST(TerminalHelp, TheHintFollowsTheFocusedControlAndFitsAnEightyColumnLine) {
+  // At 80 columns beside a disk's name as short as the demo's, with its size and geometry.
+  testing::TTestDir dir;
+  WriteImage(dir.File("disk.img"), InstalledDisk({{kDos, "DOS"}}, {}));
+  const std::unique_ptr<TTerminal> session = StartVeldorIn(dir.Path(), "disk.img", "Alt-X Exit");
+  TTerminal& t = *session;
+  ASSERT_TRUE(t.WaitForText("Boottable")) << t.Dump();
+  t.Settle();
+  ASSERT_NE(StatusLine(t).find("CHS 80,16,63"), std::string::npos) << t.Dump();
   EXPECT_NE(StatusLine(t).find("Space press, Tab next"), std::string::npos) << t.Dump();
   ASSERT_TRUE(OpenEditDialog(t));
-  EXPECT_NE(StatusLine(t).find("type over, Home/End edit"), std::string::npos) << t.Dump();
+  EXPECT_NE(StatusLine(t).find("type over, Home edit"), std::string::npos) << t.Dump();
   for (int i = 0; i < 7; ++i) t.Press(TKey::Tab);
   t.Settle();
-  EXPECT_NE(StatusLine(t).find("Up/Down choose, Tab next"), std::string::npos) << t.Dump();
+  EXPECT_NE(StatusLine(t).find("Up/Down, Tab next"), std::string::npos) << t.Dump();
   t.Press(TKey::Esc);
   ASSERT_TRUE(t.WaitForTextGone("Edit Partitition")) << t.Dump();
-  EXPECT_TRUE(s.Quit());
+  ASSERT_TRUE(OpenOptionsDialog(t));
+  for (int i = 0; i < 8 && StatusLine(t).find("Space ticks") == std::string::npos; ++i) {
+    t.Press(TKey::Tab);
+    t.Settle();
+  }
+  EXPECT_NE(StatusLine(t).find("Space ticks, Tab next"), std::string::npos) << t.Dump();
+  t.Press(TKey::Esc);
+  ASSERT_TRUE(t.WaitForTextGone("Default Bootpartition")) << t.Dump();
+  t.PressAlt('x');
+  EXPECT_EQ(t.WaitForExit(), 0) << t.Dump();
 }
 
 }  // namespace

@@ -20,6 +20,8 @@ const TPartitionEntry kData = CylinderEntry(0x04, 20, 39);
 
 constexpr char kUnsaved[] = "The changes to the tables are not saved.";
 constexpr char kExitQuestion[] = "Exit and drop them?";
+constexpr char kReloadQuestion[] = "Reload track 0 and drop them?";
+constexpr char kInstallQuestion[] = "Open Install and drop them?";
 
 std::string StatusLine(const TTerminal& t) {
   return t.Row(t.Rows() - 1);
@@ -33,6 +35,23 @@ std::string StatusLine(const TTerminal& t) {
   return removed;
 }
 
+// Alt-`key` with changes unsaved: the question names them and `question`; `answer` ("n" or
+// "y") is typed once veldor waits for it. After No, waits until the question is gone.
+::testing::AssertionResult AskAndAnswer(TTerminal& t, char key, const char* question,
+                                        const char* answer) {
+  t.PressAlt(key);
+  if (!t.WaitForText(question)) return ::testing::AssertionFailure() << t.Dump();
+  if (!t.Contains(kUnsaved))
+    return ::testing::AssertionFailure() << "the question does not say why:" << t.Dump();
+  t.Settle();
+  t.Type(answer);
+  if (std::string(answer) == "n") {
+    if (!t.WaitForTextGone(question)) return ::testing::AssertionFailure() << t.Dump();
+    t.Settle();
+  }
+  return ::testing::AssertionSuccess();
+}
+
 TEST(TerminalFeedback, UnsavedChangesAreMarkedAndExitAndReloadAskBeforeDroppingThem) {
   TVeldorSession s{InstalledDisk({{kDos, "DOS"}, {kData, "DATA"}}, {})};
   ASSERT_TRUE(s.WaitForWindow());
@@ -43,39 +62,21 @@ TEST(TerminalFeedback, UnsavedChangesAreMarkedAndExitAndReloadAskBeforeDroppingT
       << t.Dump();
 
   // No goes back to the changes, on Exit and on Reload.
-  t.PressAlt('x');
-  ASSERT_TRUE(t.WaitForText(kExitQuestion)) << t.Dump();
-  EXPECT_TRUE(t.Contains(kUnsaved)) << t.Dump();
-  t.Settle();
-  t.Type("n");
-  ASSERT_TRUE(t.WaitForTextGone("Exit and drop them?")) << t.Dump();
-  t.Settle();
+  ASSERT_TRUE(AskAndAnswer(t, 'x', kExitQuestion, "n"));
   EXPECT_TRUE(t.Running());
-  t.PressAlt('l');
-  ASSERT_TRUE(t.WaitForText("Reload track 0 and drop them?")) << t.Dump();
-  EXPECT_TRUE(t.Contains(kUnsaved)) << t.Dump();
-  t.Settle();
-  t.Type("n");
-  ASSERT_TRUE(t.WaitForTextGone("Reload track 0")) << t.Dump();
-  t.Settle();
+  ASSERT_TRUE(AskAndAnswer(t, 'l', kReloadQuestion, "n"));
   EXPECT_FALSE(t.Contains("BIGDOS AS DOS")) << "the removed entry stays removed" << t.Dump();
   EXPECT_NE(StatusLine(t).find("unsaved"), std::string::npos) << t.Dump();
 
   // Yes on Reload drops them: the entry is back, the mark gone.
-  t.PressAlt('l');
-  ASSERT_TRUE(t.WaitForText("Reload track 0 and drop them?")) << t.Dump();
-  t.Settle();
-  t.Type("y");
+  ASSERT_TRUE(AskAndAnswer(t, 'l', kReloadQuestion, "y"));
   ASSERT_TRUE(t.WaitForText("BIGDOS AS DOS")) << t.Dump();
   t.Settle();
   EXPECT_EQ(StatusLine(t).find("unsaved"), std::string::npos) << t.Dump();
 
   // Removed once more, then Exit's Yes ends without writing.
   ASSERT_TRUE(RemoveEntry(t));
-  t.PressAlt('x');
-  ASSERT_TRUE(t.WaitForText(kExitQuestion)) << t.Dump();
-  t.Settle();
-  t.Type("y");
+  ASSERT_TRUE(AskAndAnswer(t, 'x', kExitQuestion, "y"));
   EXPECT_EQ(t.WaitForExit(), 0) << t.Dump();
   EXPECT_EQ(ReadTrackZeroBytes(s.Image()), s.Original());
 }
@@ -87,22 +88,13 @@ TEST(TerminalFeedback, InstallAsksBeforeItsCloseDropsUnsavedChanges) {
   ASSERT_TRUE(RemoveEntry(t));
 
   // No: the dialog stays shut and the removal stays.
-  t.PressAlt('i');
-  ASSERT_TRUE(t.WaitForText("Open Install and drop them?")) << t.Dump();
-  EXPECT_TRUE(t.Contains(kUnsaved)) << t.Dump();
-  t.Settle();
-  t.Type("n");
-  ASSERT_TRUE(t.WaitForTextGone("Open Install")) << t.Dump();
-  t.Settle();
+  ASSERT_TRUE(AskAndAnswer(t, 'i', kInstallQuestion, "n"));
   EXPECT_FALSE(t.Contains("Install Ornika-Bootmanager")) << t.Dump();
   EXPECT_FALSE(t.Contains("BIGDOS AS DOS")) << "the removed entry stays removed" << t.Dump();
   EXPECT_NE(StatusLine(t).find("unsaved"), std::string::npos) << t.Dump();
 
   // Yes: Install opens, and its close shows the disk's tables again.
-  t.PressAlt('i');
-  ASSERT_TRUE(t.WaitForText("Open Install and drop them?")) << t.Dump();
-  t.Settle();
-  t.Type("y");
+  ASSERT_TRUE(AskAndAnswer(t, 'i', kInstallQuestion, "y"));
   ASSERT_TRUE(t.WaitForText("Install Ornika-Bootmanager")) << t.Dump();
   ASSERT_TRUE(t.WaitForText("Original boottable")) << t.Dump();
   t.Settle();

@@ -38,6 +38,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/bench/cfdisk_path.h"
 #include "tests/e2e/support/test_disks.h"
 #include "tests/e2e/terminal_harness.h"
 
@@ -237,15 +238,6 @@ TRun Run(const TProgram& p, bool measureIdle) {
   if (t.WaitForExit(5s) != 0) return fail("did not end with exit code 0", t);
   run.Ok = true;
   return run;
-}
-
-// cfdisk lives in /usr/sbin or /sbin, which a user's PATH may lack.
-std::string FindCfdisk() {
-  for (const char* dir : {"/usr/sbin", "/sbin", "/usr/bin", "/bin"}) {
-    const std::string path = std::string(dir) + "/cfdisk";
-    if (access(path.c_str(), X_OK) == 0) return path;
-  }
-  return "cfdisk";
 }
 
 // The row of the line a program marks as its current one, -1 when none.

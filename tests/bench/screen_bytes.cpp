@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/bench/cfdisk_path.h"
 #include "tests/e2e/support/test_disks.h"
 #include "tests/e2e/terminal_harness.h"
 
@@ -61,15 +62,6 @@ bool WaitAll(TTerminal& t, const std::vector<std::string>& texts) {
     if (!t.WaitForText(s)) return false;
   t.Settle();
   return true;
-}
-
-// cfdisk lives in /usr/sbin or /sbin, which a user's PATH may lack.
-std::string FindCfdisk() {
-  for (const char* dir : {"/usr/sbin", "/sbin", "/usr/bin", "/bin"}) {
-    const std::string path = std::string(dir) + "/cfdisk";
-    if (access(path.c_str(), X_OK) == 0) return path;
-  }
-  return "cfdisk";
 }
 
 void Row(const char* what, const TCount& c) {

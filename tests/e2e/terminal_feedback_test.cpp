@@ -95,9 +95,7 @@ TEST(TerminalFeedback, InstallAsksBeforeItsCloseDropsUnsavedChanges) {
 
   // Yes: Install opens, and its close shows the disk's tables again.
   ASSERT_TRUE(AskAndAnswer(t, 'i', kInstallQuestion, "y"));
-  ASSERT_TRUE(t.WaitForText("Install Ornika-Bootmanager")) << t.Dump();
-  ASSERT_TRUE(t.WaitForText("Original boottable")) << t.Dump();
-  t.Settle();
+  ASSERT_TRUE(WaitForInstallDialog(t));
   t.Press(TKey::Esc);
   ASSERT_TRUE(t.WaitForText("BIGDOS AS DOS")) << t.Dump();
   t.Settle();

@@ -9,14 +9,19 @@
 
 namespace veldor::e2e {
 
-// Alt-I from the main window: waits until the install dialog shows its title and its left list,
-// then until veldor has drawn it all and waits for a key.
-inline ::testing::AssertionResult OpenInstallDialog(TTerminal& t) {
-  t.PressAlt('i');
+// Waits until the install dialog shows its title and its left list, then until veldor has
+// drawn it all and waits for a key.
+inline ::testing::AssertionResult WaitForInstallDialog(TTerminal& t) {
   if (!t.WaitForText("Install Ornika-Bootmanager") || !t.WaitForText("Original boottable"))
     return ::testing::AssertionFailure() << "no install dialog:" << t.Dump();
   t.Settle();
   return ::testing::AssertionSuccess();
+}
+
+// Alt-I from the main window, then the install dialog as WaitForInstallDialog waits for it.
+inline ::testing::AssertionResult OpenInstallDialog(TTerminal& t) {
+  t.PressAlt('i');
+  return WaitForInstallDialog(t);
 }
 
 // With the focus on the left list, Move > (its hot key ">") `count` times; each time the first

@@ -31,25 +31,25 @@ void PrintUsage(std::ostream& out, bool bold) {
 void PrintHelp(std::ostream& out, bool bold) {
   out << Highlighted(kUsageTitle, bold) << '\n'
       << '\n'
-      << "Aufruf: update --disk DATENTRÄGER [--geometry Z,K,S] [--lock[=ART]] " << kPathPlaceholder
+      << "Aufruf: update --disk DATENTRÄGER [--geometry Z,K,S] [--lock[=ART]]\n"
+      << "               " << kPathPlaceholder << '\n'
       << '\n'
+      << "Bringt einen Rechner mit einer älteren VELDOR-Version auf Version " VELDOR_RELEASE ":\n"
+      << "markiert die belegten Einträge der Partitionstabelle in Sektor 1, ersetzt den\n"
+      << "Bootmanager in den Sektoren 2 bis 5 durch den neuen und behält dabei die\n"
+      << "Einträge, und ersetzt die alte Programmdatei durch \"Update." VELDOR_RELEASE_DIGITS
+         "\" aus dem\n"
+      << "aktuellen Verzeichnis, die danach \"VELDOR.EXE\" heißt.\n"
       << '\n'
-      << "Bringt einen Rechner mit einer älteren VELDOR-Version auf Version " VELDOR_RELEASE
-         ": markiert die\n"
-      << "belegten Einträge der Partitionstabelle in Sektor 1, ersetzt den Bootmanager in den\n"
-      << "Sektoren 2 bis 5 durch den neuen und behält dabei die Einträge, und ersetzt die alte\n"
-      << "Programmdatei durch \"Update." VELDOR_RELEASE_DIGITS
-         "\" aus dem aktuellen Verzeichnis, die danach\n"
-      << "\"VELDOR.EXE\" heißt.\n"
-      << '\n'
-      << "  --disk DATENTRÄGER   Abbilddatei oder Blockgerät der Festplatte (muss angegeben "
-         "werden)\n"
+      << "  --disk DATENTRÄGER   Abbilddatei oder Blockgerät der Festplatte (muss\n"
+      << "                       angegeben werden)\n"
       << "  --geometry Z,K,S     Zylinder, Köpfe und Sektoren je Spur; sonst geschätzt\n"
-      << "  --lock[=ART]         wie der Datenträger vor anderen Programmen geschützt wird, die\n"
-      << "                       ihn zugleich benutzen (flock wie bei util-linux, und QEMUs\n"
-      << "                       Sperren): nonblock (Vorgabe) bricht ab, wenn er benutzt wird,\n"
-      << "                       yes (oder --lock allein) wartet, bis er frei ist, no sperrt\n"
-      << "                       nicht und prüft nicht\n"
+      << "  --lock[=ART]         wie der Datenträger vor anderen Programmen geschützt\n"
+      << "                       wird, die ihn zugleich benutzen (flock wie bei\n"
+      << "                       util-linux, und QEMUs Sperren): nonblock (Vorgabe)\n"
+      << "                       bricht ab, wenn er benutzt wird, yes (oder --lock\n"
+      << "                       allein) wartet, bis er frei ist, no sperrt nicht und\n"
+      << "                       prüft nicht\n"
       << "  --help               diese Hilfe\n"
       << "  --version            die Version\n";
 }

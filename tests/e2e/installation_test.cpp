@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 #include "generated/release.h"
 #include "tests/e2e/support/run_program.h"
@@ -94,6 +96,25 @@ TEST_F(Installation, InstalledProgramsRun) {
   const TCapturedRun update = RunCaptured({Installed("bin/veldor-update"), "--version"});
   EXPECT_EQ(update.ExitCode, 0);
   EXPECT_EQ(update.Out, "update (VELDOR) " VELDOR_RELEASE "\n");
+}
+
+// The characters of a line of UTF-8 text, which is what it takes of a terminal's width: the
+// help texts hold no wide characters, and the German ones hold umlauts of two bytes.
+size_t Columns(std::string_view line) {
+  return std::count_if(line.begin(), line.end(), [](char c) { return (c & 0xC0) != 0x80; });
+}
+
+// Each --help reads in an 80-column terminal without a line wrapping: a line of 80 characters
+// already moves the cursor to the next row in some terminals.
+TEST_F(Installation, EachHelpFitsAnEightyColumnTerminal) {
+  for (const char* program : {"bin/veldor", "bin/veldor-update"}) {
+    SCOPED_TRACE(program);
+    const TCapturedRun help = RunCaptured({Installed(program), "--help"});
+    ASSERT_EQ(help.ExitCode, 0);
+    ASSERT_GE(std::count(help.Out.begin(), help.Out.end(), '\n'), 10) << help.Out;
+    std::istringstream lines(help.Out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(Columns(line), 79u) << line;
+  }
 }
 
 TEST_F(Installation, ManualPagesRenderWithoutWarnings) {

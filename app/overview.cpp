@@ -47,6 +47,20 @@ std::string TableAreaLine(const TDiskArea& a, const TProgramState& state) {
   return AreaSizeText(a) + TypeName(state.Tables.TableSlot(a.Slot).SysType);
 }
 
+// Ok for a number the conversion takes; for one it does not, Illegal, or TooLarge for digits
+// beyond what it holds (a negative one is Range: no size is below 1).
+TSizeEntry::TStatus NumberStatus(std::string_view number) {
+  switch (NumberFault(number)) {
+    case TNumberFault::None:
+      return TSizeEntry::TStatus::Ok;
+    case TNumberFault::TooLarge:
+      return number.starts_with('-') ? TSizeEntry::TStatus::Range : TSizeEntry::TStatus::TooLarge;
+    case TNumberFault::NotANumber:
+      break;
+  }
+  return TSizeEntry::TStatus::Illegal;
+}
+
 }  // namespace
 
 std::string GeometryLine(const TDriveGeometry& g) {
@@ -82,16 +96,17 @@ TSizeEntry ParseSizeEntry(std::string_view text) {
     while (!number.empty() && (number.back() == 'K' || number.back() == 'M' ||
                                number.back() == 'B' || number.back() == ' '))
       number.remove_suffix(1);
-    if (number.find(' ') == std::string_view::npos && ConvertNumber(number))
-      return {TStatus::NoUnit};
-    return {TStatus::Illegal};
+    if (number.find(' ') != std::string_view::npos) return {TStatus::Illegal};
+    if (const TSizeEntry::TStatus fault = NumberStatus(number); fault != TStatus::Ok)
+      return {fault};
+    return {TStatus::NoUnit};
   }
   // One blank at most between the number and the unit, none inside the number.
   std::string_view number = t.substr(0, t.size() - 2);
   if (!number.empty() && number.back() == ' ') number.remove_suffix(1);
   if (number.empty() || number.find(' ') != std::string_view::npos) return {TStatus::Illegal};
+  if (const TSizeEntry::TStatus fault = NumberStatus(number); fault != TStatus::Ok) return {fault};
   const std::optional<int32_t> value = ConvertNumber(number);
-  if (!value) return {TStatus::Illegal};
   if (*value <= 0) return {TStatus::Range};
   // 64 bits: a megabyte count near the 32-bit limit must not wrap to a small size.
   int64_t kilobytes = *value;
@@ -172,6 +187,9 @@ void TOverviewBehaviour::Add() {
         continue;
       case TSizeEntry::TStatus::Illegal:
         Error(std::string("Illegal character in input field\n") + kSizeFormsText);
+        continue;
+      case TSizeEntry::TStatus::TooLarge:
+        Error("Number too large: maximum is " + std::to_string(available / 2) + " kB");
         continue;
       case TSizeEntry::TStatus::Range:
         Error("Range error in input field");

@@ -31,9 +31,10 @@ TLineList AreaLines(const TAreaList& areas, const TProgramState& state);
 
 // A size typed into Add's input box, already upper-cased: blanks around it, a number (as
 // ConvertNumber reads it), at most one blank, then MB or KB, nothing else. A number without a
-// whole unit is NoUnit; every other text is Illegal.
+// whole unit is NoUnit; digits beyond what the conversion holds are TooLarge, with a unit or
+// without; every other text is Illegal.
 struct TSizeEntry {
-  enum class TStatus { Ok, NoUnit, Illegal, Range };
+  enum class TStatus { Ok, NoUnit, Illegal, TooLarge, Range };
   TStatus Status = TStatus::Ok;
   int64_t Sectors = 0;  // when Ok: greater than 0
 };

@@ -13,4 +13,9 @@ namespace veldor {
 // ($FFFFFFFF is -1). Callers check their own ranges.
 std::optional<int32_t> ConvertNumber(std::string_view text);
 
+// Why ConvertNumber gives nothing for a text: it is no number by the rule above, or it is one
+// but too large to hold; None when it gives a value.
+enum class TNumberFault { None, NotANumber, TooLarge };
+TNumberFault NumberFault(std::string_view text);
+
 }  // namespace veldor

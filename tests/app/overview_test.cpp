@@ -80,7 +80,11 @@ TEST(OverviewSizeEntry, ReadsNumberAndUnit) {
       {"KB", TStatus::Illegal, 0},
       {"  MB", TStatus::Illegal, 0},
       {"1,5 MB", TStatus::Illegal, 0},
-      {"9999999999 KB", TStatus::Illegal, 0},
+      {"9999999999 KB", TStatus::TooLarge, 0},
+      {"9999999999", TStatus::TooLarge, 0},
+      {"$123456789MB", TStatus::TooLarge, 0},
+      {"99999999999X KB", TStatus::Illegal, 0},
+      {"-9999999999 KB", TStatus::Range, 0},
       {"0 KB", TStatus::Range, 0},
       {"-3 MB", TStatus::Range, 0},
   };
@@ -182,6 +186,22 @@ TEST_F(OverviewAddTest, RefusedSizesAskAgainWithTheUpperCasedTextAndMakeNoArea) 
   EXPECT_EQ(m[3].Kind, TMessageKind::Error);
   EXPECT_EQ(overview.AreaList.Lines, before);
   EXPECT_EQ(overview.Areas().size(), 3u);
+}
+
+// A number too large to hold is no illegal character: the answer names the most the free part
+// takes, and the box comes again with the text.
+TEST_F(OverviewAddTest, ANumberTooLargeToHoldSaysSoWithTheMaximum) {
+  TOverviewBehaviour overview(f_.State, f_.Prompts, TPartitionMode::Add);
+  const TLineList before = overview.AreaList.Lines;
+  f_.Prompts.InputAnswers = {"9999999999", "$FFFFFFFFFK", std::nullopt};
+  f_.Prompts.MessageAnswers = {TAnswer::Ok, TAnswer::Ok};
+  overview.Add();
+  EXPECT_EQ(f_.Prompts.Proposals(),
+            (std::vector<std::string>{"1023 KB", "9999999999", "$FFFFFFFFFK"}));
+  EXPECT_EQ(f_.Prompts.Texts(), (std::vector<std::string>{"Number too large: maximum is 1023 kB",
+                                                          "Number too large: maximum is 1023 kB"}));
+  for (const auto& m : f_.Prompts.Messages) EXPECT_EQ(m.Kind, TMessageKind::Error);
+  EXPECT_EQ(overview.AreaList.Lines, before);
 }
 
 TEST_F(OverviewAddTest, ExactlyTheFreeSizeTurnsTheWholeAreaIntoThePartition) {

@@ -1,6 +1,7 @@
 // Typing into veldor's input lines as a newcomer does: the proposal is selected and the first
-// key replaces it; sizes take exactly a number and KB or MB, and every refusal shows the forms;
-// a type code is hexadecimal in its usual forms, and cancelling its question cancels the Ok.
+// key replaces it; sizes take exactly a number and KB or MB, and every refusal shows the forms
+// (or, for a number too large, the maximum); a type code is hexadecimal in its usual forms, and
+// cancelling its question cancels the Ok.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -95,6 +96,23 @@ TEST(TerminalInputLines, SizesAreReadStrictlyAndEveryRefusalShowsTheForms) {
   t.Press(TKey::Enter);
   ASSERT_TRUE(t.WaitForText("2 KB UNKNOWN AS UNKNOWN")) << t.Dump();
   EXPECT_FALSE(t.Contains("MBxyz")) << t.Dump();
+}
+
+// Ten digits fit the box but no size: the answer says the number is too large and names the
+// most the free part takes, then the box comes back with the digits.
+TEST(TerminalInputLines, ANumberTooLargeToHoldIsNotAnIllegalCharacter) {
+  TVeldorSession s{InstalledDisk({{kDos, "DOS"}}, {})};
+  ASSERT_TRUE(s.WaitForWindow());
+  TTerminal& t = s.T();
+  ASSERT_TRUE(OpenSizeBox(t));
+  t.Type("9999999999");
+  t.Press(TKey::Enter);
+  ASSERT_TRUE(t.WaitForText("Number too large: maximum is 30240 kB")) << t.Dump();
+  EXPECT_FALSE(t.Contains("Illegal character")) << t.Dump();
+  t.Press(TKey::Enter);
+  ASSERT_TRUE(t.WaitForText("Enter partition size")) << t.Dump();
+  ASSERT_TRUE(t.WaitForTextGone("Number too large")) << t.Dump();
+  EXPECT_TRUE(t.Contains("9999999999")) << t.Dump();
 }
 
 TEST(TerminalInputLines, TypingANameReplacesTheOldOne) {

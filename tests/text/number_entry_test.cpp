@@ -18,6 +18,7 @@ TEST(ConvertNumber, AcceptsDecimalAndDollarHex) {
     const auto v = ConvertNumber(c.text);
     ASSERT_TRUE(v.has_value()) << c.text;
     EXPECT_EQ(*v, c.value) << c.text;
+    EXPECT_EQ(NumberFault(c.text), TNumberFault::None) << c.text;
   }
 }
 
@@ -27,6 +28,23 @@ TEST(ConvertNumber, RefusesEverythingElse) {
         "0Bh", "bh",  "1Gh", "FFh", "$1G", "$123456789", "2147483648", "99999999999", "- 5",
         "+-5", "$ 1", "1,5", "\t5"}) {
     EXPECT_FALSE(ConvertNumber(text).has_value()) << "'" << text << "'";
+    EXPECT_NE(NumberFault(text), TNumberFault::None) << "'" << text << "'";
+  }
+}
+
+TEST(NumberFault, TellsANumberTooLargeToHoldFromNoNumber) {
+  struct Case {
+    const char* text;
+    TNumberFault fault;
+  };
+  for (const Case& c :
+       {Case{"2147483648", TNumberFault::TooLarge}, Case{"  99999999999", TNumberFault::TooLarge},
+        Case{"-99999999999", TNumberFault::TooLarge}, Case{"$123456789", TNumberFault::TooLarge},
+        Case{"-$123456789", TNumberFault::TooLarge}, Case{"99999999999x", TNumberFault::NotANumber},
+        Case{"$12345678G", TNumberFault::NotANumber}, Case{"2147483648 ", TNumberFault::NotANumber},
+        Case{"1F", TNumberFault::NotANumber}, Case{"", TNumberFault::NotANumber},
+        Case{"$", TNumberFault::NotANumber}, Case{"-", TNumberFault::NotANumber}}) {
+    EXPECT_EQ(NumberFault(c.text), c.fault) << "'" << c.text << "'";
   }
 }
 

@@ -1,6 +1,7 @@
 #include "ui/palette.h"
 
 #include <array>
+#include <utility>
 
 namespace veldor::ui {
 
@@ -49,11 +50,25 @@ constexpr std::array<TColours, static_cast<size_t>(TRole::Count)> kPalette = {
     C(15, 6, true),                // ClusterFocused
 };
 
+// Roles whose colours differ on a terminal of eight colours (TERM=linux, the console): there
+// the default button's bright green background falls onto the other buttons' green, so its
+// text is bright white, which such a terminal draws as bold white.
+constexpr std::pair<TRole, TColours> kEightColourForms[] = {
+    {TRole::ButtonDefault, C(15, 2, false, true)},
+};
+
 }  // namespace
 
 const TColours& ColoursOf(TRole role) {
   const auto i = static_cast<size_t>(role);
   return kPalette[i < kPalette.size() ? i : 0];
+}
+
+TColours ColoursOf(TRole role, int colours) {
+  if (colours >= 8 && colours < 16)
+    for (const auto& [r, c] : kEightColourForms)
+      if (r == role) return c;
+  return ColoursOf(role);
 }
 
 }  // namespace veldor::ui

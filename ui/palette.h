@@ -18,6 +18,12 @@ struct TColours {
   bool Bold = false, Reverse = false, Underline = false;
 };
 
+// The colours of a role on a terminal of 16 colours or more.
 const TColours& ColoursOf(TRole role);
+// The colours of a role on a terminal of `colours` colours (0: none). A terminal of fewer
+// than 16 shows a bright foreground as bold and a bright background in its dark form; the
+// default button, which only its bright green sets apart from the other buttons, has bright
+// text there instead.
+TColours ColoursOf(TRole role, int colours);
 
 }  // namespace veldor::ui

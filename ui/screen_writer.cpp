@@ -55,7 +55,7 @@ bool IsSelectGraphic(const std::string& s) {
 TScreenWriter::TScreenWriter(TTermCaps caps, TPut put) : caps_(std::move(caps)), put_(put) {
   looks_.resize(static_cast<size_t>(TRole::Count));
   for (size_t i = 0; i < looks_.size(); ++i) {
-    const TColours& c = ColoursOf(static_cast<TRole>(i));
+    const TColours c = ColoursOf(static_cast<TRole>(i), caps_.Colours);
     TLook look;
     if (caps_.Colours >= 8) {
       int fg = c.Foreground, bg = c.Background;

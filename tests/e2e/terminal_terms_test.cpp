@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/support/test_disks.h"
@@ -92,6 +93,52 @@ INSTANTIATE_TEST_SUITE_P(Each, TerminalTypes,
                              if (c == '-') c = '_';
                            return name;
                          });
+
+// The default button of a dialog whose focus is elsewhere (the Add dialog's size box, the
+// focus in its input line) looks unlike the other button under each TERM: bright green on 256
+// colours, bold white text where only eight are (the Linux console).
+TEST(TerminalColours, TheDefaultButtonStandsApartOnEightColoursAsOn256) {
+  struct TLook {
+    int Foreground, Background;
+    bool Bold;
+  };
+  struct TCase {
+    const char* Term;
+    TLook Default, Other;
+  };
+  for (const TCase& c : {TCase{"xterm-256color", {0, 10, false}, {0, 2, false}},
+                         TCase{"linux", {7, 2, true}, {0, 2, false}}}) {
+    SCOPED_TRACE(c.Term);
+    TTerminalOptions options;
+    options.Term = c.Term;
+    TVeldorSession s{TwoEntries(), options};
+    ASSERT_TRUE(s.WaitForWindow());
+    TTerminal& t = s.T();
+    t.PressAlt('a');
+    ASSERT_TRUE(t.WaitForText("Add partition...")) << t.Dump();
+    t.Settle();
+    t.Press(TKey::Down);  // the free area behind the two entries
+    t.Press(TKey::Down);
+    t.PressAlt('a');
+    ASSERT_TRUE(t.WaitForText("Enter partition size")) << t.Dump();
+    t.Settle();
+    const auto ok = t.Find("OK");
+    const auto cancel = t.Find("Cancel");
+    ASSERT_TRUE(ok && cancel) << t.Dump();
+    // A letter of each title that is not its hot letter (O~K~, ~C~ancel).
+    for (const auto& [cell, want] : {std::pair{t.Cell(ok->Row, ok->Col), c.Default},
+                                     std::pair{t.Cell(cancel->Row, cancel->Col + 5), c.Other}}) {
+      EXPECT_EQ(cell.Foreground, want.Foreground) << cell.Text << t.Dump();
+      EXPECT_EQ(cell.Background, want.Background) << cell.Text << t.Dump();
+      EXPECT_EQ(cell.Bold, want.Bold) << cell.Text << t.Dump();
+    }
+    t.Press(TKey::Esc);
+    ASSERT_TRUE(t.WaitForTextGone("Enter partition size")) << t.Dump();
+    t.Press(TKey::Esc);
+    ASSERT_TRUE(t.WaitForTextGone("Add partition...")) << t.Dump();
+    EXPECT_TRUE(s.Quit());
+  }
+}
 
 // The block characters of the shadows and the desktop are blanks without UTF-8.
 std::string WithoutBlocks(std::string row) {

@@ -7,6 +7,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <utility>
 
 namespace veldor::ui {
 namespace {
@@ -97,6 +99,39 @@ TEST(Palette, TheThreeListLinesAndTheHotLettersStandApart) {
                                    {TRole::Label, TRole::LabelHot}}) {
     EXPECT_NE(ColoursOf(plain).Foreground, ColoursOf(hot).Foreground);
     EXPECT_EQ(ColoursOf(plain).Background, ColoursOf(hot).Background);
+  }
+}
+
+// What a terminal of eight colours shows of a role: a bright foreground as bold, which the
+// Linux console draws in the bright colour; a bright background in its dark form.
+std::pair<int, int> OnEightColours(TRole role) {
+  const TColours c = ColoursOf(role, 8);
+  return {c.Foreground, c.Background & 7};
+}
+
+TEST(Palette, OnEightColoursTheDefaultButtonStandsApartFromTheOtherButtons) {
+  const auto [fg, bg] = OnEightColours(TRole::ButtonDefault);
+  EXPECT_NE(OnEightColours(TRole::ButtonDefault), OnEightColours(TRole::Button));
+  EXPECT_NE(OnEightColours(TRole::ButtonDefault), OnEightColours(TRole::ButtonFocused));
+  EXPECT_GE(Contrast(kLinuxConsole, fg, bg), 3.0);
+  // Its hot letter still differs from the rest of its title.
+  EXPECT_NE(OnEightColours(TRole::ButtonDefaultHot).first, fg);
+  EXPECT_EQ(OnEightColours(TRole::ButtonDefaultHot).second, bg);
+}
+
+TEST(Palette, TerminalsOfSixteenColoursOrMoreAndMonochromeOnesKeepEveryRolesColours) {
+  for (const int colours : {0, 16, 88, 256}) {
+    for (size_t i = 0; i < static_cast<size_t>(TRole::Count); ++i) {
+      const auto role = static_cast<TRole>(i);
+      const TColours got = ColoursOf(role, colours);
+      const TColours& want = ColoursOf(role);
+      SCOPED_TRACE(std::to_string(colours) + " colours, role " + std::to_string(i));
+      EXPECT_EQ(got.Foreground, want.Foreground);
+      EXPECT_EQ(got.Background, want.Background);
+      EXPECT_EQ(got.Bold, want.Bold);
+      EXPECT_EQ(got.Reverse, want.Reverse);
+      EXPECT_EQ(got.Underline, want.Underline);
+    }
   }
 }
 

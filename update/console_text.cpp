@@ -201,6 +201,14 @@ std::string GermanGeometryOverrun(const std::string& disk, const TGeometryCounts
          " Sektoren je Spur)";
 }
 
+std::string GermanGeometryCut(const TGeometryCut& cut) {
+  const TGeometryCounts& r = cut.Recorded;
+  return "die Geometrie, die das Abbild angibt (" + std::to_string(r.Cylinders) + "," +
+         std::to_string(r.Heads) + "," + std::to_string(r.Sectors) +
+         "), reicht über den Datenträger hinaus, der " + std::to_string(cut.HeldCylinders) +
+         " Zylinder fasst; benutzt werden " + std::to_string(cut.HeldCylinders);
+}
+
 namespace {
 
 std::string GermanFormatName(TRefusedFormat format) {

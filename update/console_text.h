@@ -11,6 +11,7 @@
 
 #include "disk/disk_lock.h"
 #include "disk/disk_open_error.h"
+#include "disk/geometry_guess.h"
 #include "disk/mounted_partitions.h"
 #include "disk/user_file.h"
 #include "generated/release.h"
@@ -49,6 +50,9 @@ std::string GermanGeometryFault(const TGeometryCounts& counts);
 // Sektoren an, ..."; empty when they fit.
 std::string GermanGeometryOverrun(const std::string& disk, const TGeometryCounts& counts,
                                   uint64_t totalSectors);
+// That the geometry an image records was cut to the cylinders the disk holds: "die Geometrie,
+// die das Abbild angibt (700,4,17), reicht über den Datenträger hinaus, ...".
+std::string GermanGeometryCut(const TGeometryCut& cut);
 // One line: why the disk cannot be used, "Der Datenträger lässt sich nicht benutzen: ..." and
 // the reason in German, also for the system's error numbers.
 std::string GermanDiskOpenError(const std::string& path, const TDiskOpenError& error);

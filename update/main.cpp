@@ -67,6 +67,8 @@ int main(int argc, char** argv) {
       return kExitUsage;
     }
   }
+  if (disk->GeometryCut())
+    std::cerr << "update: " << cl.Disk << ": " << GermanGeometryCut(*disk->GeometryCut()) << '\n';
   if (disk->IsBlockDevice()) {
     const std::string notice = GermanPartitionsInUse(cl.Disk, PartitionsInUse(cl.Disk));
     if (!notice.empty()) std::cerr << "update: " << notice << '\n';

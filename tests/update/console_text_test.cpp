@@ -41,7 +41,7 @@ TEST(GermanHolder, SaysWhatIsKnown) {
 }
 
 // Every failure to open the disk is one German line, the system's error numbers included; the
-// English details of the disk layer never reach it.
+// English details of the disk layer never reach it, nor its notice of a geometry cut.
 TEST(GermanDiskOpenError, SaysEveryProblemInGerman) {
   TDiskOpenError missing = problem(TDiskProblem::CannotOpen);
   missing.Errno = ENOENT;
@@ -82,8 +82,11 @@ TEST(GermanDiskOpenError, SaysEveryProblemInGerman) {
                                      problem(TDiskProblem::CannotLock)};
   const std::vector<TDiskOpenError> refusals = VhdAndContainerRefusals();
   all.insert(all.end(), refusals.begin(), refusals.end());
-  for (const TDiskOpenError& e : all) {
-    const std::string text = GermanDiskOpenError("d.img", e);
+  std::vector<std::string> texts;
+  for (const TDiskOpenError& e : all) texts.push_back(GermanDiskOpenError("d.img", e));
+  // The notice that an image's recorded geometry was cut to the disk, too.
+  texts.push_back(GermanGeometryCut({{700, 4, 17}, 603}));
+  for (const std::string& text : texts) {
     SCOPED_TRACE(text);
     EXPECT_EQ(text.find('\n'), std::string::npos);
     for (const char* english : {"cannot", "the ", "disk", "image", "such", "No ", "file", "footer",
@@ -132,6 +135,12 @@ TEST(GermanGeometryOverrun, AcceptsAGeometryUpToTheDiskSizeAndSaysHowFarBeyondIt
   // Products beyond 32 bits are not wrapped.
   EXPECT_NE(GermanGeometryOverrun("d.img", {1024, 256, 63}, 16515072 - 1), "");
   EXPECT_EQ(GermanGeometryOverrun("d.img", {1024, 256, 63}, 16515072), "");
+}
+
+TEST(GermanGeometryCut, NamesTheRecordedGeometryAndTheCylindersUsed) {
+  EXPECT_EQ(GermanGeometryCut({{700, 4, 17}, 603}),
+            "die Geometrie, die das Abbild angibt (700,4,17), reicht über den Datenträger hinaus, "
+            "der 603 Zylinder fasst; benutzt werden 603");
 }
 
 TEST(GermanPartitionsInUse, NamesEachPartitionAndWhatUsesIt) {

@@ -264,6 +264,22 @@ TEST_F(UpdateProgram, ARefusedImageIsNamedWithItsFaultInGerman) {
   }
 }
 
+// A VHD image whose footer records more cylinders than it holds: the upgrade runs on the
+// cylinders there are and says so in German, as veldor does in English.
+TEST_F(UpdateProgram, AnImageGeometryCutToTheDiskIsNamedAndTheUpgradeRuns) {
+  const std::string path = dir.File("disk.vhd");
+  testing::WriteFileBytes(path, testing::FixedVhd(image, {3, 2, 16}));
+  const TProgramRun run = RunProgram(work, {"--disk", path, "VELDOR.EXE"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(run.Out, kSuccessText);
+  EXPECT_EQ(run.Err, "update: " + path +
+                         ": die Geometrie, die das Abbild angibt (3,2,16), reicht über den "
+                         "Datenträger hinaus, der 2 Zylinder fasst; benutzt werden 2\n");
+  EXPECT_EQ(Files(), std::vector<std::string>{"VELDOR.EXE"});
+  const auto after = testing::ReadFileBytes(path);
+  EXPECT_EQ(after[0x0EE], 0x80);  // slot 1 marked
+}
+
 TEST_F(UpdateProgram, HelpAndVersion) {
   const TProgramRun help = RunProgram(work, {"--help"});
   EXPECT_EQ(help.ExitCode, 0);

@@ -137,6 +137,34 @@ int main(int argc, char** argv) {
   Row("veldor first screen", first);
   KeepOutput(sent, "first");
 
+  // Opens a box, then closes it with Esc: the bytes of each step, the larger kept in worst.
+  size_t worst = 0;
+  const auto openAndClose = [&](const std::string& name,
+                                const std::function<void(TTerminal&)>& open,
+                                const std::string& shown) {
+    sent.clear();
+    open(t);
+    if (!WaitAll(t, {shown})) {
+      std::fprintf(stderr, "veldor: %s did not open\n%s\n", name.c_str(), t.Dump().c_str());
+      return false;
+    }
+    const TCount opened = Count(sent);
+    KeepOutput(sent, name + ".opened");
+    sent.clear();
+    t.Press(TKey::Esc);
+    if (!t.WaitForTextGone(shown)) {
+      std::fprintf(stderr, "veldor: %s did not close\n%s\n", name.c_str(), t.Dump().c_str());
+      return false;
+    }
+    t.Settle();
+    const TCount closed = Count(sent);
+    KeepOutput(sent, name + ".closed");
+    Row((name + " opened").c_str(), opened);
+    Row((name + " closed").c_str(), closed);
+    worst = std::max({worst, opened.Bytes, closed.Bytes});
+    return true;
+  };
+
   const TDialogStep dialogs[] = {
       {"Options", [](TTerminal& k) { k.PressAlt('o'); }, "Default Bootpartition"},
       {"Install", [](TTerminal& k) { k.PressAlt('i'); }, "Original boottable"},
@@ -145,28 +173,39 @@ int main(int argc, char** argv) {
       {"About (F10)", [](TTerminal& k) { k.Press(TKey::F10); }, "Release"},
       {"Help (F1)", [](TTerminal& k) { k.Press(TKey::F1); }, "Install comes first"},
   };
-  size_t worst = 0;
-  for (const TDialogStep& d : dialogs) {
-    sent.clear();
+  for (const TDialogStep& d : dialogs)
+    if (!openAndClose(d.Name, d.Open, d.Shown)) return 1;
+
+  // The help box (F1) over each dialog, opened and closed while the dialog stays; the text
+  // waited for is the help box's title.
+  struct THelpStep {
+    const char* Name;
+    std::function<void(TTerminal&)> Open;
+    std::string DialogShown;
+    std::string HelpShown;
+  };
+  const THelpStep helps[] = {
+      {"Add partition", [](TTerminal& k) { k.PressAlt('a'); }, "partition overview",
+       "Help: Add partition"},
+      {"Edit partition", [](TTerminal& k) { k.PressAlt('e'); }, "Edit Partitition",
+       "Help: Edit Partitition"},
+      {"Install", [](TTerminal& k) { k.PressAlt('i'); }, "Original boottable", "Help: Install"},
+      {"Options", [](TTerminal& k) { k.PressAlt('o'); }, "Default Bootpartition", "Help: Options"},
+  };
+  for (const THelpStep& d : helps) {
     d.Open(t);
-    if (!WaitAll(t, {d.Shown})) {
+    if (!WaitAll(t, {d.DialogShown})) {
       std::fprintf(stderr, "veldor: %s did not open\n%s\n", d.Name, t.Dump().c_str());
       return 1;
     }
-    const TCount open = Count(sent);
-    KeepOutput(sent, std::string(d.Name) + ".opened");
-    sent.clear();
+    const auto f1 = [](TTerminal& k) { k.Press(TKey::F1); };
+    if (!openAndClose(std::string(d.Name) + " help (F1)", f1, d.HelpShown)) return 1;
     t.Press(TKey::Esc);
-    if (!t.WaitForTextGone(d.Shown)) {
+    if (!t.WaitForTextGone(d.DialogShown)) {
       std::fprintf(stderr, "veldor: %s did not close\n%s\n", d.Name, t.Dump().c_str());
       return 1;
     }
     t.Settle();
-    const TCount close = Count(sent);
-    KeepOutput(sent, std::string(d.Name) + ".closed");
-    Row((std::string(d.Name) + " opened").c_str(), open);
-    Row((std::string(d.Name) + " closed").c_str(), close);
-    worst = std::max({worst, open.Bytes, close.Bytes});
   }
   t.PressAlt('x');
   t.WaitForExit(5s);

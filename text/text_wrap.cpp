@@ -31,6 +31,17 @@ void WrapParagraph(std::string_view text, size_t width, std::string& out) {
 
 }  // namespace
 
+std::vector<std::wstring> SplitRows(std::wstring_view text) {
+  std::vector<std::wstring> rows;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = text.find(L'\n', start);
+    rows.emplace_back(text.substr(start, end == std::wstring_view::npos ? end : end - start));
+    if (end == std::wstring_view::npos) return rows;
+    start = end + 1;
+  }
+}
+
 std::string WrapText(std::string_view text, size_t width) {
   std::string out;
   size_t start = 0;

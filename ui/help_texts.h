@@ -1,5 +1,6 @@
-// What F1 shows in each dialog: what the dialog does, its keys and what its fields take. Each
-// text fits the help box of an 80x24 screen (at most 16 rows of 70 characters).
+// What F1 shows in each dialog: what the dialog does, its keys and what its fields take. Rows
+// are kept short, so that the help box covers little of the dialog; a text of more rows than
+// the box shows at once (kHelpPageRows) scrolls there.
 #pragma once
 
 namespace veldor::ui::help {

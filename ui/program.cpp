@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "text/text_wrap.h"
+#include "ui/help_box.h"
 
 namespace veldor::ui {
 
@@ -17,18 +18,6 @@ bool IsExitKey(TKeyCode k) {
   for (const TKeyCode c : {TKeyCode{L'x'}, TKeyCode{L'X'}})
     if (k == key::Alt(c) || key::MetaAlt(k) == key::Alt(c)) return true;
   return false;
-}
-
-// The rows of a text broken at '\n'.
-std::vector<std::wstring> Rows(const std::wstring& text) {
-  std::vector<std::wstring> rows;
-  size_t start = 0;
-  for (;;) {
-    const size_t end = text.find(L'\n', start);
-    rows.push_back(text.substr(start, end == std::wstring::npos ? end : end - start));
-    if (end == std::wstring::npos) return rows;
-    start = end + 1;
-  }
 }
 
 }  // namespace
@@ -57,19 +46,9 @@ void TProgram::ShowHelp() {
   if (stack_.empty() || helpShown_) return;
   const TDialog& top = *stack_.back();
   if (top.Help.empty()) return;
-  const std::vector<std::wstring> rows = Rows(top.Help);
-  int longest = 0;
-  for (const std::wstring& r : rows) longest = std::max(longest, static_cast<int>(r.size()));
-  const int width = std::min(kLayoutWidth, std::max(40, longest + 6));
-  const int height = std::min(kLayoutHeight - 2, static_cast<int>(rows.size()) + 6);
   const std::wstring title = top.Title().empty() ? L"Help" : L"Help: " + top.Title();
-  TDialog box{Centred(width, height), title};
-  TStaticText text{{3, 2, width - 3, height - 4}, top.Help};
-  TButton ok{{(width - 10) / 2, height - 3, (width - 10) / 2 + 10, height - 1}, L"O~K~", true};
-  ok.OnPress = [&box] { box.End(cmOK); };
-  box.Insert(text);
-  box.Insert(ok);
-  box.FocusNext();
+  THelpBox box{Centred(THelpBox::WidthFor(title, top.Help), THelpBox::HeightFor(top.Help)), title,
+               top.Help};
   helpShown_ = true;
   Execute(box);
   helpShown_ = false;
@@ -210,7 +189,7 @@ void TProgram::DrawTooSmall() {
   // Broken at blanks where the terminal is narrower than a sentence, so that the size needed
   // is never cut off.
   const std::vector<std::wstring> rows =
-      Rows(Utf8ToWide(WrapText(text, static_cast<size_t>(std::max(w, 1)))));
+      SplitRows(Utf8ToWide(WrapText(text, static_cast<size_t>(std::max(w, 1)))));
   int y = std::max(0, (h - static_cast<int>(rows.size())) / 2);
   for (const std::wstring& row : rows) {
     const int len = static_cast<int>(row.size());

@@ -31,7 +31,9 @@ TEST(TerminalHelp, TheMainWindowSaysWhyButtonsAreGreyAndThatInstallComesFirst) {
   EXPECT_NE(StatusLine(t).find("F1 Help"), std::string::npos) << t.Dump();
   // The window has no title of its own: its help box is "Help" (framed, unlike the status item).
   EXPECT_TRUE(ShowsHelp(t, "\xE2\x94\x80 Help \xE2\x94\x80",
-                        "manager is on the disk: Install comes first."));
+                        "Install comes first: Add, Edit, Remove, Reload, Save and"));
+  EXPECT_TRUE(ShowsHelp(t, "\xE2\x94\x80 Help \xE2\x94\x80",
+                        "Dummy work on the boot manager's menu, so they are grey"));
   // The help box can also be opened by a click on its status item.
   t.Click(t.Rows() - 1, 14);
   ASSERT_TRUE(DismissMessage(t, "Install comes first"));
@@ -51,6 +53,7 @@ TEST(TerminalHelp, EveryDialogAndBoxHasItsOwnHelp) {
     const char* Shown;  // a text of the dialog, to wait for
     const char* Title;
     const char* Line;
+    int PageDowns = 0;  // to the page that holds the line
   };
   const TCase cases[] = {
       {"add", [](TTerminal& k) { k.PressAlt('a'); }, "Add partition...", "Help: Add partition...",
@@ -86,7 +89,7 @@ TEST(TerminalHelp, EveryDialogAndBoxHasItsOwnHelp) {
       {"dummy", [](TTerminal& k) { k.PressAlt('d'); }, "Dummy partitions...",
        "Help: Dummy partitions...", "Tag free areas"},
       {"edit", [](TTerminal& k) { k.PressAlt('e'); }, "Edit Partitition", "Help: Edit Partitition",
-       "in hexadecimal: 83, 83h or"},
+       "hexadecimal: 83, 83h or 0x83; Esc there", 1},
       {"install", [](TTerminal& k) { k.PressAlt('i'); }, "Original boottable",
        "Help: Install Ornika-Bootmanager", "Move > (Alt->) moves"},
       {"options", [](TTerminal& k) { k.PressAlt('o'); }, "Default Bootpartition", "Help: Options",
@@ -101,12 +104,42 @@ TEST(TerminalHelp, EveryDialogAndBoxHasItsOwnHelp) {
     t.Settle();
     // The status line names the keys of the focused control beside F1.
     EXPECT_NE(StatusLine(t).find("F1 Help  "), std::string::npos) << t.Dump();
-    EXPECT_TRUE(ShowsHelp(t, c.Title, c.Line));
+    EXPECT_TRUE(ShowsHelp(t, c.Title, c.Line, c.PageDowns));
     t.Press(TKey::Esc);
     ASSERT_TRUE(t.WaitForTextGone(c.Shown)) << t.Dump();
     t.Settle();
   }
   EXPECT_TRUE(s.Quit());
+}
+
+TEST(TerminalHelp, ALongHelpScrollsAndItsFrameSaysThatMoreFollows) {
+  TVeldorSession s{PlainDisk({kDos})};
+  ASSERT_TRUE(s.WaitForWindow());
+  TTerminal& t = s.T();
+  const std::string window = t.ScreenText();
+  t.Press(TKey::F1);
+  ASSERT_TRUE(t.WaitForText("Install comes first")) << t.Dump();
+  t.Settle();
+  // The main window's help is two pages: the keys stand on the second.
+  EXPECT_NE(t.ScreenText().find("more: PgDn"), std::string::npos) << t.Dump();
+  EXPECT_EQ(t.ScreenText().find("F10 About, Alt-X Exit."), std::string::npos) << t.Dump();
+  t.Press(TKey::PageDown);
+  ASSERT_TRUE(t.WaitForText("F10 About, Alt-X Exit.")) << t.Dump();
+  t.Settle();
+  EXPECT_NE(t.ScreenText().find("back: PgUp"), std::string::npos) << t.Dump();
+  EXPECT_EQ(t.ScreenText().find("Install comes first"), std::string::npos) << t.Dump();
+  // Up a row brings the row above back, PgUp the first page.
+  t.Press(TKey::Up);
+  ASSERT_TRUE(t.WaitForText("more: PgUp/PgDn")) << t.Dump();
+  t.Press(TKey::PageUp);
+  ASSERT_TRUE(t.WaitForText("Install comes first")) << t.Dump();
+  ASSERT_TRUE(t.WaitForText("more: PgDn")) << t.Dump();
+  // Enter presses OK: the window is as it was.
+  t.Press(TKey::Enter);
+  ASSERT_TRUE(t.WaitForTextGone("Install comes first")) << t.Dump();
+  t.Settle();
+  EXPECT_EQ(t.ScreenText(), window) << t.Dump();
+  ASSERT_TRUE(s.Quit());
 }
 
 TEST(TerminalHelp, TheQuestionForATypeCodeHasItsOwnHelp) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace veldor {
 namespace {
 
@@ -24,6 +27,12 @@ TEST(TextWrap, BreaksAtBlanksWithinTheWidth) {
   for (const TCase& c : cases) {
     EXPECT_EQ(WrapText(c.Text, c.Width), c.Wrapped) << c.Text;
   }
+}
+
+TEST(TextWrap, SplitRowsKeepsEmptyRowsAndTheRowAfterTheLastBreak) {
+  EXPECT_EQ(SplitRows(L"one\ntwo"), (std::vector<std::wstring>{L"one", L"two"}));
+  EXPECT_EQ(SplitRows(L"one\n\nthree\n"), (std::vector<std::wstring>{L"one", L"", L"three", L""}));
+  EXPECT_EQ(SplitRows(L""), (std::vector<std::wstring>{L""}));
 }
 
 TEST(TextWrap, Utf8AndWideRoundTrip) {

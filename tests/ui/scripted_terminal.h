@@ -51,6 +51,8 @@ class TScriptedTerminal final : public TTerminalIO {
       if (s.find(text) != std::wstring::npos) return true;
     return false;
   }
+  // Every screen shown so far as text, rows ending in '\n'.
+  const std::vector<std::wstring>& Screens() const { return screens_; }
   int Bells() const { return bells_; }
   bool ScriptDone() const { return events_.empty(); }
 

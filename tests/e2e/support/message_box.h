@@ -20,13 +20,17 @@ inline ::testing::AssertionResult DismissMessage(TTerminal& t, const std::string
   return ::testing::AssertionSuccess();
 }
 
-// F1, the help box with its title and a line of its text, then Esc back to what was there.
+// F1, the help box with its title and a line of its text (on the page that PgDn, pressed
+// pageDowns times, brings up), then Esc back to what was there.
 inline ::testing::AssertionResult ShowsHelp(TTerminal& t, const std::string& title,
-                                            const std::string& line) {
+                                            const std::string& line, int pageDowns = 0) {
   const std::string before = t.ScreenText();
   t.Press(TKey::F1);
-  if (!t.WaitForText(title) || !t.WaitForText(line))
+  if (!t.WaitForText(title))
     return ::testing::AssertionFailure() << "no help " << title << t.Dump();
+  for (int i = 0; i < pageDowns; ++i) t.Press(TKey::PageDown);
+  if (!t.WaitForText(line))
+    return ::testing::AssertionFailure() << "no \"" << line << "\" in " << title << t.Dump();
   t.Settle();
   t.Press(TKey::Esc);
   if (!t.WaitForTextGone(title)) return ::testing::AssertionFailure() << t.Dump();

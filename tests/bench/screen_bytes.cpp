@@ -191,6 +191,10 @@ int main(int argc, char** argv) {
        "Help: Edit Partitition"},
       {"Install", [](TTerminal& k) { k.PressAlt('i'); }, "Original boottable", "Help: Install"},
       {"Options", [](TTerminal& k) { k.PressAlt('o'); }, "Default Bootpartition", "Help: Options"},
+      {"About", [](TTerminal& k) { k.Press(TKey::F10); }, "Release", "Help: About"},
+      // A message box's help: Esc then answers the question No.
+      {"Remove box", [](TTerminal& k) { k.PressAlt('r'); }, "Are you sure to remove",
+       "Answer with a button"},
   };
   for (const THelpStep& d : helps) {
     d.Open(t);
@@ -207,6 +211,23 @@ int main(int argc, char** argv) {
     }
     t.Settle();
   }
+
+  // A page down in the main window's help: the rows of the second page, nothing round them.
+  t.Press(TKey::F1);
+  if (!WaitAll(t, {"Install comes first"})) return 1;
+  sent.clear();
+  t.Press(TKey::PageDown);
+  if (!WaitAll(t, {"Alt-X Exit."})) {
+    std::fprintf(stderr, "veldor: the help did not scroll\n%s\n", t.Dump().c_str());
+    return 1;
+  }
+  const TCount paged = Count(sent);
+  KeepOutput(sent, "Help (F1) PgDn");
+  Row("Help (F1) PgDn", paged);
+  worst = std::max(worst, paged.Bytes);
+  t.Press(TKey::Esc);
+  t.WaitForTextGone("Alt-X Exit.");
+
   t.PressAlt('x');
   t.WaitForExit(5s);
 

@@ -256,8 +256,7 @@ std::string GeometryProblem(const TGeometryCounts& c) {
 std::string CapacityProblem(const TGeometryCounts& c, uint64_t totalSectors) {
   const std::optional<TGeometryOverrun> o = GeometryOverrun(c, totalSectors);
   if (!o) return {};
-  return "the geometry " + std::to_string(c.Cylinders) + "," + std::to_string(c.Heads) + "," +
-         std::to_string(c.Sectors) + " addresses " + std::to_string(o->Addressed) +
+  return "the geometry " + GeometryText(c) + " addresses " + std::to_string(o->Addressed) +
          " sectors, but the disk holds only " + std::to_string(totalSectors) + " (at most " +
          std::to_string(o->HeldCylinders) + " cylinders of " + std::to_string(c.Heads) +
          " heads and " + std::to_string(c.Sectors) + " sectors)";
@@ -284,9 +283,7 @@ std::string KernelRereadText(const std::string& path, int error) {
 }
 
 std::string GeometryCutText(const TGeometryCut& cut) {
-  const TGeometryCounts& r = cut.Recorded;
-  return "the geometry the image records (" + std::to_string(r.Cylinders) + "," +
-         std::to_string(r.Heads) + "," + std::to_string(r.Sectors) +
+  return "the geometry the image records (" + GeometryText(cut.Recorded) +
          ") reaches beyond the disk, which holds " + std::to_string(cut.HeldCylinders) +
          " cylinders; using " + std::to_string(cut.HeldCylinders);
 }

@@ -120,4 +120,9 @@ std::optional<TGeometryCounts> ParseGeometryText(std::string_view text, TGeometr
   return TGeometryCounts{values[0], values[1], values[2]};
 }
 
+std::string GeometryText(const TGeometryCounts& c) {
+  return std::to_string(c.Cylinders) + "," + std::to_string(c.Heads) + "," +
+         std::to_string(c.Sectors);
+}
+
 }  // namespace veldor

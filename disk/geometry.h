@@ -115,5 +115,7 @@ TGeometryCounts CountsFromGeometry(const TDriveGeometry& g);
 // counts themselves are checked by CheckGeometry.
 enum class TGeometryTextFault { None, NotThreeFields, NotDecimalCounts };
 std::optional<TGeometryCounts> ParseGeometryText(std::string_view text, TGeometryTextFault& fault);
+// The counts as that text: "80,16,63", the form --geometry takes, for messages.
+std::string GeometryText(const TGeometryCounts& counts);
 
 }  // namespace veldor

@@ -193,8 +193,7 @@ std::string GermanGeometryOverrun(const std::string& disk, const TGeometryCounts
                                   uint64_t totalSectors) {
   const std::optional<TGeometryOverrun> o = GeometryOverrun(c, totalSectors);
   if (!o) return {};
-  return "die Geometrie " + std::to_string(c.Cylinders) + "," + std::to_string(c.Heads) + "," +
-         std::to_string(c.Sectors) + " spricht " + std::to_string(o->Addressed) +
+  return "die Geometrie " + GeometryText(c) + " spricht " + std::to_string(o->Addressed) +
          " Sektoren an, der Datenträger " + disk + " hat aber nur " + std::to_string(totalSectors) +
          " (höchstens " + std::to_string(o->HeldCylinders) + " Zylinder mit " +
          std::to_string(c.Heads) + " Köpfen und " + std::to_string(c.Sectors) +
@@ -202,9 +201,7 @@ std::string GermanGeometryOverrun(const std::string& disk, const TGeometryCounts
 }
 
 std::string GermanGeometryCut(const TGeometryCut& cut) {
-  const TGeometryCounts& r = cut.Recorded;
-  return "die Geometrie, die das Abbild angibt (" + std::to_string(r.Cylinders) + "," +
-         std::to_string(r.Heads) + "," + std::to_string(r.Sectors) +
+  return "die Geometrie, die das Abbild angibt (" + GeometryText(cut.Recorded) +
          "), reicht über den Datenträger hinaus, der " + std::to_string(cut.HeldCylinders) +
          " Zylinder fasst; benutzt werden " + std::to_string(cut.HeldCylinders);
 }
@@ -337,8 +334,7 @@ std::string GermanReason(const std::string& path, const TDiskOpenError& e) {
     case TDiskProblem::CannotReadSectorOne:
       return "Sektor 1 lässt sich nicht lesen" + system;
     case TDiskProblem::UnusableGeometry:
-      return "die Geometrie " + std::to_string(e.Geometry.Cylinders) + "," +
-             std::to_string(e.Geometry.Heads) + "," + std::to_string(e.Geometry.Sectors) +
+      return "die Geometrie " + GeometryText(e.Geometry) +
              " ist unbrauchbar: " + GermanGeometryFault(e.Geometry) +
              (e.GeometryGiven ? "" : " (aus der Größe geschätzt; mit --geometry Z,K,S angeben)");
   }

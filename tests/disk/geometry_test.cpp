@@ -74,6 +74,10 @@ TEST(ParseGeometryText, TakesThreeDecimalCounts) {
   TGeometryTextFault error = TGeometryTextFault::NotThreeFields;
   EXPECT_EQ(ParseGeometryText("80,16,63", error), (TGeometryCounts{80, 16, 63}));
   EXPECT_EQ(error, TGeometryTextFault::None);
+  // The text messages show reads back as the same counts.
+  EXPECT_EQ(GeometryText({1024, 255, 63}), "1024,255,63");
+  EXPECT_EQ(ParseGeometryText(GeometryText({1024, 255, 63}), error),
+            (TGeometryCounts{1024, 255, 63}));
   for (const char* bad : {"", "80,16", "80,16,63,1", "80;16;63", "80, 16,63", "a,b,c", "80,,63",
                           "-1,16,63", "99999999999,1,1"}) {
     error = TGeometryTextFault::None;

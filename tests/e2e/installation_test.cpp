@@ -101,7 +101,8 @@ TEST_F(Installation, InstalledProgramsRun) {
 // The characters of a line of UTF-8 text, which is what it takes of a terminal's width: the
 // help texts hold no wide characters, and the German ones hold umlauts of two bytes.
 size_t Columns(std::string_view line) {
-  return std::count_if(line.begin(), line.end(), [](char c) { return (c & 0xC0) != 0x80; });
+  return static_cast<size_t>(
+      std::count_if(line.begin(), line.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
 // Each --help reads in an 80-column terminal without a line wrapping: a line of 80 characters

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cwchar>
 #include <utility>
 
@@ -44,6 +45,9 @@ char32_t PlainForm(wchar_t ch) {
 }
 
 // ESC [ parameters m: a colour or attribute change that can share one sequence with others.
+// The cost of a state the row optimiser has not reached.
+constexpr uint32_t kUnreached = UINT32_MAX / 4;
+
 bool IsSelectGraphic(const std::string& s) {
   if (s.size() < 3 || s[0] != '\033' || s[1] != '[' || s.back() != 'm') return false;
   return std::all_of(s.begin() + 2, s.end() - 1,
@@ -82,6 +86,8 @@ TScreenWriter::TScreenWriter(TTermCaps caps, TPut put) : caps_(std::move(caps)),
       std::any_of(caps_.LineSet.begin(), caps_.LineSet.end(), [](char c) { return c != '\0'; }) &&
       std::all_of(caps_.LineSet.begin(), caps_.LineSet.end(),
                   [](char c) { return c == '\0' || (c >= 0x60 && c <= 0x7E); });
+  resetLeavesSet_ = !caps_.ExitLineSet.empty() &&
+                    caps_.ExitAttributes.find(caps_.ExitLineSet) != std::string::npos;
   for (int c = 0; c < 16; ++c) {
     foreground_.push_back(Param(caps_.SetForeground, c));
     background_.push_back(Param(caps_.SetBackground, c));
@@ -189,23 +195,44 @@ std::string TScreenWriter::Frame(const TCanvas& canvas, int width, int height,
     CacheParameters();
     ClearScreen(want);
   }
-  // Three orders of the same cells (row after row; the cheapest next run, with a change of
-  // colours counting once or twice what a move does), each with and without moves by a count
-  // (which change what run is nearest) and with blank runs that end a span erased or printed
-  // where both cost the same; the one that takes fewest bytes goes out.
+  // Several plans for the same cells, the one that takes fewest bytes goes out: row after
+  // row, each row at its cheapest, for one look after the other (the narrow upright strokes
+  // of each down their columns first, or not); and run after run, each time the cheapest
+  // from where the cursor, pen and set are, with and without moves by a count (which change
+  // what run is nearest) and with blank runs that end a span erased or printed where both
+  // cost the same.
   const TState start = s_;
   std::optional<TState> best;
-  for (int attempt = 0; attempt < 12; ++attempt) {
-    const int order = attempt / 4;
-    eraseTies_ = attempt % 2 == 1;
-    countedMoves_ = attempt % 4 >= 2;
-    s_ = start;
-    if (order == 0)
-      DrawRows(want);
-    else
-      DrawNearestFirst(want, static_cast<size_t>(order));
+  const auto keep = [&] {
     ShowCursor(cursor);
     if (!best || s_.Out.size() < best->Out.size()) best = std::move(s_);
+    s_ = start;
+  };
+  std::vector<TLook> looks;
+  for (size_t i = 0; i < want.size(); ++i)
+    if (!(want[i] == s_.Shown[i]) &&
+        std::find(looks.begin(), looks.end(), want[i].Look) == looks.end())
+      looks.push_back(want[i].Look);
+  countedMoves_ = true;
+  if (looks.size() <= 1) {
+    DrawRows(want);
+    keep();
+  } else {
+    for (int plan = 0; plan < 4; ++plan) {
+      for (size_t i = 0; i < looks.size(); ++i) {
+        // In the order they first come, or the other way round.
+        const TLook& look = looks[plan % 2 == 0 ? i : looks.size() - 1 - i];
+        if (plan >= 2) DrawStrokes(want, look);
+        DrawRows(want, &look);
+      }
+      keep();
+    }
+  }
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    eraseTies_ = attempt % 2 == 1;
+    countedMoves_ = attempt >= 2;
+    DrawNearestFirst(want);
+    keep();
   }
   s_ = std::move(*best);
   std::string out = std::move(s_.Out);
@@ -224,8 +251,511 @@ void TScreenWriter::ShowCursor(std::optional<TPoint> cursor) {
   }
 }
 
-void TScreenWriter::DrawRows(const std::vector<TShownCell>& want) {
-  for (int y = 0; y < height_; ++y) DrawSpan(want, y, 0, width_);
+void TScreenWriter::DrawStrokes(const std::vector<TShownCell>& want, const TLook& only) {
+  // A stroke: the same one or two columns to draw in the look over three rows or more, with
+  // other cells beside them.
+  constexpr int kWidest = 2, kShortest = 3;
+  struct TStroke {
+    int X, W, From, To;
+  };
+  const auto drawn = [&](int x, int y) {
+    const TShownCell& w = want[static_cast<size_t>(y * width_ + x)];
+    return !(w == At(x, y)) && w.Look == only;
+  };
+  std::vector<TStroke> strokes, open, here;
+  for (int y = 0; y <= height_; ++y) {
+    here.clear();
+    for (int x = 0; y < height_ && x < width_;) {
+      if (!drawn(x, y)) {
+        ++x;
+        continue;
+      }
+      int end = x + 1;
+      while (end < width_ && drawn(end, y)) ++end;
+      if (end - x <= kWidest) here.push_back({x, end - x, y, y + 1});
+      x = end;
+    }
+    // Strokes that go on in this row grow; the others end.
+    for (TStroke& h : here)
+      for (const TStroke& o : open)
+        if (o.X == h.X && o.W == h.W) h.From = o.From;
+    for (const TStroke& o : open) {
+      const bool goesOn = std::any_of(here.begin(), here.end(), [&](const TStroke& h) {
+        return h.X == o.X && h.From == o.From;
+      });
+      if (!goesOn && o.To - o.From >= kShortest) strokes.push_back(o);
+    }
+    std::swap(open, here);
+  }
+  // The stroke nearest the cursor next, each down its column.
+  std::vector<bool> done(strokes.size(), false);
+  for (size_t left = strokes.size(); left > 0; --left) {
+    size_t best = 0, bestCost = SIZE_MAX;
+    for (size_t i = 0; i < strokes.size(); ++i) {
+      if (done[i]) continue;
+      const size_t cost = BestMove({s_.At, s_.X, s_.Y}, strokes[i].X, strokes[i].From, true).Cost();
+      if (cost < bestCost) {
+        best = i;
+        bestCost = cost;
+      }
+    }
+    done[best] = true;
+    const TStroke& k = strokes[best];
+    for (int y = k.From; y < k.To; ++y)
+      for (int x = k.X; x < k.X + k.W; ++x) {
+        // The bottom-right cell of a terminal that wraps at once is left to the rows.
+        if (y == height_ - 1 && x == width_ - 1 && caps_.AutoMargins && !caps_.WrapPending)
+          continue;
+        MoveTo(x, y, true);
+        Print(x, y, 1, want[static_cast<size_t>(y * width_ + x)]);
+      }
+  }
+}
+
+uint8_t TScreenWriter::PenIndex(const TPen& pen) {
+  for (size_t i = 0; i < pens_.size(); ++i)
+    if (pens_[i] == pen) return static_cast<uint8_t>(i);
+  pens_.push_back(pen);
+  return static_cast<uint8_t>(pens_.size() - 1);
+}
+
+TScreenWriter::TPenChange TScreenWriter::PenChange(uint8_t pen, uint8_t lookPen) {
+  if (penChanges_.size() <= pen) penChanges_.resize(pen + 1u);
+  if (penChanges_[pen].size() <= lookPen)
+    penChanges_[pen].resize(lookPen + 1u, TPenChange{kUnreached, 0, false});
+  if (penChanges_[pen][lookPen].Cost != kUnreached) return penChanges_[pen][lookPen];
+  const TPen from = pens_[pen];
+  const TLook look = pens_[lookPen].Look;
+  bool reset = false;
+  size_t cost = 0;
+  for (const std::string& p : LookChange(from, look, reset)) cost += p.size();
+  if (reset) cost += caps_.ExitAttributes.size();
+  const uint8_t after = PenIndex({look, true, look.Fg >= 0 || (!reset && from.ColoursKnown)});
+  const TPenChange change{static_cast<uint32_t>(cost), after, reset};
+  penChanges_[pen][lookPen] = change;
+  return change;
+}
+
+size_t TScreenWriter::AlongCost(int x, int to, int y) const {
+  if (x == to) return 0;
+  size_t cost = CursorAddress(to, y).size();
+  if (!hpa_[static_cast<size_t>(to)].empty())
+    cost = std::min(cost, hpa_[static_cast<size_t>(to)].size());
+  if (to > x && !cuf_[static_cast<size_t>(to - x)].empty())
+    cost = std::min(cost, cuf_[static_cast<size_t>(to - x)].size());
+  return cost;
+}
+
+void TScreenWriter::DrawRows(const std::vector<TShownCell>& want, const TLook* only) {
+  pens_.clear();
+  penChanges_.clear();
+  size_t used = 0;  // rows of rowWork_ in use (the rest keep their memory for the next)
+  // Sets: 0 the plain one, 1 the line set, 2 not known.
+  constexpr uint8_t kUnknownSet = 2;
+  // Cells printed over unchanged ones to reach a changed one, at most: further on a move
+  // costs less.
+  constexpr int kOverprint = 8;
+  const size_t enterSet = caps_.EnterLineSet.size(), exitSet = caps_.ExitLineSet.size();
+  const uint8_t plainPen = PenIndex({TLook{}, true, false});
+  TRowEnd start;
+  start.Cursor = {s_.At, s_.X, s_.Y};
+  start.Pen = PenIndex({s_.Pen, s_.PenKnown, s_.ColoursKnown});
+  start.Set = s_.LineSetKnown ? static_cast<uint8_t>(s_.LineSet) : kUnknownSet;
+  std::vector<TRowEnd> ends = {start};
+  // The bytes of the character of a cell, and of a run of it printed.
+  const auto charBytes = [&](const TShownCell& c) -> size_t {
+    if (c.Ch < 0x80 || !caps_.Utf8) return 1;
+    return c.Ch < 0x800 ? 2 : c.Ch < 0x10000 ? 3 : 4;
+  };
+  const auto repeatBytes = [&](int n) -> size_t {
+    if (n < 2 || static_cast<size_t>(n) >= repeat_.size() ||
+        repeat_[static_cast<size_t>(n)].empty())
+      return static_cast<size_t>(n);
+    return std::min<size_t>(static_cast<size_t>(n), 1 + repeat_[static_cast<size_t>(n)].size());
+  };
+  const auto runBytes = [&](const TShownCell& c, int x, int n) -> size_t {
+    if (n == 1 || charBytes(c) != 1) return static_cast<size_t>(n) * charBytes(c);
+    if (n > 2 && x + n == width_ - 1) return repeatBytes(n - 1) + 1;
+    return repeatBytes(n);
+  };
+  const auto afterPrint = [&](int x, int y) -> TCursor {
+    if (x < width_ - 1) return {TAt::Known, x + 1, y};
+    if (!caps_.AutoMargins) return {};
+    if (caps_.WrapPending) return {TAt::PendingWrap, x, y};
+    if (y + 1 < height_) return {TAt::Known, 0, y + 1};
+    return {};
+  };
+  // A character in the bottom-right cell scrolls a terminal that wraps at once.
+  const bool scrolls = caps_.AutoMargins && !caps_.WrapPending;
+  const size_t marginsOff = caps_.AutoMarginsOff.size() + caps_.AutoMarginsOn.size();
+  const bool canUnscroll = !caps_.AutoMarginsOff.empty() && !caps_.AutoMarginsOn.empty();
+  const bool canRepeat =
+      std::any_of(repeat_.begin(), repeat_.end(), [](const std::string& r) { return !r.empty(); });
+
+  for (int y = 0; y < height_; ++y) {
+    const TShownCell* row = &want[static_cast<size_t>(y * width_)];
+    const TShownCell* shown = &s_.Shown[static_cast<size_t>(y * width_)];
+    // A bottom-right cell that only a scroll could print, and that cannot be erased, is
+    // left as it is.
+    const TShownCell& corner = row[width_ - 1];
+    const bool stuck =
+        y == height_ - 1 && scrolls && !canUnscroll &&
+        !(Erasable(corner) && (!caps_.EraseChars.empty() || !caps_.ClearToEnd.empty()));
+    // The cells that differ, and those of them this pass must draw (others it may draw on
+    // its way).
+    differs_.assign(static_cast<size_t>(width_) + 1, 0);
+    must_.assign(static_cast<size_t>(width_) + 1, 0);
+    for (int x = 0; x < width_; ++x) {
+      differs_[static_cast<size_t>(x)] = !(row[x] == shown[x]) && !(stuck && x == width_ - 1);
+      must_[static_cast<size_t>(x)] =
+          differs_[static_cast<size_t>(x)] && (only == nullptr || row[x].Look == *only);
+    }
+    const auto differsAt = [&](int x) { return differs_[static_cast<size_t>(x)] != 0; };
+    const auto changedAt = [&](int x) { return must_[static_cast<size_t>(x)] != 0; };
+    int first = -1, last = -1;
+    for (int x = 0; x < width_; ++x)
+      if (changedAt(x)) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    if (first < 0) continue;
+    if (used == rowWork_.size()) rowWork_.emplace_back();
+    TRowWork& work = rowWork_[used++];
+    work.Pens.clear();
+    work.Ends.clear();
+    work.Y = y;
+    work.Last = last;
+    // Where the row can be entered: at its first change, or a little before it where the
+    // cursor lands cheaply (the row's start, the column it comes down in).
+    struct TSeed {
+      int X;
+      bool Wrap;
+    };
+    std::vector<std::vector<TSeed>> seeds(ends.size());
+    int minX = first;
+    for (size_t e = 0; e < ends.size(); ++e) {
+      const TCursor& c = ends[e].Cursor;
+      seeds[e].push_back({first, false});
+      if (first > 0 && first <= kOverprint) seeds[e].push_back({0, false});
+      if (c.At == TAt::Known && c.X > 0 && c.X < first && first - c.X <= kOverprint)
+        seeds[e].push_back({c.X, false});
+      if (c.At == TAt::PendingWrap && c.Y == y - 1 && first <= kOverprint)
+        seeds[e].push_back({0, true});
+      for (const TSeed& s : seeds[e]) minX = std::min(minX, s.X);
+    }
+    work.MinX = minX;
+    // The row's pens: those it can come in with, the looks of its cells, the plain one.
+    std::vector<uint8_t> local(pens_.size() + 64, UINT8_MAX);
+    const auto addPen = [&](uint8_t g) {
+      if (g >= local.size()) local.resize(g + 64u, UINT8_MAX);
+      if (local[g] != UINT8_MAX) return;
+      local[g] = static_cast<uint8_t>(work.Pens.size());
+      work.Pens.push_back(g);
+    };
+    for (const TRowEnd& e : ends) addPen(e.Pen);
+    addPen(plainPen);
+    std::vector<uint8_t> lookPen(static_cast<size_t>(width_), 0);
+    for (int x = minX; x <= last; ++x) {
+      const TLook& look = row[x].Look;
+      lookPen[static_cast<size_t>(x)] = PenIndex({look, true, look.Fg >= 0});
+      addPen(lookPen[static_cast<size_t>(x)]);
+      if (look.Fg < 0) addPen(PenIndex({look, true, true}));
+    }
+    const size_t P = work.Pens.size();
+    const size_t cells = static_cast<size_t>(last + 2 - minX);
+    work.Nodes.assign(cells * P * 3, TNode{kUnreached, {}});
+    work.WrapNodes.assign(P * 3, TNode{kUnreached, {}});
+    const auto node = [&](int x, size_t pen, uint8_t set) -> TNode& {
+      return work.Nodes[(static_cast<size_t>(x - minX) * P + pen) * 3 + set];
+    };
+    const auto relax = [](TNode& n, uint32_t cost, const TStep& step) {
+      if (cost < n.Cost) {
+        n.Cost = cost;
+        n.Step = step;
+      }
+    };
+    // The move from each end of the row before to each seed, worked out once per cursor.
+    for (size_t e = 0; e < ends.size(); ++e) {
+      const TRowEnd& end = ends[e];
+      for (const TSeed& s : seeds[e]) {
+        TStep step;
+        step.Kind = TStepKind::Enter;
+        step.Count = static_cast<int16_t>(e);
+        step.FromX = static_cast<int16_t>(s.X);
+        if (s.Wrap) {
+          relax(work.WrapNodes[local[end.Pen] * 3u + end.Set], end.Cost, step);
+          continue;
+        }
+        const bool moves =
+            !(end.Cursor.At == TAt::Known && end.Cursor.X == s.X && end.Cursor.Y == y);
+        size_t cost = moves ? BestMove(end.Cursor, s.X, y, false, false).Cost() : 0;
+        uint8_t pen = end.Pen, set = end.Set;
+        const TLook& look = pens_[pen].Look;
+        if (moves && !caps_.MoveInAttributes && pens_[pen].Known &&
+            (look.Bold || look.Reverse || look.Underline)) {
+          cost += caps_.ExitAttributes.size();
+          pen = plainPen;
+          if (resetLeavesSet_) set = 0;
+        }
+        relax(node(s.X, local[pen], set), end.Cost + static_cast<uint32_t>(cost), step);
+      }
+    }
+    // The next changed cell from x on (last + 1 where none).
+    std::vector<int> nextChange(static_cast<size_t>(width_ + 1), last + 1);
+    for (int x = last; x >= 0; --x)
+      nextChange[static_cast<size_t>(x)] =
+          changedAt(x) ? x : nextChange[static_cast<size_t>(x + 1)];
+    // The first cell from x on after which the row changes from cells to draw to others or
+    // back: where a run or an erase may end.
+    std::vector<int>& turn = turn_;
+    turn.assign(static_cast<size_t>(width_), width_ - 1);
+    for (int x = width_ - 2; x >= 0; --x)
+      turn[static_cast<size_t>(x)] =
+          changedAt(x) != changedAt(x + 1) ? x : turn[static_cast<size_t>(x + 1)];
+    // How far the cell from x repeats itself in the row.
+    std::vector<int> runEnd(static_cast<size_t>(width_), 0);
+    for (int x = width_ - 1; x >= 0; --x)
+      runEnd[static_cast<size_t>(x)] =
+          x + 1 < width_ && row[x + 1] == row[x] ? runEnd[static_cast<size_t>(x + 1)] : x + 1;
+    const auto endRow = [&](uint32_t cost, TCursor cursor, uint8_t pen, uint8_t set, int x,
+                            size_t fromPen, uint8_t fromSet, bool fromWrap, const TStep& step) {
+      TRowEnd e;
+      e.Cost = cost;
+      e.Cursor = cursor;
+      e.Pen = pen;
+      e.Set = set;
+      e.X = static_cast<int16_t>(x);
+      e.StatePen = static_cast<uint8_t>(fromPen);
+      e.StateSet = fromSet;
+      e.StateWrap = fromWrap;
+      e.Last = step;
+      work.Ends.push_back(e);
+    };
+    for (int x = minX; x <= last; ++x) {
+      const TShownCell& cell = row[x];
+      const bool changed = changedAt(x);
+      const uint8_t cellPen = lookPen[static_cast<size_t>(x)];
+      const std::optional<bool> need = SetOf(cell);
+      const bool bottomRight = x == width_ - 1 && y == height_ - 1;
+      for (int wrap = x == 0 ? 1 : 0; wrap >= 0; --wrap) {
+        for (size_t p = 0; p < P; ++p) {
+          for (uint8_t set = 0; set < 3; ++set) {
+            const TNode& here = wrap ? work.WrapNodes[p * 3 + set] : node(x, p, set);
+            if (here.Cost == kUnreached) continue;
+            const uint32_t cost = here.Cost;
+            TStep step;
+            step.FromX = static_cast<int16_t>(x);
+            step.FromPen = static_cast<uint8_t>(p);
+            step.FromSet = set;
+            step.FromWrap = static_cast<uint8_t>(wrap);
+            // Of two ways that cost the same, erasing wins: it leaves the cursor at the
+            // start of the run, nearer a column below.
+            // Erasing a blank run: the cursor stays, and goes on from there.
+            if (!wrap && differsAt(x) && Erasable(cell) &&
+                (!caps_.EraseChars.empty() || !caps_.ClearToEnd.empty())) {
+              const TPenChange change = PenChange(work.Pens[p], cellPen);
+              const size_t to = change.Pen < local.size() ? local[change.Pen] : UINT8_MAX;
+              if (to != UINT8_MAX) {
+                const uint8_t s = change.Reset && resetLeavesSet_ ? 0 : set;
+                const int longest = runEnd[static_cast<size_t>(x)] - x;
+                if (x + longest == width_ && !caps_.ClearToEnd.empty()) {
+                  step.Kind = TStepKind::EraseToEnd;
+                  step.Count = static_cast<int16_t>(width_ - x);
+                  endRow(cost + change.Cost + static_cast<uint32_t>(caps_.ClearToEnd.size()),
+                         {TAt::Known, x, y}, change.Pen, s, x, p, set, 0, step);
+                }
+                if (!caps_.EraseChars.empty()) {
+                  step.Kind = TStepKind::Erase;
+                  const auto eraseTo = [&](int e) {
+                    const int n = e - x + 1;
+                    if (e > last || (!changedAt(e) && n < longest)) return;
+                    step.Count = static_cast<int16_t>(n);
+                    const uint32_t erased =
+                        cost + change.Cost +
+                        static_cast<uint32_t>(ech_[static_cast<size_t>(n)].size());
+                    const int next = nextChange[static_cast<size_t>(e + 1)];
+                    if (next > last) {
+                      step.Target = -1;
+                      endRow(erased, {TAt::Known, x, y}, change.Pen, s, x, p, set, 0, step);
+                      return;
+                    }
+                    // On to the next change, or to the cell after the run to print from there.
+                    for (const int target : {e + 1, next}) {
+                      if (target != next && next - target > kOverprint) continue;
+                      step.Target = static_cast<int16_t>(target);
+                      uint32_t moved = erased + static_cast<uint32_t>(AlongCost(x, target, y));
+                      size_t pen = to;
+                      uint8_t ss = s;
+                      const TLook& look = pens_[change.Pen].Look;
+                      if (!caps_.MoveInAttributes &&
+                          (look.Bold || look.Reverse || look.Underline)) {
+                        moved += static_cast<uint32_t>(caps_.ExitAttributes.size());
+                        pen = local[plainPen];
+                        if (resetLeavesSet_) ss = 0;
+                      }
+                      relax(node(target, pen, ss), moved, step);
+                    }
+                  };
+                  for (int e = std::min(turn[static_cast<size_t>(x)], x + longest - 1);;
+                       e = std::min(turn[static_cast<size_t>(e + 1)], x + longest - 1)) {
+                    eraseTo(e);
+                    if (e >= x + longest - 1 || e >= last) break;
+                  }
+                }
+              }
+            }
+            // Printing the cell, or a run of it, in its look and set.
+            if (!(bottomRight && scrolls && !canUnscroll)) {
+              const TPenChange change = PenChange(work.Pens[p], cellPen);
+              const size_t to = change.Pen < local.size() ? local[change.Pen] : UINT8_MAX;
+              if (to != UINT8_MAX) {
+                uint8_t s = change.Reset && resetLeavesSet_ ? 0 : set;
+                size_t extra = change.Cost;
+                if (need ? s != static_cast<uint8_t>(*need) : s == kUnknownSet) {
+                  extra += need.value_or(false) ? enterSet : exitSet;
+                  s = static_cast<uint8_t>(need.value_or(false));
+                }
+                step.Kind = TStepKind::Print;
+                const int longest = std::min(runEnd[static_cast<size_t>(x)], last + 1) - x;
+                // A run ends where the cells to draw turn to others or back, or where it stops.
+                for (int e = x;; e = std::min(turn[static_cast<size_t>(e + 1)], x + longest - 1)) {
+                  const int n = e - x + 1;
+                  if (n > 1 && charBytes(cell) != 1) break;
+                  step.Count = static_cast<int16_t>(n);
+                  size_t bytes = extra + runBytes(cell, x, n);
+                  const bool wraps = e == width_ - 1 && y == height_ - 1 && scrolls;
+                  if (wraps && !canUnscroll) break;
+                  if (wraps) bytes += marginsOff;
+                  const uint32_t total = cost + static_cast<uint32_t>(bytes);
+                  if (e == last)
+                    endRow(total, wraps ? TCursor{} : afterPrint(e, y), change.Pen, s, x, p, set,
+                           wrap, step);
+                  else
+                    relax(node(e + 1, to, s), total, step);
+                  if (!canRepeat || e >= x + longest - 1) break;
+                }
+              }
+            }
+            if (wrap) continue;
+            // Moving on over unchanged cells to the next change.
+            if (!changed) {
+              const int next = nextChange[static_cast<size_t>(x)];
+              step.Kind = TStepKind::Skip;
+              step.Target = static_cast<int16_t>(next);
+              uint32_t moved = cost + static_cast<uint32_t>(AlongCost(x, next, y));
+              size_t pen = p;
+              uint8_t ss = set;
+              const TPen& from = pens_[work.Pens[p]];
+              if (!caps_.MoveInAttributes && from.Known &&
+                  (from.Look.Bold || from.Look.Reverse || from.Look.Underline)) {
+                moved += static_cast<uint32_t>(caps_.ExitAttributes.size());
+                pen = local[plainPen];
+                if (resetLeavesSet_) ss = 0;
+              }
+              relax(node(next, pen, ss), moved, step);
+            }
+          }
+        }
+      }
+    }
+    // The cheapest few ends for each pen and set go on to the next row.
+    std::vector<TRowEnd>& out = work.Ends;
+    std::stable_sort(out.begin(), out.end(),
+                     [](const TRowEnd& a, const TRowEnd& b) { return a.Cost < b.Cost; });
+    std::vector<TRowEnd> kept;
+    for (const TRowEnd& e : out) {
+      int same = 0;
+      bool dup = false;
+      for (const TRowEnd& k : kept) {
+        if (k.Pen != e.Pen || k.Set != e.Set) continue;
+        ++same;
+        if (k.Cursor.At == e.Cursor.At && k.Cursor.X == e.Cursor.X && k.Cursor.Y == e.Cursor.Y)
+          dup = true;
+      }
+      if (!dup && same < 3) kept.push_back(e);
+    }
+    out = kept;
+    ends = out;
+  }
+  if (used == 0) return;
+  // The end the whole frame costs least from, the cursor's last move left to ShowCursor.
+  size_t best = 0;
+  for (size_t e = 1; e < ends.size(); ++e)
+    if (ends[e].Cost < ends[best].Cost) best = e;
+  // Back from there, the steps of each row.
+  struct TAction {
+    int Y;
+    TStep Step;
+    int X;
+  };
+  std::vector<TAction> actions;
+  int r = static_cast<int>(used) - 1;
+  TRowEnd end = rowWork_[static_cast<size_t>(r)].Ends[best];
+  while (r >= 0) {
+    TRowWork& work = rowWork_[static_cast<size_t>(r)];
+    const size_t P = work.Pens.size();
+    actions.push_back({work.Y, end.Last, end.X});
+    int x = end.X;
+    size_t pen = end.StatePen;
+    uint8_t set = end.StateSet;
+    bool wrap = end.StateWrap != 0;
+    for (;;) {
+      const TNode& n = wrap ? work.WrapNodes[pen * 3 + set]
+                            : work.Nodes[(static_cast<size_t>(x - work.MinX) * P + pen) * 3 + set];
+      if (n.Step.Kind == TStepKind::Enter) {
+        actions.push_back({work.Y, n.Step, wrap ? -1 : x});
+        if (r > 0)
+          end = rowWork_[static_cast<size_t>(r - 1)].Ends[static_cast<size_t>(n.Step.Count)];
+        break;
+      }
+      actions.push_back({work.Y, n.Step, n.Step.FromX});
+      x = n.Step.FromX;
+      pen = n.Step.FromPen;
+      set = n.Step.FromSet;
+      wrap = n.Step.FromWrap != 0;
+    }
+    --r;
+  }
+  // Forwards, through the same moves, prints and erases that keep what the terminal shows.
+  for (auto a = actions.rbegin(); a != actions.rend(); ++a) {
+    const int y = a->Y;
+    const TShownCell* row = &want[static_cast<size_t>(y * width_)];
+    switch (a->Step.Kind) {
+      case TStepKind::Enter:
+        if (a->X < 0)
+          MoveTo(0, y, true);
+        else
+          MoveTo(a->X, y, false);
+        break;
+      case TStepKind::Print: {
+        const int x = a->X, n = a->Step.Count;
+        MoveTo(x, y, true);
+        if (y == height_ - 1 && x + n == width_ && scrolls) {
+          Put(caps_.AutoMarginsOff);
+          Print(x, y, n, row[x]);
+          Put(caps_.AutoMarginsOn);
+          s_.At = TAt::Unknown;
+        } else {
+          Print(x, y, n, row[x]);
+        }
+        break;
+      }
+      case TStepKind::Erase:
+      case TStepKind::EraseToEnd: {
+        const int x = a->X;
+        MoveTo(x, y, false);
+        const bool toEnd = a->Step.Kind == TStepKind::EraseToEnd;
+        Erase(x, y, toEnd ? width_ - x : a->Step.Count, toEnd, row[x].Look);
+        if (!toEnd && a->Step.Target >= 0) MoveTo(a->Step.Target, y, false);
+        break;
+      }
+      case TStepKind::Skip:
+        MoveTo(a->Step.Target, y, false);
+        break;
+      case TStepKind::None:
+        break;
+    }
+  }
 }
 
 std::vector<TScreenWriter::TSegment> TScreenWriter::Segments(
@@ -252,7 +782,7 @@ std::vector<TScreenWriter::TSegment> TScreenWriter::Segments(
   return segments;
 }
 
-void TScreenWriter::DrawNearestFirst(const std::vector<TShownCell>& want, size_t lookWeight) {
+void TScreenWriter::DrawNearestFirst(const std::vector<TShownCell>& want) {
   const std::vector<TSegment> segments = Segments(want);
   std::vector<std::vector<size_t>> byRow(static_cast<size_t>(height_));
   for (size_t i = 0; i < segments.size(); ++i)
@@ -276,10 +806,9 @@ void TScreenWriter::DrawNearestFirst(const std::vector<TShownCell>& want, size_t
       size_t cost = known->second;
       if (g.Set && (!s_.LineSetKnown || s_.LineSet != *g.Set))
         cost += (*g.Set ? caps_.EnterLineSet : caps_.ExitLineSet).size();
-      cost *= lookWeight;
       // Of two that cost the same, the one first in the rows wins.
       if (cost > bestCost || (cost == bestCost && i > best)) return;
-      cost += BestMove(g.From, g.Y, true).Cost();
+      cost += BestMove({s_.At, s_.X, s_.Y}, g.From, g.Y, true).Cost();
       if (cost < bestCost || (cost == bestCost && i < best)) {
         best = i;
         bestCost = cost;
@@ -419,22 +948,26 @@ void TScreenWriter::PlainAttributes() {
   s_.PenKnown = true;
   s_.ColoursKnown = false;
   // Where turning the attributes off also leaves the line set (xterm), it is off now.
-  if (!caps_.ExitLineSet.empty() &&
-      caps_.ExitAttributes.find(caps_.ExitLineSet) != std::string::npos) {
+  if (resetLeavesSet_) {
     s_.LineSet = false;
     s_.LineSetKnown = true;
   }
 }
 
 std::vector<std::string> TScreenWriter::LookChange(const TLook& look, bool& reset) const {
+  return LookChange({s_.Pen, s_.PenKnown, s_.ColoursKnown}, look, reset);
+}
+
+std::vector<std::string> TScreenWriter::LookChange(const TPen& from, const TLook& look,
+                                                   bool& reset) const {
   std::vector<std::string> parts;
   reset = false;
-  if (s_.PenKnown && s_.Pen == look && (s_.ColoursKnown || look.Fg < 0)) return parts;
+  if (from.Known && from.Look == look && (from.ColoursKnown || look.Fg < 0)) return parts;
   // Attributes go off only all together.
-  reset = !s_.PenKnown || (s_.Pen.Bold && !look.Bold) || (s_.Pen.Reverse && !look.Reverse) ||
-          (s_.Pen.Underline && !look.Underline);
-  const TLook pen = reset ? TLook{} : s_.Pen;
-  const bool coloursKnown = !reset && s_.ColoursKnown;
+  reset = !from.Known || (from.Look.Bold && !look.Bold) || (from.Look.Reverse && !look.Reverse) ||
+          (from.Look.Underline && !look.Underline);
+  const TLook pen = reset ? TLook{} : from.Look;
+  const bool coloursKnown = !reset && from.ColoursKnown;
   if (look.Bold && !pen.Bold) parts.push_back(caps_.Bold);
   if (look.Reverse && !pen.Reverse) parts.push_back(caps_.Reverse);
   if (look.Underline && !pen.Underline) parts.push_back(caps_.Underline);
@@ -497,18 +1030,27 @@ std::string TScreenWriter::Reprint(int y, int from, int to) const {
   return s;
 }
 
-TScreenWriter::TMove TScreenWriter::BestMove(int x, int y, bool forPrint) const {
+TScreenWriter::TMove TScreenWriter::BestMove(const TCursor& from, int x, int y, bool forPrint,
+                                             bool reprint) const {
   TMove best;
-  if (s_.At == TAt::Known && s_.X == x && s_.Y == y) return best;
+  if (from.At == TAt::Known && from.X == x && from.Y == y) return best;
   // The character due after the last column lands at the start of the next row.
-  if (forPrint && s_.At == TAt::PendingWrap && x == 0 && y == s_.Y + 1) return best;
+  if (forPrint && from.At == TAt::PendingWrap && x == 0 && y == from.Y + 1) return best;
   best.Capabilities = CursorAddress(x, y);
   const auto consider = [&best](TMove m) {
     if (m.Cost() == 0) return;
     if (best.Cost() == 0 || m.Cost() < best.Cost()) best = std::move(m);
   };
   if (x == 0 && y == 0) consider({"", caps_.Home, ""});
-  if (s_.At == TAt::Known) {
+  // A carriage return takes a cursor due to wrap to the start of its own row, where all
+  // the relative moves work again.
+  if (from.At == TAt::PendingWrap && !caps_.CarriageReturn.empty()) {
+    TMove m = BestMove({TAt::Known, 0, from.Y}, x, y, false, false);
+    m.Capabilities = caps_.CarriageReturn + m.Before + m.Capabilities;
+    m.Before.clear();
+    consider(std::move(m));
+  }
+  if (from.At == TAt::Known) {
     // Along the row (on the cursor's row, or on the target's after a vertical move), then
     // up or down keeping the column.
     const auto along = [&](int row, int fromX, bool before) {
@@ -520,7 +1062,7 @@ TScreenWriter::TMove TScreenWriter::BestMove(int x, int y, bool forPrint) const 
       ways.push_back({"", hpa_[static_cast<size_t>(x)], ""});
       if (x > fromX) {
         ways.push_back({"", cuf_[static_cast<size_t>(x - fromX)], ""});
-        const std::string again = Reprint(row, fromX, x);
+        const std::string again = reprint ? Reprint(row, fromX, x) : std::string();
         if (!again.empty()) ways.push_back(before ? TMove{again, "", ""} : TMove{"", "", again});
       } else {
         if (countedMoves_) ways.push_back({"", cub_[static_cast<size_t>(fromX - x)], ""});
@@ -535,33 +1077,33 @@ TScreenWriter::TMove TScreenWriter::BestMove(int x, int y, bool forPrint) const 
       return ways;
     };
     std::vector<std::string> vertical;
-    if (y == s_.Y) {
+    if (y == from.Y) {
       vertical.push_back("");
     } else {
       vertical.push_back(vpa_[static_cast<size_t>(y)]);
       // A counted move up or down never scrolls and keeps the column on every terminal.
       if (countedMoves_)
-        vertical.push_back(y > s_.Y ? cud_[static_cast<size_t>(y - s_.Y)]
-                                    : cuu_[static_cast<size_t>(s_.Y - y)]);
-      if (y > s_.Y && y - s_.Y <= 4 && caps_.DownKeepsColumn && !caps_.CursorDownOne.empty()) {
+        vertical.push_back(y > from.Y ? cud_[static_cast<size_t>(y - from.Y)]
+                                      : cuu_[static_cast<size_t>(from.Y - y)]);
+      if (y > from.Y && y - from.Y <= 4 && caps_.DownKeepsColumn && !caps_.CursorDownOne.empty()) {
         std::string down;
-        for (int i = s_.Y; i < y; ++i) down += caps_.CursorDownOne;
+        for (int i = from.Y; i < y; ++i) down += caps_.CursorDownOne;
         vertical.push_back(down);
       }
-      if (y < s_.Y && s_.Y - y <= 2 && !caps_.CursorUpOne.empty()) {
+      if (y < from.Y && from.Y - y <= 2 && !caps_.CursorUpOne.empty()) {
         std::string up;
-        for (int i = y; i < s_.Y; ++i) up += caps_.CursorUpOne;
+        for (int i = y; i < from.Y; ++i) up += caps_.CursorUpOne;
         vertical.push_back(up);
       }
       std::erase_if(vertical, [](const std::string& v) { return v.empty(); });
     }
     for (const std::string& v : vertical) {
-      for (TMove h : along(s_.Y, s_.X, true)) {
+      for (TMove h : along(from.Y, from.X, true)) {
         h.Capabilities += v;
         consider(std::move(h));
       }
-      if (y != s_.Y) {
-        for (TMove h : along(y, s_.X, false)) {
+      if (y != from.Y) {
+        for (TMove h : along(y, from.X, false)) {
           h.Capabilities = v + h.Capabilities;
           consider(std::move(h));
         }
@@ -569,10 +1111,10 @@ TScreenWriter::TMove TScreenWriter::BestMove(int x, int y, bool forPrint) const 
     }
     // A carriage return, then down: the column is 0 whether or not a line feed also returns
     // the carriage.
-    if (x == 0 && y > s_.Y && y - s_.Y <= 3 && !caps_.CarriageReturn.empty() &&
+    if (x == 0 && y > from.Y && y - from.Y <= 3 && !caps_.CarriageReturn.empty() &&
         !caps_.CursorDownOne.empty()) {
       std::string down = caps_.CarriageReturn;
-      for (int i = s_.Y; i < y; ++i) down += caps_.CursorDownOne;
+      for (int i = from.Y; i < y; ++i) down += caps_.CursorDownOne;
       consider({"", down, ""});
     }
   }
@@ -591,7 +1133,7 @@ void TScreenWriter::MoveTo(int x, int y, bool forPrint) {
   if (forPrint && s_.At == TAt::PendingWrap && x == 0 && y == s_.Y + 1) return;
   if (!caps_.MoveInAttributes && s_.PenKnown && (s_.Pen.Bold || s_.Pen.Reverse || s_.Pen.Underline))
     PlainAttributes();
-  const TMove m = BestMove(x, y, forPrint);
+  const TMove m = BestMove({s_.At, s_.X, s_.Y}, x, y, forPrint);
   s_.Out += m.Before;
   Put(m.Capabilities);
   s_.Out += m.After;

@@ -98,10 +98,38 @@ class TScreenWriter {
     std::string Before, Capabilities, After;
     size_t Cost() const { return Before.size() + Capabilities.size() + After.size(); }
   };
-  // A run of changed cells in one row, of one look and character set.
-  struct TSegment {
-    int Y, From, To;
-    std::optional<bool> Set;  // the character set its cells need; none: either will do
+  // Where the cursor is, as far as the bytes sent so far tell.
+  struct TCursor {
+    TAt At = TAt::Unknown;
+    int X = 0, Y = 0;
+  };
+  // The pen and character set the terminal is in, as the row optimiser tells them apart.
+  struct TPen {
+    TLook Look;
+    bool Known = false, ColoursKnown = false;
+    friend bool operator==(const TPen&, const TPen&) = default;
+  };
+  // One step of the row optimiser: how it reached a state.
+  enum class TStepKind : uint8_t { None, Enter, Print, Erase, EraseToEnd, Skip };
+  struct TStep {
+    TStepKind Kind = TStepKind::None;
+    uint8_t FromPen = 0, FromSet = 0, FromWrap = 0;  // the state it came from
+    int16_t FromX = 0;
+    int16_t Count = 0;   // cells printed or erased; Enter: the end of the row before
+    int16_t Target = 0;  // Erase: where the cursor goes next (-1: the row ends)
+  };
+  // A way a row can end: the cursor, pen and set then, and how it came about.
+  struct TNode {
+    uint32_t Cost;
+    TStep Step;
+  };
+  struct TRowEnd {
+    uint32_t Cost = 0;
+    TCursor Cursor;
+    uint8_t Pen = 0, Set = 0;
+    int16_t X = 0;  // the state it leaves from ...
+    uint8_t StatePen = 0, StateSet = 0, StateWrap = 0;
+    TStep Last;  // ... and the step that ends the row there
   };
 
   void Put(const std::string& capability);
@@ -110,25 +138,47 @@ class TScreenWriter {
   void CacheParameters();
   const std::string& CursorAddress(int x, int y) const;
   void ClearScreen(const std::vector<TShownCell>& want);
-  // The changed cells of the frame, row after row.
-  void DrawRows(const std::vector<TShownCell>& want);
+  // The changed cells of the frame, row after row, each row in the fewest bytes its cells,
+  // the cursor, pen and character set allow: a search over the cells of each row for the
+  // cheapest mix of printing (over unchanged cells too), repeats, erases and moves, from each
+  // of the ways the row before can end.
+  // only: the cells of this look alone must be drawn (the others may be, on the way).
+  void DrawRows(const std::vector<TShownCell>& want, const TLook* only = nullptr);
+  // The narrow upright runs of cells of a look (a frame's sides, a shadow), each down its
+  // column.
+  void DrawStrokes(const std::vector<TShownCell>& want, const TLook& only);
   // The changed cells of the frame, each time the run that costs least from where the last
   // one left the cursor, the pen and the character set.
-  // lookWeight: how much more a change of colours or character set counts than a move.
-  void DrawNearestFirst(const std::vector<TShownCell>& want, size_t lookWeight = 1);
+  void DrawNearestFirst(const std::vector<TShownCell>& want);
+  // A run of changed cells in one row, of one look and character set.
+  struct TSegment {
+    int Y, From, To;
+    std::optional<bool> Set;  // the character set its cells need; none: either will do
+  };
   std::vector<TSegment> Segments(const std::vector<TShownCell>& want) const;
   // The changed cells of row y from `from` to `to`.
   void DrawSpan(const std::vector<TShownCell>& want, int y, int from, int to);
   void ShowCursor(std::optional<TPoint> cursor);
   // The cheapest way to the cell (x, y); forPrint: a character is printed there next, so a
   // wrap due from the end of the row above takes it there.
-  TMove BestMove(int x, int y, bool forPrint) const;
+  TMove BestMove(const TCursor& from, int x, int y, bool forPrint, bool reprint = true) const;
+  // What a move along the row from x to `to` (to the right) costs at least.
+  size_t AlongCost(int x, int to, int y) const;
   void MoveTo(int x, int y, bool forPrint);
   // The cells of row y from `from` to `to` printed again, where that moves the cursor over
   // them (they are in the pen and character set in use); empty where it cannot.
   std::string Reprint(int y, int from, int to) const;
   // What turns the pen into look: the attributes off first where one must go.
   std::vector<std::string> LookChange(const TLook& look, bool& reset) const;
+  std::vector<std::string> LookChange(const TPen& pen, const TLook& look, bool& reset) const;
+  // The pen and set after a change of the pen `pen` (index) to `look`, and what it costs.
+  struct TPenChange {
+    uint32_t Cost;
+    uint8_t Pen;
+    bool Reset;
+  };
+  TPenChange PenChange(uint8_t pen, uint8_t lookPen);
+  uint8_t PenIndex(const TPen& pen);
   size_t LookCost(const TLook& look) const;
   void PlainAttributes();
   void SetLook(const TLook& look);
@@ -150,9 +200,24 @@ class TScreenWriter {
   std::vector<TLook> looks_;
   int width_ = 0, height_ = 0;
   TState s_;
-  bool bothSets_ = false;      // plain ASCII below the letters prints the same in the line set
-  bool countedMoves_ = false;  // moves left, up and down by a count are among the ways
+  bool bothSets_ = false;  // plain ASCII below the letters prints the same in the line set
+  bool resetLeavesSet_ = false;
+  bool countedMoves_ = true;  // moves left, up and down by a count are among the ways
   bool eraseTies_ = false;  // a blank run that ends a span is erased where printing costs the same
+                            // // turning the attributes off also leaves the line set
+  // The row optimiser's pens, and the changes between them found so far.
+  std::vector<TPen> pens_;
+  std::vector<std::vector<TPenChange>> penChanges_;
+  // The optimiser's work for each row of a frame, kept until the frame goes out.
+  struct TRowWork {
+    int Y = 0, MinX = 0, Last = 0;
+    std::vector<uint8_t> Pens;  // the row's pens (indices into pens_)
+    std::vector<TNode> Nodes, WrapNodes;
+    std::vector<TRowEnd> Ends;
+  };
+  std::vector<TRowWork> rowWork_;
+  std::vector<uint8_t> differs_, must_;  // per cell of the row at hand
+  std::vector<int> turn_;
   std::vector<std::string> cup_, hpa_, vpa_, cuf_, cub_, cud_, cuu_, ech_, repeat_;
   std::vector<std::string> foreground_, background_;
 };

@@ -9,6 +9,7 @@
 #include <vterm.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,55 @@ TEST_P(ScreenWriterOn, EveryFrameLeavesTheTerminalShowingTheCanvas) {
   EXPECT_TRUE(ShowsCanvas(t, w, frames[1]));
 }
 
+// Frames that change at random from one to the next: boxes, text, frames, shadows, runs of
+// one character (blanks, line glyphs, half blocks, letters), in every look, over each other.
+TEST_P(ScreenWriterOn, RandomChangesLeaveTheTerminalShowingEachFrame) {
+  const TTermCaps caps = GetParam().Caps();
+  TScreenWriter w(caps);
+  TEmulator t(kCols, kRows, caps.Utf8);
+  std::mt19937 random(20261226);
+  const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const wchar_t chars[] = {L' ',
+                           L'x',
+                           L'q',
+                           L'7',
+                           L'K',
+                           glyph::kHorizontal,
+                           glyph::kVertical,
+                           glyph::kTopLeft,
+                           glyph::kUpperHalf,
+                           glyph::kLowerHalf,
+                           L'\u00E4'};
+  const auto role = [&] { return static_cast<TRole>(pick(static_cast<int>(TRole::Count))); };
+  TCanvas c = MainWindow();
+  for (int frame = 0; frame < 60; ++frame) {
+    for (int change = pick(6); change >= 0; --change) {
+      const int x = pick(kCols), y = pick(kRows);
+      const TRect r{x, y, std::min(kCols, x + 1 + pick(kCols)), std::min(kRows, y + 1 + pick(6))};
+      switch (pick(5)) {
+        case 0:
+          c.Fill(r, chars[pick(static_cast<int>(std::size(chars)))], role());
+          break;
+        case 1:
+          c.Text(x, y, L"Some text \u00E4 7", role());
+          break;
+        case 2:
+          if (r.BX - r.AX >= 2 && r.BY - r.AY >= 2) c.Frame(r, role());
+          break;
+        case 3:
+          c.Shade(r);
+          break;
+        default:
+          c.Put(x, y, chars[pick(static_cast<int>(std::size(chars)))], role());
+      }
+    }
+    const std::string bytes = w.Frame(c, kCols, kRows, TPoint{pick(kCols), pick(kRows)});
+    t.Feed(bytes);
+    ASSERT_TRUE(ShowsCanvas(t, w, c))
+        << "frame " << frame << ": " << ::testing::PrintToString(bytes);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Terminals, ScreenWriterOn,
                          ::testing::Values(TTerminalCase{"xterm", Xterm},
                                            TTerminalCase{"linux", LinuxConsole},
@@ -361,6 +411,32 @@ TEST_F(XtermReplay, BlankRunsEndingARowAreErasedWhereTheCursorThenMovesDownLess)
   // erasing and a line feed a row.
   EXPECT_NE(bytes.find("\033[4X\n\033[4X"), std::string::npos) << bytes;
   EXPECT_EQ(bytes.find("    "), std::string::npos) << bytes;
+}
+
+TEST_F(XtermReplay, AfterTheLastColumnPrintingOverUnchangedCellsMovesOn) {
+  TCanvas changed = c;
+  changed.Put(kCols - 1, 5, L'A', TRole::Dialog);
+  changed.Put(2, 6, L'B', TRole::Dialog);
+  // Due to wrap after the last column, the next character goes to the start of the next
+  // row, and the two unchanged dots printed again take the cursor on: shorter than a move.
+  const std::string bytes = FeedFrames(w, t, {c, changed});
+  EXPECT_NE(bytes.find("A..B"), std::string::npos) << ::testing::PrintToString(bytes);
+}
+
+TEST_F(XtermReplay, EachLookIsSetOnceForCellsOfTwoLooksInEveryRow) {
+  TCanvas boxes = c;
+  for (int y = 2; y < 12; ++y) {
+    boxes.Put(5, y, L' ', TRole::List);
+    boxes.Put(30, y, L' ', TRole::List);
+    boxes.Text(8, y, L"label", TRole::Label);
+  }
+  const std::string bytes = FeedFrames(w, t, {c, boxes});
+  size_t changes = 0;
+  for (size_t at = bytes.find("\033["); at != std::string::npos; at = bytes.find("\033[", at + 1)) {
+    const size_t end = bytes.find_first_not_of("0123456789;", at + 2);
+    if (end != std::string::npos && bytes[end] == 'm') ++changes;
+  }
+  EXPECT_LE(changes, 2u) << ::testing::PrintToString(bytes);
 }
 
 TEST_F(XtermReplay, SpacesDigitsAndCapitalsPrintInTheLineSetWithoutLeavingIt) {

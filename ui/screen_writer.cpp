@@ -458,20 +458,25 @@ void TScreenWriter::DrawRows(const std::vector<TShownCell>& want, const TLook* o
     for (int x = minX; x <= last; ++x) {
       const TLook& look = row[x].Look;
       lookPen[static_cast<size_t>(x)] = PenIndex({look, true, look.Fg >= 0});
+      // The cells of other looks are printed on the way only in a pen the row has anyway.
+      if (!changedAt(x)) continue;
       addPen(lookPen[static_cast<size_t>(x)]);
       if (look.Fg < 0) addPen(PenIndex({look, true, true}));
     }
     const size_t P = work.Pens.size();
     const size_t cells = static_cast<size_t>(last + 2 - minX);
-    work.Nodes.assign(cells * P * 3, TNode{kUnreached, {}});
-    work.WrapNodes.assign(P * 3, TNode{kUnreached, {}});
-    const auto node = [&](int x, size_t pen, uint8_t set) -> TNode& {
-      return work.Nodes[(static_cast<size_t>(x - minX) * P + pen) * 3 + set];
+    // The steps stay for the way back; what each state costs is needed for this row only.
+    work.Nodes.assign(cells * P * 3, TStep{});
+    work.WrapNodes.assign(P * 3, TStep{});
+    costs_.assign(cells * P * 3, kUnreached);
+    wrapCosts_.assign(P * 3, kUnreached);
+    const auto node = [&](int x, size_t pen, uint8_t set) {
+      return (static_cast<size_t>(x - minX) * P + pen) * 3 + set;
     };
-    const auto relax = [](TNode& n, uint32_t cost, const TStep& step) {
-      if (cost < n.Cost) {
-        n.Cost = cost;
-        n.Step = step;
+    const auto relax = [&](size_t n, uint32_t cost, const TStep& step) {
+      if (cost < costs_[n]) {
+        costs_[n] = cost;
+        work.Nodes[n] = step;
       }
     };
     // The move from each end of the row before to each seed, worked out once per cursor.
@@ -483,7 +488,11 @@ void TScreenWriter::DrawRows(const std::vector<TShownCell>& want, const TLook* o
         step.Count = static_cast<int16_t>(e);
         step.FromX = static_cast<int16_t>(s.X);
         if (s.Wrap) {
-          relax(work.WrapNodes[local[end.Pen] * 3u + end.Set], end.Cost, step);
+          const size_t n = local[end.Pen] * 3u + end.Set;
+          if (end.Cost < wrapCosts_[n]) {
+            wrapCosts_[n] = end.Cost;
+            work.WrapNodes[n] = step;
+          }
           continue;
         }
         const bool moves =
@@ -540,9 +549,8 @@ void TScreenWriter::DrawRows(const std::vector<TShownCell>& want, const TLook* o
       for (int wrap = x == 0 ? 1 : 0; wrap >= 0; --wrap) {
         for (size_t p = 0; p < P; ++p) {
           for (uint8_t set = 0; set < 3; ++set) {
-            const TNode& here = wrap ? work.WrapNodes[p * 3 + set] : node(x, p, set);
-            if (here.Cost == kUnreached) continue;
-            const uint32_t cost = here.Cost;
+            const uint32_t cost = wrap ? wrapCosts_[p * 3 + set] : costs_[node(x, p, set)];
+            if (cost == kUnreached) continue;
             TStep step;
             step.FromX = static_cast<int16_t>(x);
             step.FromPen = static_cast<uint8_t>(p);
@@ -658,21 +666,19 @@ void TScreenWriter::DrawRows(const std::vector<TShownCell>& want, const TLook* o
         }
       }
     }
-    // The cheapest few ends for each pen and set go on to the next row.
+    // The cheapest few ends, each its own cursor, pen and set, go on to the next row.
+    constexpr size_t kEnds = 4;
     std::vector<TRowEnd>& out = work.Ends;
     std::stable_sort(out.begin(), out.end(),
                      [](const TRowEnd& a, const TRowEnd& b) { return a.Cost < b.Cost; });
     std::vector<TRowEnd> kept;
     for (const TRowEnd& e : out) {
-      int same = 0;
-      bool dup = false;
-      for (const TRowEnd& k : kept) {
-        if (k.Pen != e.Pen || k.Set != e.Set) continue;
-        ++same;
-        if (k.Cursor.At == e.Cursor.At && k.Cursor.X == e.Cursor.X && k.Cursor.Y == e.Cursor.Y)
-          dup = true;
-      }
-      if (!dup && same < 3) kept.push_back(e);
+      if (kept.size() == kEnds) break;
+      const bool dup = std::any_of(kept.begin(), kept.end(), [&](const TRowEnd& k) {
+        return k.Pen == e.Pen && k.Set == e.Set && k.Cursor.At == e.Cursor.At &&
+               k.Cursor.X == e.Cursor.X && k.Cursor.Y == e.Cursor.Y;
+      });
+      if (!dup) kept.push_back(e);
     }
     out = kept;
     ends = out;
@@ -700,19 +706,18 @@ void TScreenWriter::DrawRows(const std::vector<TShownCell>& want, const TLook* o
     uint8_t set = end.StateSet;
     bool wrap = end.StateWrap != 0;
     for (;;) {
-      const TNode& n = wrap ? work.WrapNodes[pen * 3 + set]
+      const TStep& n = wrap ? work.WrapNodes[pen * 3 + set]
                             : work.Nodes[(static_cast<size_t>(x - work.MinX) * P + pen) * 3 + set];
-      if (n.Step.Kind == TStepKind::Enter) {
-        actions.push_back({work.Y, n.Step, wrap ? -1 : x});
-        if (r > 0)
-          end = rowWork_[static_cast<size_t>(r - 1)].Ends[static_cast<size_t>(n.Step.Count)];
+      if (n.Kind == TStepKind::Enter) {
+        actions.push_back({work.Y, n, wrap ? -1 : x});
+        if (r > 0) end = rowWork_[static_cast<size_t>(r - 1)].Ends[static_cast<size_t>(n.Count)];
         break;
       }
-      actions.push_back({work.Y, n.Step, n.Step.FromX});
-      x = n.Step.FromX;
-      pen = n.Step.FromPen;
-      set = n.Step.FromSet;
-      wrap = n.Step.FromWrap != 0;
+      actions.push_back({work.Y, n, n.FromX});
+      x = n.FromX;
+      pen = n.FromPen;
+      set = n.FromSet;
+      wrap = n.FromWrap != 0;
     }
     --r;
   }

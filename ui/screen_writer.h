@@ -119,10 +119,6 @@ class TScreenWriter {
     int16_t Target = 0;  // Erase: where the cursor goes next (-1: the row ends)
   };
   // A way a row can end: the cursor, pen and set then, and how it came about.
-  struct TNode {
-    uint32_t Cost;
-    TStep Step;
-  };
   struct TRowEnd {
     uint32_t Cost = 0;
     TCursor Cursor;
@@ -212,10 +208,11 @@ class TScreenWriter {
   struct TRowWork {
     int Y = 0, MinX = 0, Last = 0;
     std::vector<uint8_t> Pens;  // the row's pens (indices into pens_)
-    std::vector<TNode> Nodes, WrapNodes;
+    std::vector<TStep> Nodes, WrapNodes;
     std::vector<TRowEnd> Ends;
   };
   std::vector<TRowWork> rowWork_;
+  std::vector<uint32_t> costs_, wrapCosts_;  // of the states of the row at hand
   std::vector<uint8_t> differs_, must_;  // per cell of the row at hand
   std::vector<int> turn_;
   std::vector<std::string> cup_, hpa_, vpa_, cuf_, cub_, cud_, cuu_, ech_, repeat_;

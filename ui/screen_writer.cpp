@@ -228,6 +228,19 @@ std::string TScreenWriter::Frame(const TCanvas& canvas, int width, int height,
       keep();
     }
   }
+  // One background after the other, its looks together.
+  std::vector<TLook> backgrounds;
+  for (const TLook& look : looks)
+    if (std::none_of(backgrounds.begin(), backgrounds.end(),
+                     [&](const TLook& b) { return b.Bg == look.Bg; }))
+      backgrounds.push_back(look);
+  if (backgrounds.size() > 1 && backgrounds.size() < looks.size()) {
+    for (int plan = 0; plan < 2; ++plan) {
+      for (size_t i = 0; i < backgrounds.size(); ++i)
+        DrawRows(want, &backgrounds[plan == 0 ? i : backgrounds.size() - 1 - i], true);
+      keep();
+    }
+  }
   for (int attempt = 0; attempt < 4; ++attempt) {
     eraseTies_ = attempt % 2 == 1;
     countedMoves_ = attempt >= 2;
@@ -346,12 +359,13 @@ size_t TScreenWriter::AlongCost(int x, int to, int y) const {
   return cost;
 }
 
-void TScreenWriter::DrawRows(const std::vector<TShownCell>& want, const TLook* only) {
+void TScreenWriter::DrawRows(const std::vector<TShownCell>& want, const TLook* only,
+                             bool background) {
   pens_.clear();
   penChanges_.clear();
   size_t used = 0;  // rows of rowWork_ in use (the rest keep their memory for the next)
-  // Sets: 0 the plain one, 1 the line set, 2 not known.
-  constexpr uint8_t kUnknownSet = 2;
+  // Sets: 0 the plain one, 1 the line set (one not known is left first, below).
+  constexpr size_t kSets = 2;
   // Cells printed over unchanged ones to reach a changed one, at most: further on a move
   // costs less.
   constexpr int kOverprint = 8;
@@ -360,7 +374,7 @@ void TScreenWriter::DrawRows(const std::vector<TShownCell>& want, const TLook* o
   TRowEnd start;
   start.Cursor = {s_.At, s_.X, s_.Y};
   start.Pen = PenIndex({s_.Pen, s_.PenKnown, s_.ColoursKnown});
-  start.Set = s_.LineSetKnown ? static_cast<uint8_t>(s_.LineSet) : kUnknownSet;
+  start.Set = static_cast<uint8_t>(s_.LineSetKnown && s_.LineSet);
   std::vector<TRowEnd> ends = {start};
   // The bytes of the character of a cell, and of a run of it printed.
   const auto charBytes = [&](const TShownCell& c) -> size_t {
@@ -408,7 +422,8 @@ void TScreenWriter::DrawRows(const std::vector<TShownCell>& want, const TLook* o
     for (int x = 0; x < width_; ++x) {
       differs_[static_cast<size_t>(x)] = !(row[x] == shown[x]) && !(stuck && x == width_ - 1);
       must_[static_cast<size_t>(x)] =
-          differs_[static_cast<size_t>(x)] && (only == nullptr || row[x].Look == *only);
+          differs_[static_cast<size_t>(x)] &&
+          (only == nullptr || (background ? row[x].Look.Bg == only->Bg : row[x].Look == *only));
     }
     const auto differsAt = [&](int x) { return differs_[static_cast<size_t>(x)] != 0; };
     const auto changedAt = [&](int x) { return must_[static_cast<size_t>(x)] != 0; };
@@ -419,6 +434,11 @@ void TScreenWriter::DrawRows(const std::vector<TShownCell>& want, const TLook* o
         last = x;
       }
     if (first < 0) continue;
+    // A character set not known is left before anything is drawn: the search then knows it.
+    if (!s_.LineSetKnown) {
+      SetLineSet(false);
+      for (TRowEnd& e : ends) e.Set = 0;
+    }
     if (used == rowWork_.size()) rowWork_.emplace_back();
     TRowWork& work = rowWork_[used++];
     work.Pens.clear();
@@ -466,12 +486,12 @@ void TScreenWriter::DrawRows(const std::vector<TShownCell>& want, const TLook* o
     const size_t P = work.Pens.size();
     const size_t cells = static_cast<size_t>(last + 2 - minX);
     // The steps stay for the way back; what each state costs is needed for this row only.
-    work.Nodes.assign(cells * P * 3, TStep{});
-    work.WrapNodes.assign(P * 3, TStep{});
-    costs_.assign(cells * P * 3, kUnreached);
-    wrapCosts_.assign(P * 3, kUnreached);
+    work.Nodes.assign(cells * P * kSets, TStep{});
+    work.WrapNodes.assign(P * kSets, TStep{});
+    costs_.assign(cells * P * kSets, kUnreached);
+    wrapCosts_.assign(P * kSets, kUnreached);
     const auto node = [&](int x, size_t pen, uint8_t set) {
-      return (static_cast<size_t>(x - minX) * P + pen) * 3 + set;
+      return (static_cast<size_t>(x - minX) * P + pen) * kSets + set;
     };
     const auto relax = [&](size_t n, uint32_t cost, const TStep& step) {
       if (cost < costs_[n]) {
@@ -488,7 +508,7 @@ void TScreenWriter::DrawRows(const std::vector<TShownCell>& want, const TLook* o
         step.Count = static_cast<int16_t>(e);
         step.FromX = static_cast<int16_t>(s.X);
         if (s.Wrap) {
-          const size_t n = local[end.Pen] * 3u + end.Set;
+          const size_t n = local[end.Pen] * kSets + end.Set;
           if (end.Cost < wrapCosts_[n]) {
             wrapCosts_[n] = end.Cost;
             work.WrapNodes[n] = step;
@@ -548,8 +568,8 @@ void TScreenWriter::DrawRows(const std::vector<TShownCell>& want, const TLook* o
       const bool bottomRight = x == width_ - 1 && y == height_ - 1;
       for (int wrap = x == 0 ? 1 : 0; wrap >= 0; --wrap) {
         for (size_t p = 0; p < P; ++p) {
-          for (uint8_t set = 0; set < 3; ++set) {
-            const uint32_t cost = wrap ? wrapCosts_[p * 3 + set] : costs_[node(x, p, set)];
+          for (uint8_t set = 0; set < kSets; ++set) {
+            const uint32_t cost = wrap ? wrapCosts_[p * kSets + set] : costs_[node(x, p, set)];
             if (cost == kUnreached) continue;
             TStep step;
             step.FromX = static_cast<int16_t>(x);
@@ -619,7 +639,7 @@ void TScreenWriter::DrawRows(const std::vector<TShownCell>& want, const TLook* o
               if (to != UINT8_MAX) {
                 uint8_t s = change.Reset && resetLeavesSet_ ? 0 : set;
                 size_t extra = change.Cost;
-                if (need ? s != static_cast<uint8_t>(*need) : s == kUnknownSet) {
+                if (need && s != static_cast<uint8_t>(*need)) {
                   extra += need.value_or(false) ? enterSet : exitSet;
                   s = static_cast<uint8_t>(need.value_or(false));
                 }
@@ -706,8 +726,9 @@ void TScreenWriter::DrawRows(const std::vector<TShownCell>& want, const TLook* o
     uint8_t set = end.StateSet;
     bool wrap = end.StateWrap != 0;
     for (;;) {
-      const TStep& n = wrap ? work.WrapNodes[pen * 3 + set]
-                            : work.Nodes[(static_cast<size_t>(x - work.MinX) * P + pen) * 3 + set];
+      const TStep& n =
+          wrap ? work.WrapNodes[pen * kSets + set]
+               : work.Nodes[(static_cast<size_t>(x - work.MinX) * P + pen) * kSets + set];
       if (n.Kind == TStepKind::Enter) {
         actions.push_back({work.Y, n, wrap ? -1 : x});
         if (r > 0) end = rowWork_[static_cast<size_t>(r - 1)].Ends[static_cast<size_t>(n.Count)];

@@ -138,8 +138,10 @@ class TScreenWriter {
   // the cursor, pen and character set allow: a search over the cells of each row for the
   // cheapest mix of printing (over unchanged cells too), repeats, erases and moves, from each
   // of the ways the row before can end.
-  // only: the cells of this look alone must be drawn (the others may be, on the way).
-  void DrawRows(const std::vector<TShownCell>& want, const TLook* only = nullptr);
+  // only: the cells of this look alone must be drawn (the others may be, on the way); with
+  // background, those of its background.
+  void DrawRows(const std::vector<TShownCell>& want, const TLook* only = nullptr,
+                bool background = false);
   // The narrow upright runs of cells of a look (a frame's sides, a shadow), each down its
   // column.
   void DrawStrokes(const std::vector<TShownCell>& want, const TLook& only);
@@ -213,7 +215,7 @@ class TScreenWriter {
   };
   std::vector<TRowWork> rowWork_;
   std::vector<uint32_t> costs_, wrapCosts_;  // of the states of the row at hand
-  std::vector<uint8_t> differs_, must_;  // per cell of the row at hand
+  std::vector<uint8_t> differs_, must_;      // per cell of the row at hand
   std::vector<int> turn_;
   std::vector<std::string> cup_, hpa_, vpa_, cuf_, cub_, cud_, cuu_, ech_, repeat_;
   std::vector<std::string> foreground_, background_;

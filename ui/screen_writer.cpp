@@ -144,10 +144,14 @@ std::string TScreenWriter::Encoded(char32_t ch) const {
 }
 
 void TScreenWriter::CacheParameters() {
-  cup_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), std::string());
+  // The addresses of all cells one after the other, each found by where it starts.
+  cup_.clear();
+  cupAt_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) + 1, 0);
   for (int y = 0; y < height_; ++y)
-    for (int x = 0; x < width_; ++x)
-      cup_[static_cast<size_t>(y * width_ + x)] = Param(caps_.CursorAddress, y, x);
+    for (int x = 0; x < width_; ++x) {
+      cup_ += Param(caps_.CursorAddress, y, x);
+      cupAt_[static_cast<size_t>(y * width_ + x) + 1] = static_cast<uint32_t>(cup_.size());
+    }
   hpa_.clear();
   cuf_.clear();
   cub_.clear();
@@ -176,8 +180,9 @@ void TScreenWriter::CacheParameters() {
   }
 }
 
-const std::string& TScreenWriter::CursorAddress(int x, int y) const {
-  return cup_[static_cast<size_t>(y * width_ + x)];
+std::string_view TScreenWriter::CursorAddress(int x, int y) const {
+  const size_t i = static_cast<size_t>(y * width_ + x);
+  return std::string_view(cup_).substr(cupAt_[i], cupAt_[i + 1] - cupAt_[i]);
 }
 
 std::string TScreenWriter::Frame(const TCanvas& canvas, int width, int height,
@@ -464,7 +469,8 @@ void TScreenWriter::DrawRows(const std::vector<TShownCell>& want, const TLook* o
       for (const TSeed& s : seeds[e]) minX = std::min(minX, s.X);
     }
     work.MinX = minX;
-    // The row's pens: those it can come in with, the looks of its cells, the plain one.
+    // The row's pens: those it can come in with, the looks of the cells it must draw, and the
+    // plain one where moves need the attributes off.
     std::vector<uint8_t> local(pens_.size() + 64, UINT8_MAX);
     const auto addPen = [&](uint8_t g) {
       if (g >= local.size()) local.resize(g + 64u, UINT8_MAX);
@@ -473,7 +479,8 @@ void TScreenWriter::DrawRows(const std::vector<TShownCell>& want, const TLook* o
       work.Pens.push_back(g);
     };
     for (const TRowEnd& e : ends) addPen(e.Pen);
-    addPen(plainPen);
+    // The plain pen is one a move leaves where the terminal moves only without attributes.
+    if (!caps_.MoveInAttributes) addPen(plainPen);
     std::vector<uint8_t> lookPen(static_cast<size_t>(width_), 0);
     for (int x = minX; x <= last; ++x) {
       const TLook& look = row[x].Look;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ui/canvas.h"
@@ -132,7 +133,7 @@ class TScreenWriter {
   std::string Param(const std::string& capability, int a, int b = 0) const;
   // The parameterised capabilities formatted once per size of the screen.
   void CacheParameters();
-  const std::string& CursorAddress(int x, int y) const;
+  std::string_view CursorAddress(int x, int y) const;
   void ClearScreen(const std::vector<TShownCell>& want);
   // The changed cells of the frame, row after row, each row in the fewest bytes its cells,
   // the cursor, pen and character set allow: a search over the cells of each row for the
@@ -217,7 +218,9 @@ class TScreenWriter {
   std::vector<uint32_t> costs_, wrapCosts_;  // of the states of the row at hand
   std::vector<uint8_t> differs_, must_;      // per cell of the row at hand
   std::vector<int> turn_;
-  std::vector<std::string> cup_, hpa_, vpa_, cuf_, cub_, cud_, cuu_, ech_, repeat_;
+  std::string cup_;              // the cursor addresses of all cells, ...
+  std::vector<uint32_t> cupAt_;  // ... each from here to the next
+  std::vector<std::string> hpa_, vpa_, cuf_, cub_, cud_, cuu_, ech_, repeat_;
   std::vector<std::string> foreground_, background_;
 };
 

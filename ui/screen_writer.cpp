@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cwchar>
+#include <span>
 #include <utility>
 
 #include <ncursesw/term.h>
@@ -200,6 +201,7 @@ std::string TScreenWriter::Frame(const TCanvas& canvas, int width, int height,
     CacheParameters();
     ClearScreen(want);
   }
+  LookAlongBlanks(want);
   // Several plans for the same cells, the one that takes fewest bytes goes out: row after
   // row, each row at its cheapest, for one look after the other (the narrow upright strokes
   // of each down their columns first, or not); and run after run, each time the cheapest
@@ -215,7 +217,7 @@ std::string TScreenWriter::Frame(const TCanvas& canvas, int width, int height,
   };
   std::vector<TLook> looks;
   for (size_t i = 0; i < want.size(); ++i)
-    if (!(want[i] == s_.Shown[i]) &&
+    if (!LooksAlike(want[i], s_.Shown[i]) &&
         std::find(looks.begin(), looks.end(), want[i].Look) == looks.end())
       looks.push_back(want[i].Look);
   countedMoves_ = true;
@@ -258,6 +260,54 @@ std::string TScreenWriter::Frame(const TCanvas& canvas, int width, int height,
   return out;
 }
 
+void TScreenWriter::LookAlongBlanks(std::vector<TShownCell>& want) const {
+  std::vector<const TLook*> left(static_cast<size_t>(width_));
+  for (int y = 0; y < height_; ++y) {
+    TShownCell* row = &want[static_cast<size_t>(y * width_)];
+    const auto drawn = [&](int x) { return !LooksAlike(row[x], At(x, y)); };
+    const auto fits = [&](const TShownCell& blank, const TShownCell& c) {
+      return !ShowsOnlyBackground(c) && c.Look.Bg == blank.Look.Bg && !c.Look.Reverse &&
+             !c.Look.Underline;
+    };
+    // The look of the nearest changed character before each changed blank, with only changed
+    // blanks of its background between.
+    const TShownCell* before = nullptr;
+    for (int x = 0; x < width_; ++x) {
+      const TShownCell& c = row[x];
+      left[static_cast<size_t>(x)] = nullptr;
+      if (!drawn(x)) {
+        before = nullptr;
+      } else if (!ShowsOnlyBackground(c)) {
+        before = &c;
+      } else if (before != nullptr && fits(c, *before)) {
+        left[static_cast<size_t>(x)] = &before->Look;
+      } else {
+        before = nullptr;
+      }
+    }
+    // ... or after it where none comes before.
+    const TShownCell* after = nullptr;
+    for (int x = width_ - 1; x >= 0; --x) {
+      TShownCell& c = row[x];
+      if (!drawn(x)) {
+        after = nullptr;
+        continue;
+      }
+      if (!ShowsOnlyBackground(c)) {
+        after = &c;
+        continue;
+      }
+      const TLook* look = left[static_cast<size_t>(x)];
+      if (look == nullptr && after != nullptr && fits(c, *after)) look = &after->Look;
+      if (look == nullptr) {
+        if (after != nullptr && after->Look.Bg != c.Look.Bg) after = nullptr;
+        continue;
+      }
+      c.Look = *look;
+    }
+  }
+}
+
 void TScreenWriter::ShowCursor(std::optional<TPoint> cursor) {
   if (cursor && cursor->X >= 0 && cursor->X < width_ && cursor->Y >= 0 && cursor->Y < height_) {
     MoveTo(cursor->X, cursor->Y, false);
@@ -278,7 +328,7 @@ void TScreenWriter::DrawStrokes(const std::vector<TShownCell>& want, const TLook
   };
   const auto drawn = [&](int x, int y) {
     const TShownCell& w = want[static_cast<size_t>(y * width_ + x)];
-    return !(w == At(x, y)) && w.Look == only;
+    return !LooksAlike(w, At(x, y)) && w.Look == only;
   };
   std::vector<TStroke> strokes, open, here;
   for (int y = 0; y <= height_; ++y) {
@@ -325,7 +375,8 @@ void TScreenWriter::DrawStrokes(const std::vector<TShownCell>& want, const TLook
         if (y == height_ - 1 && x == width_ - 1 && caps_.AutoMargins && !caps_.WrapPending)
           continue;
         MoveTo(x, y, true);
-        Print(x, y, 1, want[static_cast<size_t>(y * width_ + x)]);
+        const TShownCell& cell = want[static_cast<size_t>(y * width_ + x)];
+        Print(x, y, 1, cell, PenFor(cell));
       }
   }
 }
@@ -425,7 +476,8 @@ void TScreenWriter::DrawRows(const std::vector<TShownCell>& want, const TLook* o
     differs_.assign(static_cast<size_t>(width_) + 1, 0);
     must_.assign(static_cast<size_t>(width_) + 1, 0);
     for (int x = 0; x < width_; ++x) {
-      differs_[static_cast<size_t>(x)] = !(row[x] == shown[x]) && !(stuck && x == width_ - 1);
+      differs_[static_cast<size_t>(x)] =
+          !LooksAlike(row[x], shown[x]) && !(stuck && x == width_ - 1);
       must_[static_cast<size_t>(x)] =
           differs_[static_cast<size_t>(x)] &&
           (only == nullptr || (background ? row[x].Look.Bg == only->Bg : row[x].Look == *only));
@@ -551,8 +603,9 @@ void TScreenWriter::DrawRows(const std::vector<TShownCell>& want, const TLook* o
     // How far the cell from x repeats itself in the row.
     std::vector<int> runEnd(static_cast<size_t>(width_), 0);
     for (int x = width_ - 1; x >= 0; --x)
-      runEnd[static_cast<size_t>(x)] =
-          x + 1 < width_ && row[x + 1] == row[x] ? runEnd[static_cast<size_t>(x + 1)] : x + 1;
+      runEnd[static_cast<size_t>(x)] = x + 1 < width_ && LooksAlike(row[x + 1], row[x])
+                                           ? runEnd[static_cast<size_t>(x + 1)]
+                                           : x + 1;
     const auto endRow = [&](uint32_t cost, TCursor cursor, uint8_t pen, uint8_t set, int x,
                             size_t fromPen, uint8_t fromSet, bool fromWrap, const TStep& step) {
       TRowEnd e;
@@ -573,6 +626,15 @@ void TScreenWriter::DrawRows(const std::vector<TShownCell>& want, const TLook* o
       const uint8_t cellPen = lookPen[static_cast<size_t>(x)];
       const std::optional<bool> need = SetOf(cell);
       const bool bottomRight = x == width_ - 1 && y == height_ - 1;
+      // The pen changes the cell can be drawn with: to its look, or none where it is a blank
+      // that fits the pen as it is.
+      TPenChange with[2];
+      const auto drawWith = [&](size_t p) -> std::span<const TPenChange> {
+        with[0] = PenChange(work.Pens[p], cellPen);
+        if (with[0].Cost == 0 || !BlankFits(pens_[work.Pens[p]], cell)) return {with, 1};
+        with[1] = {0, work.Pens[p], false};
+        return {with, 2};
+      };
       for (int wrap = x == 0 ? 1 : 0; wrap >= 0; --wrap) {
         for (size_t p = 0; p < P; ++p) {
           for (uint8_t set = 0; set < kSets; ++set) {
@@ -588,86 +650,92 @@ void TScreenWriter::DrawRows(const std::vector<TShownCell>& want, const TLook* o
             // Erasing a blank run: the cursor stays, and goes on from there.
             if (!wrap && differsAt(x) && Erasable(cell) &&
                 (!caps_.EraseChars.empty() || !caps_.ClearToEnd.empty())) {
-              const TPenChange change = PenChange(work.Pens[p], cellPen);
-              const size_t to = change.Pen < local.size() ? local[change.Pen] : UINT8_MAX;
-              if (to != UINT8_MAX) {
-                const uint8_t s = change.Reset && resetLeavesSet_ ? 0 : set;
-                const int longest = runEnd[static_cast<size_t>(x)] - x;
-                if (x + longest == width_ && !caps_.ClearToEnd.empty()) {
-                  step.Kind = TStepKind::EraseToEnd;
-                  step.Count = static_cast<int16_t>(width_ - x);
-                  endRow(cost + change.Cost + static_cast<uint32_t>(caps_.ClearToEnd.size()),
-                         {TAt::Known, x, y}, change.Pen, s, x, p, set, 0, step);
-                }
-                if (!caps_.EraseChars.empty()) {
-                  step.Kind = TStepKind::Erase;
-                  const auto eraseTo = [&](int e) {
-                    const int n = e - x + 1;
-                    if (e > last || (!changedAt(e) && n < longest)) return;
-                    step.Count = static_cast<int16_t>(n);
-                    const uint32_t erased =
-                        cost + change.Cost +
-                        static_cast<uint32_t>(ech_[static_cast<size_t>(n)].size());
-                    const int next = nextChange[static_cast<size_t>(e + 1)];
-                    if (next > last) {
-                      step.Target = -1;
-                      endRow(erased, {TAt::Known, x, y}, change.Pen, s, x, p, set, 0, step);
-                      return;
-                    }
-                    // On to the next change, or to the cell after the run to print from there.
-                    for (const int target : {e + 1, next}) {
-                      if (target != next && next - target > kOverprint) continue;
-                      step.Target = static_cast<int16_t>(target);
-                      uint32_t moved = erased + static_cast<uint32_t>(AlongCost(x, target, y));
-                      size_t pen = to;
-                      uint8_t ss = s;
-                      const TLook& look = pens_[change.Pen].Look;
-                      if (!caps_.MoveInAttributes &&
-                          (look.Bold || look.Reverse || look.Underline)) {
-                        moved += static_cast<uint32_t>(caps_.ExitAttributes.size());
-                        pen = local[plainPen];
-                        if (resetLeavesSet_) ss = 0;
+              for (const TPenChange& change : drawWith(p)) {
+                const size_t to = change.Pen < local.size() ? local[change.Pen] : UINT8_MAX;
+                if (to != UINT8_MAX) {
+                  const uint8_t s = change.Reset && resetLeavesSet_ ? 0 : set;
+                  const int longest = runEnd[static_cast<size_t>(x)] - x;
+                  if (x + longest == width_ && !caps_.ClearToEnd.empty()) {
+                    step.Kind = TStepKind::EraseToEnd;
+                    step.Pen = change.Pen;
+                    step.Count = static_cast<int16_t>(width_ - x);
+                    endRow(cost + change.Cost + static_cast<uint32_t>(caps_.ClearToEnd.size()),
+                           {TAt::Known, x, y}, change.Pen, s, x, p, set, 0, step);
+                  }
+                  if (!caps_.EraseChars.empty()) {
+                    step.Kind = TStepKind::Erase;
+                    step.Pen = change.Pen;
+                    const auto eraseTo = [&](int e) {
+                      const int n = e - x + 1;
+                      if (e > last || (!changedAt(e) && n < longest)) return;
+                      step.Count = static_cast<int16_t>(n);
+                      const uint32_t erased =
+                          cost + change.Cost +
+                          static_cast<uint32_t>(ech_[static_cast<size_t>(n)].size());
+                      const int next = nextChange[static_cast<size_t>(e + 1)];
+                      if (next > last) {
+                        step.Target = -1;
+                        endRow(erased, {TAt::Known, x, y}, change.Pen, s, x, p, set, 0, step);
+                        return;
                       }
-                      relax(node(target, pen, ss), moved, step);
+                      // On to the next change, or to the cell after the run to print from there.
+                      for (const int target : {e + 1, next}) {
+                        if (target != next && next - target > kOverprint) continue;
+                        step.Target = static_cast<int16_t>(target);
+                        uint32_t moved = erased + static_cast<uint32_t>(AlongCost(x, target, y));
+                        size_t pen = to;
+                        uint8_t ss = s;
+                        const TLook& look = pens_[change.Pen].Look;
+                        if (!caps_.MoveInAttributes &&
+                            (look.Bold || look.Reverse || look.Underline)) {
+                          moved += static_cast<uint32_t>(caps_.ExitAttributes.size());
+                          pen = local[plainPen];
+                          if (resetLeavesSet_) ss = 0;
+                        }
+                        relax(node(target, pen, ss), moved, step);
+                      }
+                    };
+                    for (int e = std::min(turn[static_cast<size_t>(x)], x + longest - 1);;
+                         e = std::min(turn[static_cast<size_t>(e + 1)], x + longest - 1)) {
+                      eraseTo(e);
+                      if (e >= x + longest - 1 || e >= last) break;
                     }
-                  };
-                  for (int e = std::min(turn[static_cast<size_t>(x)], x + longest - 1);;
-                       e = std::min(turn[static_cast<size_t>(e + 1)], x + longest - 1)) {
-                    eraseTo(e);
-                    if (e >= x + longest - 1 || e >= last) break;
                   }
                 }
               }
             }
             // Printing the cell, or a run of it, in its look and set.
             if (!(bottomRight && scrolls && !canUnscroll)) {
-              const TPenChange change = PenChange(work.Pens[p], cellPen);
-              const size_t to = change.Pen < local.size() ? local[change.Pen] : UINT8_MAX;
-              if (to != UINT8_MAX) {
-                uint8_t s = change.Reset && resetLeavesSet_ ? 0 : set;
-                size_t extra = change.Cost;
-                if (need && s != static_cast<uint8_t>(*need)) {
-                  extra += need.value_or(false) ? enterSet : exitSet;
-                  s = static_cast<uint8_t>(need.value_or(false));
-                }
-                step.Kind = TStepKind::Print;
-                const int longest = std::min(runEnd[static_cast<size_t>(x)], last + 1) - x;
-                // A run ends where the cells to draw turn to others or back, or where it stops.
-                for (int e = x;; e = std::min(turn[static_cast<size_t>(e + 1)], x + longest - 1)) {
-                  const int n = e - x + 1;
-                  if (n > 1 && charBytes(cell) != 1) break;
-                  step.Count = static_cast<int16_t>(n);
-                  size_t bytes = extra + runBytes(cell, x, n);
-                  const bool wraps = e == width_ - 1 && y == height_ - 1 && scrolls;
-                  if (wraps && !canUnscroll) break;
-                  if (wraps) bytes += marginsOff;
-                  const uint32_t total = cost + static_cast<uint32_t>(bytes);
-                  if (e == last)
-                    endRow(total, wraps ? TCursor{} : afterPrint(e, y), change.Pen, s, x, p, set,
-                           wrap, step);
-                  else
-                    relax(node(e + 1, to, s), total, step);
-                  if (!canRepeat || e >= x + longest - 1) break;
+              for (const TPenChange& change : drawWith(p)) {
+                const size_t to = change.Pen < local.size() ? local[change.Pen] : UINT8_MAX;
+                if (to != UINT8_MAX) {
+                  uint8_t s = change.Reset && resetLeavesSet_ ? 0 : set;
+                  size_t extra = change.Cost;
+                  if (need && s != static_cast<uint8_t>(*need)) {
+                    extra += need.value_or(false) ? enterSet : exitSet;
+                    s = static_cast<uint8_t>(need.value_or(false));
+                  }
+                  step.Kind = TStepKind::Print;
+                  step.Pen = change.Pen;
+                  const int longest = std::min(runEnd[static_cast<size_t>(x)], last + 1) - x;
+                  // A run ends where the cells to draw turn to others or back, or where it stops.
+                  for (int e = x;;
+                       e = std::min(turn[static_cast<size_t>(e + 1)], x + longest - 1)) {
+                    const int n = e - x + 1;
+                    if (n > 1 && charBytes(cell) != 1) break;
+                    step.Count = static_cast<int16_t>(n);
+                    size_t bytes = extra + runBytes(cell, x, n);
+                    const bool wraps = e == width_ - 1 && y == height_ - 1 && scrolls;
+                    if (wraps && !canUnscroll) break;
+                    if (wraps) bytes += marginsOff;
+                    const uint32_t total = cost + static_cast<uint32_t>(bytes);
+                    if (e == last)
+                      endRow(total, wraps ? TCursor{} : afterPrint(e, y), change.Pen, s, x, p, set,
+                             wrap, step);
+                    else
+                      relax(node(e + 1, to, s), total, step);
+                    if (!canRepeat || e >= x + longest - 1) break;
+                  }
                 }
               }
             }
@@ -765,11 +833,11 @@ void TScreenWriter::DrawRows(const std::vector<TShownCell>& want, const TLook* o
         MoveTo(x, y, true);
         if (y == height_ - 1 && x + n == width_ && scrolls) {
           Put(caps_.AutoMarginsOff);
-          Print(x, y, n, row[x]);
+          Print(x, y, n, row[x], pens_[a->Step.Pen].Look);
           Put(caps_.AutoMarginsOn);
           s_.At = TAt::Unknown;
         } else {
-          Print(x, y, n, row[x]);
+          Print(x, y, n, row[x], pens_[a->Step.Pen].Look);
         }
         break;
       }
@@ -778,7 +846,7 @@ void TScreenWriter::DrawRows(const std::vector<TShownCell>& want, const TLook* o
         const int x = a->X;
         MoveTo(x, y, false);
         const bool toEnd = a->Step.Kind == TStepKind::EraseToEnd;
-        Erase(x, y, toEnd ? width_ - x : a->Step.Count, toEnd, row[x].Look);
+        Erase(x, y, toEnd ? width_ - x : a->Step.Count, toEnd, pens_[a->Step.Pen].Look);
         if (!toEnd && a->Step.Target >= 0) MoveTo(a->Step.Target, y, false);
         break;
       }
@@ -797,14 +865,14 @@ std::vector<TScreenWriter::TSegment> TScreenWriter::Segments(
   for (int y = 0; y < height_; ++y) {
     const TShownCell* row = &want[static_cast<size_t>(y * width_)];
     for (int x = 0; x < width_;) {
-      if (row[x] == At(x, y)) {
+      if (LooksAlike(row[x], At(x, y))) {
         ++x;
         continue;
       }
       const int from = x;
       // A run of cells that print the same in either set needs no switch of set.
       std::optional<bool> set;
-      while (x < width_ && !(row[x] == At(x, y)) && row[x].Look == row[from].Look &&
+      while (x < width_ && !LooksAlike(row[x], At(x, y)) && row[x].Look == row[from].Look &&
              row[x].LineSet == row[from].LineSet) {
         if (!set) set = SetOf(row[x]);
         ++x;
@@ -836,7 +904,8 @@ void TScreenWriter::DrawNearestFirst(const std::vector<TShownCell>& want) {
         lookCosts.emplace_back(first.Look, LookCost(first.Look));
         known = lookCosts.end() - 1;
       }
-      size_t cost = known->second;
+      // A blank that fits the pen as it is costs no change.
+      size_t cost = BlankFits({s_.Pen, s_.PenKnown, s_.ColoursKnown}, first) ? 0 : known->second;
       if (g.Set && (!s_.LineSetKnown || s_.LineSet != *g.Set))
         cost += (*g.Set ? caps_.EnterLineSet : caps_.ExitLineSet).size();
       // Of two that cost the same, the one first in the rows wins.
@@ -870,19 +939,21 @@ void TScreenWriter::DrawSpan(const std::vector<TShownCell>& want, int y, int fro
   const TShownCell* row = &want[static_cast<size_t>(y * width_)];
   int last = -1;
   for (int x = from; x < to; ++x)
-    if (!(row[x] == At(x, y))) last = x;
+    if (!LooksAlike(row[x], At(x, y))) last = x;
   int x = from;
   while (x <= last) {
     const TShownCell& cell = row[x];
-    if (cell == At(x, y)) {
+    if (LooksAlike(cell, At(x, y))) {
       ++x;
       continue;
     }
-    // The run of this same cell from x; it ends at its last cell that changes.
+    // The run of this same cell from x (blanks of one background are the same); it ends at its
+    // last cell that changes.
     int same = x + 1;
-    while (same < width_ && row[same] == cell) ++same;
+    while (same < width_ && LooksAlike(row[same], cell)) ++same;
     int end = std::min(same, to);
-    while (end > x + 1 && row[end - 1] == At(end - 1, y)) --end;
+    while (end > x + 1 && LooksAlike(row[end - 1], At(end - 1, y))) --end;
+    const TLook pen = PenFor(cell);
     const int count = end - x;
     // A character in the bottom-right cell scrolls a terminal that wraps at once.
     const bool scrolls =
@@ -892,7 +963,7 @@ void TScreenWriter::DrawSpan(const std::vector<TShownCell>& want, int y, int fro
       const bool toEnd = same == width_ && !caps_.ClearToEnd.empty();
       if (toEnd && caps_.ClearToEnd.size() < printed) {
         MoveTo(x, y, false);
-        Erase(x, y, width_ - x, true, cell.Look);
+        Erase(x, y, width_ - x, true, pen);
         break;
       }
       if (!caps_.EraseChars.empty()) {
@@ -903,7 +974,7 @@ void TScreenWriter::DrawSpan(const std::vector<TShownCell>& want, int y, int fro
         const size_t erased = ech_[static_cast<size_t>(count)].size() + after;
         if (erased < printed || (eraseTies_ && end > last && erased == printed) || scrolls) {
           MoveTo(x, y, false);
-          Erase(x, y, count, false, cell.Look);
+          Erase(x, y, count, false, pen);
           x = end;
           continue;
         }
@@ -914,19 +985,19 @@ void TScreenWriter::DrawSpan(const std::vector<TShownCell>& want, int y, int fro
         // Left as it is: the row before it is all that can be drawn.
         if (count > 1) {
           MoveTo(x, y, true);
-          Print(x, y, count - 1, cell);
+          Print(x, y, count - 1, cell, pen);
         }
         break;
       }
       MoveTo(x, y, true);
       Put(caps_.AutoMarginsOff);
-      Print(x, y, count, cell);
+      Print(x, y, count, cell, pen);
       Put(caps_.AutoMarginsOn);
       s_.At = TAt::Unknown;
       break;
     }
     MoveTo(x, y, true);
-    Print(x, y, count, cell);
+    Print(x, y, count, cell, pen);
     x = end;
   }
 }
@@ -936,8 +1007,9 @@ void TScreenWriter::ClearScreen(const std::vector<TShownCell>& want) {
   std::vector<std::pair<TLook, int>> blanks;
   for (const TShownCell& cell : want) {
     if (!Erasable(cell)) continue;
+    // Blanks of one background look alike whatever their foreground.
     auto it = std::find_if(blanks.begin(), blanks.end(),
-                           [&](const auto& b) { return b.first == cell.Look; });
+                           [&](const auto& b) { return b.first.Bg == cell.Look.Bg; });
     if (it == blanks.end())
       blanks.emplace_back(cell.Look, 1);
     else
@@ -1057,7 +1129,9 @@ std::string TScreenWriter::Reprint(int y, int from, int to) const {
   for (int x = from; x < to; ++x) {
     const TShownCell& c = At(x, y);
     const std::optional<bool> set = SetOf(c);
-    if (c.Ch == 0 || !(c.Look == s_.Pen) || (set && *set != s_.LineSet)) return {};
+    // A blank may go again in another foreground: it looks the same.
+    const bool fits = c.Look == s_.Pen || BlankFits({s_.Pen, s_.PenKnown, s_.ColoursKnown}, c);
+    if (c.Ch == 0 || !fits || (set && *set != s_.LineSet)) return {};
     s += Encoded(c.Ch);
   }
   return s;
@@ -1170,6 +1244,9 @@ void TScreenWriter::MoveTo(int x, int y, bool forPrint) {
   s_.Out += m.Before;
   Put(m.Capabilities);
   s_.Out += m.After;
+  // Cells printed again are in the pen now (blanks may have had another foreground).
+  if (!m.Before.empty() || !m.After.empty())
+    for (int i = s_.X; i < x; ++i) At(i, m.Before.empty() ? y : s_.Y).Look = s_.Pen;
   s_.At = TAt::Known;
   s_.X = x;
   s_.Y = y;
@@ -1188,8 +1265,8 @@ std::string TScreenWriter::Repeated(const TShownCell& cell, int count) const {
   return repeated.size() < plain.size() ? repeated : plain;
 }
 
-void TScreenWriter::Print(int x, int y, int count, const TShownCell& cell) {
-  SetLook(cell.Look);
+void TScreenWriter::Print(int x, int y, int count, const TShownCell& cell, const TLook& look) {
+  SetLook(look);
   const std::optional<bool> set = SetOf(cell);
   if (set || !s_.LineSetKnown) SetLineSet(set.value_or(false));
   // libvterm (before 0.2) takes a repeat that ends next to the last column for one that
@@ -1198,7 +1275,10 @@ void TScreenWriter::Print(int x, int y, int count, const TShownCell& cell) {
     s_.Out += Repeated(cell, count - 1) + Encoded(cell.Ch);
   else
     s_.Out += Repeated(cell, count);
-  for (int i = 0; i < count; ++i) At(x + i, y) = cell;
+  // The cells as the terminal now holds them, in the pen they were printed in.
+  TShownCell printed = cell;
+  printed.Look = s_.Pen;
+  for (int i = 0; i < count; ++i) At(x + i, y) = printed;
   AfterPrint(x + count - 1, y);
 }
 
@@ -1225,9 +1305,25 @@ void TScreenWriter::AfterPrint(int x, int y) {
 void TScreenWriter::Erase(int x, int y, int count, bool toEnd, const TLook& look) {
   SetLook(look);
   Put(toEnd ? caps_.ClearToEnd : ech_[static_cast<size_t>(count)]);
+  // Erased cells take the pen's colours, none of its attributes.
+  // (the terminal's own where it erases in those alone).
   TShownCell blank;
-  blank.Look = s_.Pen;
+  if (caps_.BackColourErase) {
+    blank.Look.Fg = s_.Pen.Fg;
+    blank.Look.Bg = s_.Pen.Bg;
+  }
   for (int i = 0; i < count; ++i) At(x + i, y) = blank;
+}
+
+bool TScreenWriter::BlankFits(const TPen& pen, const TShownCell& cell) {
+  // A pen whose colours are not known is in the terminal's own.
+  const int bg = pen.ColoursKnown ? pen.Look.Bg : -1;
+  return ShowsOnlyBackground(cell) && pen.Known && !pen.Look.Reverse && !pen.Look.Underline &&
+         bg == cell.Look.Bg;
+}
+
+TLook TScreenWriter::PenFor(const TShownCell& cell) const {
+  return BlankFits({s_.Pen, s_.PenKnown, s_.ColoursKnown}, cell) ? s_.Pen : cell.Look;
 }
 
 void TScreenWriter::Forget() {

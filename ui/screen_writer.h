@@ -60,6 +60,18 @@ struct TShownCell {
   friend bool operator==(const TShownCell&, const TShownCell&) = default;
 };
 
+// A space without reverse or underline shows only its background: its foreground, bold and
+// character set cannot be seen.
+inline bool ShowsOnlyBackground(const TShownCell& c) {
+  return c.Ch == U' ' && !c.LineSet && !c.Look.Reverse && !c.Look.Underline;
+}
+
+// Whether two cells look the same on the screen: equal, or blanks on the same background.
+inline bool LooksAlike(const TShownCell& a, const TShownCell& b) {
+  if (a == b) return true;
+  return ShowsOnlyBackground(a) && ShowsOnlyBackground(b) && a.Look.Bg == b.Look.Bg;
+}
+
 class TScreenWriter {
  public:
   // Appends a capability string to the output, with the delays it names where the terminal
@@ -118,6 +130,7 @@ class TScreenWriter {
     int16_t FromX = 0;
     int16_t Count = 0;   // cells printed or erased; Enter: the end of the row before
     int16_t Target = 0;  // Erase: where the cursor goes next (-1: the row ends)
+    uint8_t Pen = 0;     // Print, Erase: the pen it is done in
   };
   // A way a row can end: the cursor, pen and set then, and how it came about.
   struct TRowEnd {
@@ -158,6 +171,9 @@ class TScreenWriter {
   // The changed cells of row y from `from` to `to`.
   void DrawSpan(const std::vector<TShownCell>& want, int y, int from, int to);
   void ShowCursor(std::optional<TPoint> cursor);
+  // Changed blanks take the look of the changed characters beside them on their background
+  // (their foreground cannot be seen), so that one pen draws both.
+  void LookAlongBlanks(std::vector<TShownCell>& want) const;
   // The cheapest way to the cell (x, y); forPrint: a character is printed there next, so a
   // wrap due from the end of the row above takes it there.
   TMove BestMove(const TCursor& from, int x, int y, bool forPrint, bool reprint = true) const;
@@ -183,8 +199,17 @@ class TScreenWriter {
   void SetLook(const TLook& look);
   void SetLineSet(bool on);
   std::string Repeated(const TShownCell& cell, int count) const;
-  void Print(int x, int y, int count, const TShownCell& cell);
+  // Prints the cell count times in look (a blank's own, or one it looks alike in).
+  void Print(int x, int y, int count, const TShownCell& cell, const TLook& look);
+  void Print(int x, int y, int count, const TShownCell& cell) {
+    Print(x, y, count, cell, cell.Look);
+  }
   void Erase(int x, int y, int count, bool toEnd, const TLook& look);
+  // Whether a blank printed or erased in the pen looks like the cell: the pen's background
+  // is the cell's, and it has neither reverse nor underline.
+  static bool BlankFits(const TPen& pen, const TShownCell& cell);
+  // The look to print the cell in: the pen as it is where the cell is a blank that fits it.
+  TLook PenFor(const TShownCell& cell) const;
   bool Erasable(const TShownCell& cell) const;
   // The character set (line set or not) the cell must be printed in; none where it looks the
   // same in both.

@@ -1,6 +1,7 @@
 // The screen writer against terminals described as their terminal descriptions describe them:
 // its bytes go into libvterm, and what that terminal then shows must be the canvas, cell for
-// cell (character, colours, attributes), frame after frame. Besides: an unchanged screen sends
+// cell (character, colours, attributes; of a blank what it shows, its background), frame after
+// frame. Besides: an unchanged screen sends
 // nothing, a change sends only the changed cells, a colour change only the half that changes,
 // and frames come from the line set.
 #include "ui/screen_writer.h"
@@ -145,7 +146,13 @@ char32_t Expected(const TShownCell& s) {
       const TLook look{static_cast<int16_t>(Index(got.fg, true)),
                        static_cast<int16_t>(Index(got.bg, false)), got.attrs.bold != 0,
                        got.attrs.reverse != 0, got.attrs.underline != 0};
-      if (ch != Expected(want) || !(look == want.Look))
+      // A blank shows only its background: its foreground and bold are not compared, the
+      // reverse and underline that would make it show more are.
+      const bool blank = ShowsOnlyBackground(want);
+      const bool differs =
+          ch != Expected(want) || (blank ? look.Bg != want.Look.Bg || look.Reverse || look.Underline
+                                         : !(look == want.Look));
+      if (differs)
         return ::testing::AssertionFailure()
                << "cell " << x << "," << y << ": U+" << std::hex << static_cast<int>(ch) << " "
                << std::dec << look.Fg << "/" << look.Bg << " b" << look.Bold << " r" << look.Reverse
@@ -394,6 +401,16 @@ TEST(ScreenWriter, MovesLeftUpAndDownByCountWhereThatIsShorter) {
     EXPECT_EQ(w.Frame(c, kCols, kRows, m.To), m.Bytes) << m.To.X << "," << m.To.Y;
 }
 
+// The number of ESC [ ... m sequences in the bytes.
+size_t SelectGraphics(const std::string& bytes) {
+  size_t changes = 0;
+  for (size_t at = bytes.find("\033["); at != std::string::npos; at = bytes.find("\033[", at + 1)) {
+    const size_t end = bytes.find_first_not_of("0123456789;", at + 2);
+    if (end != std::string::npos && bytes[end] == 'm') ++changes;
+  }
+  return changes;
+}
+
 // An xterm replaying the writer's frames, first a screen of dots.
 class XtermReplay : public ::testing::Test {
  protected:
@@ -431,12 +448,30 @@ TEST_F(XtermReplay, EachLookIsSetOnceForCellsOfTwoLooksInEveryRow) {
     boxes.Text(8, y, L"label", TRole::Label);
   }
   const std::string bytes = FeedFrames(w, t, {c, boxes});
-  size_t changes = 0;
-  for (size_t at = bytes.find("\033["); at != std::string::npos; at = bytes.find("\033[", at + 1)) {
-    const size_t end = bytes.find_first_not_of("0123456789;", at + 2);
-    if (end != std::string::npos && bytes[end] == 'm') ++changes;
+  EXPECT_LE(SelectGraphics(bytes), 2u) << ::testing::PrintToString(bytes);
+}
+
+TEST_F(XtermReplay, BlanksOfAnotherForegroundGoInThePenOfTheirNeighbours) {
+  // Rows of blanks, first in the title's blue then in the dialog's black, both on grey, and
+  // a blue letter after them: each row one run of blanks in the pen as it is, and one change
+  // for the first letter (in its own look each blank run would take two more).
+  TCanvas rows = c;
+  for (int y = 2; y < 8; ++y) {
+    rows.Fill({2, y, 10, y + 1}, L' ', TRole::Title);
+    rows.Fill({10, y, 18, y + 1}, L' ', TRole::Dialog);
+    rows.Put(18, y, L'X', TRole::Title);
   }
-  EXPECT_LE(changes, 2u) << ::testing::PrintToString(bytes);
+  const std::string bytes = FeedFrames(w, t, {c, rows});
+  EXPECT_EQ(SelectGraphics(bytes), 1u) << ::testing::PrintToString(bytes);
+  EXPECT_EQ(bytes.find("\033[30m"), std::string::npos) << ::testing::PrintToString(bytes);
+  // Blanks that change only their foreground look the same: nothing goes out for them.
+  TCanvas blue = rows;
+  blue.Fill({2, 2, 10, 8}, L' ', TRole::Title);
+  EXPECT_EQ(FeedFrames(w, t, {blue}), "");
+  // Another background is drawn.
+  TCanvas cyan = blue;
+  cyan.Fill({2, 2, 10, 3}, L' ', TRole::List);
+  EXPECT_NE(FeedFrames(w, t, {cyan}).find("46m"), std::string::npos);
 }
 
 TEST_F(XtermReplay, SpacesDigitsAndCapitalsPrintInTheLineSetWithoutLeavingIt) {

@@ -15,14 +15,17 @@ namespace {
 
 const TPartitionEntry kDos = CylinderEntry(0x06, 0, 19);
 
-// Every cell's character and colours, which show where the focus is; the desktop only, as
+// Every cell as a user sees it, which shows where the focus is: its character and background,
+// and its foreground where that shows (not on a blank, unless reversed). The desktop only, as
 // the status line names each session's own image.
 std::string Look(const TTerminal& t) {
   std::string look;
   for (int row = 1; row + 1 < t.Rows(); ++row)
     for (int col = 0; col < t.Cols(); ++col) {
       const TCell c = t.Cell(row, col);
-      look += c.Text + std::to_string(c.Foreground) + "/" + std::to_string(c.Background) + " ";
+      const bool foregroundShows = c.Text != " " || c.Reverse;
+      look += c.Text + (foregroundShows ? std::to_string(c.Foreground) : "") + "/" +
+              std::to_string(c.Background) + (c.Reverse ? "r " : " ");
     }
   return look;
 }

@@ -147,13 +147,16 @@ TEST(TerminalInputLines, TheFirstKeyReplacesAnAddressAndTheAutobootTime) {
   EXPECT_TRUE(s.Quit());
 }
 
-// The rows holding cells in the colours of a selected text: white on green.
+// The rows holding characters in the colours of a selected text: white on green (a blank's
+// foreground does not show, so a blank tells green buttons and selections apart by nothing).
 std::set<int> RowsWithSelectedText(const TTerminal& t) {
   std::set<int> rows;
   for (int r = 0; r < t.Rows(); ++r)
     for (int c = 0; c < t.Cols(); ++c) {
       const TCell cell = t.Cell(r, c);
-      if ((cell.Foreground == 15 || cell.Foreground == 7) && cell.Background == 2) rows.insert(r);
+      if (cell.Text != " " && (cell.Foreground == 15 || cell.Foreground == 7) &&
+          cell.Background == 2)
+        rows.insert(r);
     }
   return rows;
 }

@@ -261,7 +261,7 @@ TEST(TerminalDialogKeys, EnterInTheOptionsListDoesWhatOkDoes) {
 struct TAreaRow {
   int Row;
   std::string Text;
-  std::tuple<int, int, bool> Look;  // colours and reverse of its first text cell
+  std::tuple<int, int, bool> Look;  // colours and reverse of its first character
 };
 
 std::vector<TAreaRow> AreaRows(const TTerminal& t) {
@@ -271,7 +271,11 @@ std::vector<TAreaRow> AreaRows(const TTerminal& t) {
   for (int row = title->Row + 1; row < title->Row + 17; ++row) {
     std::string line = TrimRight(t.Text(row, title->Col + 1, 48));
     if (line.empty() || line.find("\xE2\x94\x82") != std::string::npos) break;
-    const TCell c = t.Cell(row, title->Col + 1);
+    // A blank's foreground does not show (the writer may leave it in any pen), so the look is
+    // that of the first character drawn.
+    int col = title->Col + 1;
+    while (col < title->Col + 48 && t.Cell(row, col).Text == " ") ++col;
+    const TCell c = t.Cell(row, col);
     rows.push_back({row, line, {c.Foreground, c.Background, c.Reverse}});
   }
   return rows;

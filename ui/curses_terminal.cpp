@@ -245,15 +245,15 @@ TTermCaps CapabilitiesOfThisTerminal(bool utf8) {
   return c;
 }
 
-// Why the terminal named by TERM cannot be driven, as one sentence; empty when it can. Asked
-// only once the screen could not be set up, so that the description is read once on the
-// way in.
-std::string TerminalTypeProblem() {
+}  // namespace
+
+std::string TCursesTerminal::TerminalTypeProblem() {
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == '\0')
     return "TERM is not set; set it to the type of this terminal (for instance xterm)";
   int error = 0;
   const int found = setupterm(nullptr, STDOUT_FILENO, &error);
+  // Only a look: the screen is set up afresh when the program starts.
   if (found == OK) del_curterm(cur_term);
   const std::string name = term;
   if (found == OK) return {};
@@ -264,8 +264,6 @@ std::string TerminalTypeProblem() {
          " is a terminal type the terminal database (terminfo) does not describe well enough "
          "for a screen; set TERM to the type of this terminal (for instance xterm)";
 }
-
-}  // namespace
 
 TCursesTerminal::TCursesTerminal() {
   std::setlocale(LC_ALL, "");
@@ -313,8 +311,6 @@ TCursesTerminal::TCursesTerminal() {
     if (gStopsHere) ::signal(SIGTSTP, SIG_DFL);
     gStopsHere = false;
     sigprocmask(SIG_SETMASK, &previous, nullptr);
-    if (const std::string problem = TerminalTypeProblem(); !problem.empty())
-      throw TTerminalTypeError(problem);
     throw std::runtime_error(
         "the terminal (TERM=" + std::string(std::getenv("TERM") ? std::getenv("TERM") : "") +
         ") cannot be used for the screen");

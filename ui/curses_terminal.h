@@ -13,7 +13,6 @@
 #include <deque>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 #include "ui/program.h"
@@ -21,18 +20,14 @@
 
 namespace veldor::ui {
 
-// Thrown when the terminal TERM names cannot be driven (unset, unknown, no terminal database):
-// what() is the reason as one sentence. Nothing on the screen has changed then.
-class TTerminalTypeError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 class TCursesTerminal final : public TTerminalIO {
  public:
-  // Takes over the terminal on standard input and output; throws TTerminalTypeError when its
-  // type cannot be driven, std::runtime_error when ncurses fails otherwise. The terminal
-  // description is read once, here.
+  // Why the terminal named by TERM cannot be driven (unset, unknown, no terminal database),
+  // as one sentence; empty when it can. Changes nothing on the screen.
+  static std::string TerminalTypeProblem();
+
+  // Takes over the terminal on standard input and output; throws std::runtime_error when
+  // ncurses cannot drive it.
   TCursesTerminal();
   ~TCursesTerminal() override;
   TCursesTerminal(const TCursesTerminal&) = delete;

@@ -63,6 +63,8 @@ int main(int argc, char* argv[]) {
   // The screen needs a terminal on both sides.
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
     return Fail("standard input and output must be a terminal");
+  if (const std::string problem = ui::TCursesTerminal::TerminalTypeProblem(); !problem.empty())
+    return Fail(problem);
 
   TManagementApp app{*disk, line->DiskPath};
   app.ReadGeometry();
@@ -78,9 +80,6 @@ int main(int argc, char* argv[]) {
   };
   try {
     ui::RunUserInterface(app, image.SizeInSectors());
-  } catch (const ui::TTerminalTypeError& e) {
-    // Found as the screen was to start, before it changed: a wrong TERM, as a wrong argument.
-    return Fail(e.what());
   } catch (const std::exception& e) {
     // The terminal is given back before the reason is said.
     ui::TCursesTerminal::RestoreTerminal();

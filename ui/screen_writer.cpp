@@ -220,8 +220,15 @@ std::string TScreenWriter::Frame(const TCanvas& canvas, int width, int height,
     if (!LooksAlike(want[i], s_.Shown[i]) &&
         std::find(looks.begin(), looks.end(), want[i].Look) == looks.end())
       looks.push_back(want[i].Look);
+  if (looks.empty()) {
+    // Nothing differs: every plan would send the cursor's move alone.
+    ShowCursor(cursor);
+    std::string out = std::move(s_.Out);
+    s_.Out.clear();
+    return out;
+  }
   countedMoves_ = true;
-  if (looks.size() <= 1) {
+  if (looks.size() == 1) {
     DrawRows(want);
     keep();
   } else {

@@ -224,11 +224,10 @@ class TScreenWriter {
   std::vector<TLook> looks_;
   int width_ = 0, height_ = 0;
   TState s_;
-  bool bothSets_ = false;  // plain ASCII below the letters prints the same in the line set
-  bool resetLeavesSet_ = false;
-  bool countedMoves_ = true;  // moves left, up and down by a count are among the ways
+  bool bothSets_ = false;        // plain ASCII below the letters prints the same in the line set
+  bool resetLeavesSet_ = false;  // turning the attributes off also leaves the line set
+  bool countedMoves_ = true;     // moves left, up and down by a count are among the ways
   bool eraseTies_ = false;  // a blank run that ends a span is erased where printing costs the same
-                            // // turning the attributes off also leaves the line set
   // The row optimiser's pens, and the changes between them found so far.
   std::vector<TPen> pens_;
   std::vector<std::vector<TPenChange>> penChanges_;
